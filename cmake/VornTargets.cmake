@@ -1,0 +1,27 @@
+# vorn_glob_library(<target> <dir> [EXCLUDE <regex>...]): a static library of
+# every .cpp under <dir>, so adding a file needs no CMake edit.
+function(vorn_glob_library target dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+endfunction()
+
+# vorn_glob_tests(<target> <dir> <libs...>): one GoogleTest program of every
+# .cpp under <dir>, each test registered with CTest when the suite runs.
+function(vorn_glob_tests target dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
+    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
