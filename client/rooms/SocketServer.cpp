@@ -1,0 +1,3 @@
+#include "client/rooms/SocketServer.h"
+
+std::string SocketServer::uri;
