@@ -1,0 +1,137 @@
+// Storage save and load of a 100 KB document, against writing and reading
+// the same bytes plainly. The plain durable write (write + fsync) is the
+// baseline the save is held to; the plain write without fsync is shown too.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "client/data/LocalStorage.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+std::filesystem::path Folder() {
+    static std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("vorn-storage-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        engine::DataFolder::SetPath(path.string());
+        engine::Log::SetEcho(false);
+        return path;
+    }();
+    return folder;
+}
+
+// About 100 KB of the shapes a user document holds.
+JSON MakeDocument() {
+    JSON doc = JSON::Parse("{}");
+    JSON scores = JSON::Parse("{}");
+    for (int i = 0; i < 14; ++i) scores.Set(std::to_string(i + 1), i * 1000);
+    doc.Set("scores", scores);
+    JSON progress = JSON::List();
+    for (int i = 0; i < 700; ++i) {
+        progress.Add(JSON::Rec({{"category", i % 14},
+                                {"score", i * 37},
+                                {"time", 1766000000000LL + i},
+                                {"items", JSON::Dict({{"Congelar", i % 3}, {"Escudo", 1}})},
+                                {"nome", "Questão de matemática nº"}}));
+    }
+    doc.Set("progress", progress);
+    return doc;
+}
+
+void PlainWrite(const std::string& path, const std::string& bytes, bool durable) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (durable) ::fsync(fd);
+    ::close(fd);
+}
+
+void BM_StorageSave(benchmark::State& state) {
+    Folder();
+    LocalStorage* s = LocalStorage::Get("bench", true);
+    s->data.Set("doc", MakeDocument());
+    for (auto _ : state) {
+        s->Save();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s->data.ToString().size()));
+    state.counters["bytes"] = static_cast<double>(s->data.ToString().size());
+}
+
+void BM_PlainWriteDurable(benchmark::State& state) {
+    std::string bytes = MakeDocument().ToString();
+    std::string path = (Folder() / "plain-durable.bin").string();
+    for (auto _ : state) PlainWrite(path, bytes, true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_PlainWrite(benchmark::State& state) {
+    std::string bytes = MakeDocument().ToString();
+    std::string path = (Folder() / "plain.bin").string();
+    for (auto _ : state) PlainWrite(path, bytes, false);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_StorageLoad(benchmark::State& state) {
+    Folder();
+    LocalStorage* s = LocalStorage::Get("bench-load", true);
+    s->data.Set("doc", MakeDocument());
+    s->Save();
+    for (auto _ : state) {
+        s->Load();
+        benchmark::DoNotOptimize(s->data);
+    }
+}
+
+void BM_PlainReadAndParse(benchmark::State& state) {
+    std::string bytes = MakeDocument().ToString();
+    std::string path = (Folder() / "plain-read.bin").string();
+    PlainWrite(path, bytes, false);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        benchmark::DoNotOptimize(JSON::Parse(text));
+    }
+}
+
+BENCHMARK(BM_StorageSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StorageLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainReadAndParse)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b) {
+        if (!reporter.times.count(a) || !reporter.times.count(b)) return;
+        std::printf("%-26s / %-26s = %.2fx\n", a, b, reporter.times[a] / reporter.times[b]);
+    };
+    std::printf("\nRatios (lower is better for the first name):\n");
+    ratio("BM_StorageSave", "BM_PlainWriteDurable");
+    ratio("BM_StorageSave", "BM_PlainWrite");
+    ratio("BM_StorageLoad", "BM_PlainReadAndParse");
+    std::filesystem::remove_all(Folder());
+    benchmark::Shutdown();
+    return 0;
+}
