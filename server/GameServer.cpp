@@ -1,0 +1,194 @@
+#include "server/GameServer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+
+#include <thread>
+
+#include "engine/platform/Log.h"
+#include "server/ServerContext.h"
+#include "server/api/ApiDispatcher.h"
+#include "server/api/FunctionTable.h"
+#include "server/api/InstructionQueue.h"
+#include "server/content/SeedQuestions.h"
+#include "server/functions/Functions.h"
+#include "server/functions/MailOutbox.h"
+#include "server/http/HttpListener.h"
+#include "server/http/Router.h"
+#include "server/routes/AppRoute.h"
+#include "server/routes/LogsRoute.h"
+#include "server/routes/QuestionsRoute.h"
+#include "server/routes/RedirectRoute.h"
+#include "server/routes/ResourcesRoute.h"
+#include "server/routes/TestHooksRoute.h"
+#include "server/store/Store.h"
+#include "server/util/PasswordHasher.h"
+
+namespace server {
+
+namespace asio = boost::asio;
+
+struct GameServer::Running {
+    Running(const ServerSettings& settings, const Clock& clock)
+        : store(settings.dataDir, clock.NowMs()),
+          hasher(settings.pbkdf2Iterations),
+          outbox(settings.dataDir / "outbox"),
+          context{settings, store, clock, hasher, instructions, outbox},
+          dispatcher(context, functions) {
+        Functions::RegisterAll(functions);
+    }
+
+    Store store;
+    PasswordHasher hasher;
+    InstructionQueue instructions;
+    MailOutbox outbox;
+    ServerContext context;
+    FunctionTable functions;
+    ApiDispatcher dispatcher;
+    Router router;
+    UpgradeHandler upgrade;  // none yet: "/ws" is answered with NOTFOUND
+
+    std::unique_ptr<AppRoute> app;
+    std::unique_ptr<QuestionsRoute> questions;
+    std::unique_ptr<LogsRoute> logs;
+    std::unique_ptr<ResourcesRoute> resources;
+    std::unique_ptr<RedirectRoute> redirect;
+    std::unique_ptr<TestHooksRoute> testHooks;
+
+    std::unique_ptr<asio::io_context> io;
+    std::shared_ptr<HttpListener> listener;
+    std::thread thread;
+    std::string publicUrl;
+    std::string socketUrl;
+};
+
+namespace {
+
+asio::ip::tcp::endpoint ResolveEndpoint(const std::string& host, uint16_t port) {
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(host, ec);
+    if (!ec) return {address, port};
+    asio::io_context io;
+    asio::ip::tcp::resolver resolver(io);
+    const auto results = resolver.resolve(host, std::to_string(port));
+    return results.begin()->endpoint();
+}
+
+std::string HostForUrl(const std::string& host) {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+void PrepareFolder(const std::filesystem::path& folder) {
+    if (std::filesystem::exists(folder)) return;
+    std::filesystem::create_directories(folder);
+    // The store holds password hashes and session digests.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+}
+
+}  // namespace
+
+GameServer::GameServer(ServerSettings settings, Clock clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {}
+
+GameServer::~GameServer() {
+    Stop();
+}
+
+uint16_t GameServer::Start() {
+    if (running_) return Port();
+    PrepareFolder(settings_.dataDir);
+    std::filesystem::create_directories(settings_.ContentDir());
+
+    auto r = std::make_unique<Running>(settings_, clock_);
+    if (SeedQuestions::SeedIfEmpty(r->store.Questions(), clock_.NowMs())) {
+        engine::Log::Info("store: seeded the question bank");
+    }
+
+    r->io = std::make_unique<asio::io_context>(1);
+    r->listener = std::make_shared<HttpListener>(
+        *r->io, ResolveEndpoint(settings_.host, settings_.port), r->router, r->upgrade);
+    const std::string bound =
+        "http://" + HostForUrl(settings_.host) + ":" + std::to_string(r->listener->Port());
+    r->publicUrl = settings_.publicUrl.empty() ? bound : settings_.publicUrl;
+    r->socketUrl = settings_.socketUrl.empty() ? RedirectRoute::SocketUriFor(r->publicUrl)
+                                               : settings_.socketUrl;
+
+    r->app = std::make_unique<AppRoute>(r->dispatcher, settings_.compressThreshold);
+    r->questions =
+        std::make_unique<QuestionsRoute>(r->store.Questions(), settings_.compressThreshold);
+    r->logs = std::make_unique<LogsRoute>(r->store.Logs(), clock_);
+    r->resources = std::make_unique<ResourcesRoute>(settings_.ContentDir());
+    r->redirect = std::make_unique<RedirectRoute>(r->publicUrl, r->socketUrl);
+
+    Running& run = *r;
+    run.router.Add("POST", "/app", [&run](const HttpRequest& q) { return run.app->Handle(q); });
+    run.router.Add("POST", "/getQuestions",
+                   [&run](const HttpRequest& q) { return run.questions->Handle(q); });
+    run.router.Add("POST", "/sendLogs",
+                   [&run](const HttpRequest& q) { return run.logs->Handle(q); });
+    run.router.AddPrefix("GET", std::string(ResourcesRoute::kPrefix),
+                         [&run](const HttpRequest& q) { return run.resources->Handle(q); });
+    run.router.Add("GET", RedirectRoute::kPath,
+                   [&run](const HttpRequest& q) { return run.redirect->Handle(q); });
+    if (settings_.testHooks) {
+        r->testHooks = std::make_unique<TestHooksRoute>(r->store.Users(), r->instructions);
+        run.router.Add("POST", TestHooksRoute::kPath,
+                       [&run](const HttpRequest& q) { return run.testHooks->Handle(q); });
+        engine::Log::Warning("test hooks are enabled: never run this in production");
+    }
+
+    r->listener->Start();
+    r->thread = std::thread([io = r->io.get()] {
+        for (;;) {
+            try {
+                io->run();
+                return;
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("server I/O thread: ") + e.what());
+            }
+        }
+    });
+    running_ = std::move(r);
+    engine::Log::Info("vorn-server serving on " + BaseUrl() + " (data " +
+                      settings_.dataDir.string() + ")");
+    return Port();
+}
+
+void GameServer::Stop() {
+    if (!running_) return;
+    Running& r = *running_;
+    asio::post(*r.io, [&r] {
+        r.listener->Stop();
+        r.io->stop();
+    });
+    if (r.thread.joinable()) r.thread.join();
+    // Open sessions die with the io_context, before the routes they use.
+    r.listener.reset();
+    r.io.reset();
+    running_.reset();
+}
+
+uint16_t GameServer::Port() const {
+    return running_ ? running_->listener->Port() : 0;
+}
+
+std::string GameServer::BaseUrl() const {
+    return "http://" + HostForUrl(settings_.host) + ":" + std::to_string(Port());
+}
+
+std::string GameServer::PublicUrl() const {
+    return running_ ? running_->publicUrl : "";
+}
+
+std::string GameServer::SocketUrl() const {
+    return running_ ? running_->socketUrl : "";
+}
+
+void GameServer::QueueInstruction(int64_t userId, Json instruction) {
+    if (running_) running_->instructions.Push(userId, std::move(instruction));
+}
+
+}  // namespace server

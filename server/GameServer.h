@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/api/Json.h"
+#include "server/util/Clock.h"
+#include "server/util/ServerSettings.h"
+
+namespace server {
+
+// The whole reference server in one object: store, functions, routes and the
+// HTTP listener, run by one I/O thread of its own. `vorn-server` wraps it;
+// tests start it in-process on port 0.
+class GameServer {
+  public:
+    explicit GameServer(ServerSettings settings, Clock clock = Clock());
+    ~GameServer();  // stops
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Opens (and migrates) the store, seeds empty content, binds and starts
+    // serving. Returns the bound port. Throws when the store cannot be opened
+    // or the address cannot be bound.
+    uint16_t Start();
+    // Stops accepting, drops open connections and joins the I/O thread. Safe
+    // to call twice.
+    void Stop();
+
+    uint16_t Port() const;
+    const std::string& Host() const { return settings_.host; }
+    // "http://host:port" as bound.
+    std::string BaseUrl() const;
+    // What the redirect file announces.
+    std::string PublicUrl() const;
+    std::string SocketUrl() const;
+    const ServerSettings& Settings() const { return settings_; }
+
+    // Puts an instruction in front of the user's next "/app" response. Safe
+    // from any thread.
+    void QueueInstruction(int64_t userId, Json instruction);
+
+  private:
+    struct Running;
+
+    ServerSettings settings_;
+    Clock clock_;
+    std::unique_ptr<Running> running_;
+};
+
+}  // namespace server

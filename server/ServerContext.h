@@ -1,0 +1,25 @@
+#pragma once
+
+#include "server/api/InstructionQueue.h"
+#include "server/functions/MailOutbox.h"
+#include "server/store/Store.h"
+#include "server/util/Clock.h"
+#include "server/util/PasswordHasher.h"
+#include "server/util/ServerSettings.h"
+
+namespace server {
+
+// What every handler may reach. Lives as long as the running server; used
+// only on its I/O thread, except the instruction queue.
+struct ServerContext {
+    const ServerSettings& settings;
+    Store& store;
+    const Clock& clock;
+    const PasswordHasher& hasher;
+    InstructionQueue& instructions;
+    MailOutbox& outbox;
+
+    int64_t NowMs() const { return clock.NowMs(); }
+};
+
+}  // namespace server

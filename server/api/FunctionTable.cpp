@@ -1,0 +1,18 @@
+#include "server/api/FunctionTable.h"
+
+#include <stdexcept>
+
+namespace server {
+
+void FunctionTable::Add(const std::string& name, Access access, Handler handler) {
+    if (!entries_.emplace(name, Entry{access, std::move(handler)}).second) {
+        throw std::logic_error("function registered twice: " + name);
+    }
+}
+
+const FunctionTable::Entry* FunctionTable::Find(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// Maps "/resources/<path>" onto a file of the content folder, refusing every
+// way out of it: "." and ".." segments (also percent-encoded), empty segments
+// (so no absolute path), backslashes, NUL bytes, hidden files, and symbolic
+// links whose target lies outside the folder (the result is canonical and
+// checked to lie below the folder's canonical path).
+class ResourceResolver {
+  public:
+    explicit ResourceResolver(std::filesystem::path root) : root_(std::move(root)) {}
+
+    enum class Refusal { BadPath, NotFound };
+    struct Result {
+        std::filesystem::path file;  // set on success
+        std::optional<Refusal> refusal;
+    };
+
+    // `relative` is the percent-encoded path after "/resources/".
+    Result Resolve(std::string_view relative) const;
+
+    // Strict percent-decoding: nullopt for a '%' not followed by two hex digits.
+    static std::optional<std::string> PercentDecode(std::string_view text);
+
+  private:
+    std::filesystem::path root_;
+};
+
+}  // namespace server

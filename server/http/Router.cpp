@@ -1,0 +1,49 @@
+#include "server/http/Router.h"
+
+#include "engine/platform/Log.h"
+#include "server/api/ErrorTypes.h"
+#include "server/util/LogText.h"
+#include "server/util/SecureRandom.h"
+
+namespace server {
+
+void Router::Add(std::string method, std::string path, Handler handler) {
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
+}
+
+void Router::AddPrefix(std::string method, std::string prefix, Handler handler) {
+    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+}
+
+HttpReply Router::Handle(HttpRequest& request) const {
+    if (request.requestId.empty()) request.requestId = SecureRandom::Hex(6);
+    const std::string_view path = request.Path();
+    const Route* match = nullptr;
+    bool pathKnown = false;
+    for (const Route& route : routes_) {
+        const bool pathMatches =
+            route.prefix ? path.substr(0, route.path.size()) == route.path : path == route.path;
+        if (!pathMatches) continue;
+        pathKnown = true;
+        if (route.method == request.method) {
+            match = &route;
+            break;
+        }
+    }
+    if (!match) {
+        return HttpReply::Error(pathKnown ? ApiError::MethodNotAllowed() : ApiError::NotFound());
+    }
+    try {
+        return match->handler(request);
+    } catch (const ApiError& error) {
+        return HttpReply::Error(error);
+    } catch (const std::exception& e) {
+        engine::Log::Error("http " + request.requestId + " " + request.method + " " +
+                           LogText::Printable(path) + " failed: " + e.what());
+        Json body = ApiError(500, ErrorType::kUnpredicted, ApiError::kUnpredictedMessage).ToJson();
+        body["requestId"] = request.requestId;
+        return HttpReply::Json(500, body);
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/http/HttpReply.h"
+#include "server/http/HttpRequest.h"
+
+namespace server {
+
+// Finds the handler of a request by method and path (exact, or a prefix
+// ending in "/"), and turns whatever a handler throws into the error object:
+// ApiError as it is, anything else as UNPREDICTED with the request id, logged.
+class Router {
+  public:
+    using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+    void Add(std::string method, std::string path, Handler handler);
+    // Matches every path that starts with `prefix`.
+    void AddPrefix(std::string method, std::string prefix, Handler handler);
+
+    // Gives the request its id when it has none.
+    HttpReply Handle(HttpRequest& request) const;
+
+  private:
+    struct Route {
+        std::string method;
+        std::string path;
+        bool prefix;
+        Handler handler;
+    };
+    std::vector<Route> routes_;
+};
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#include "server/routes/TestHooksRoute.h"
+
+#include "server/api/FieldReader.h"
+#include "server/api/JsonText.h"
+#include "server/functions/EmailAddress.h"
+
+namespace server {
+
+HttpReply TestHooksRoute::Handle(const HttpRequest& request) {
+    const auto body = JsonText::Parse(request.body);
+    if (!body || !body->is_object()) {
+        throw ApiError::BadRequest("Requisição inválida: o corpo deve ser um objeto JSON.");
+    }
+    const FieldReader fields(*body);
+    std::optional<UserRow> user;
+    if (auto id = fields.OptionalInt("userId")) {
+        user = users_.FindById(*id);
+    } else if (auto email = EmailAddress::Parse(fields.String("email"))) {
+        user = users_.FindByEmailKey(email->key);
+    }
+    if (!user) throw ApiError::NotFound();
+
+    const auto list = body->find("instructions");
+    if (list == body->end() || !list->is_array()) throw ApiError::MissingField("instructions");
+    for (const Json& item : *list) {
+        if (!item.is_object() || !item.contains("instruction") ||
+            !item["instruction"].is_string()) {
+            throw ApiError::MissingField("instructions[].instruction");
+        }
+    }
+    for (const Json& item : *list) instructions_.Push(user->id, item);
+    return HttpReply::Json(200, Json{{"queued", list->size()}, {"userId", user->id}});
+}
+
+}  // namespace server

@@ -1,0 +1,19 @@
+#include "server/store/LogStore.h"
+
+namespace server {
+
+int64_t LogStore::Add(const std::string& deviceId, const std::string& version,
+                      const std::string& text, int64_t nowMs) {
+    db_.Prepare(
+           "INSERT INTO uploaded_logs (device_id, version, received_at, size, text) "
+           "VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, deviceId)
+        .Bind(2, version)
+        .Bind(3, nowMs)
+        .Bind(4, static_cast<int64_t>(text.size()))
+        .Bind(5, text)
+        .Run();
+    return db_.LastInsertId();
+}
+
+}  // namespace server

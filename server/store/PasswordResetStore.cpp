@@ -1,0 +1,55 @@
+#include "server/store/PasswordResetStore.h"
+
+#include <openssl/crypto.h>
+
+#include "server/util/SecureRandom.h"
+#include "server/util/Sha256.h"
+
+namespace server {
+
+std::string PasswordResetStore::Issue(int64_t userId, int64_t nowMs, int64_t lifetimeMs) {
+    const std::string code = SecureRandom::Digits(8);
+    db_.Prepare(
+           "INSERT INTO password_resets (user_id, code_hash, expires_at, attempts) "
+           "VALUES (?, ?, ?, 0) ON CONFLICT(user_id) DO UPDATE SET "
+           "code_hash = excluded.code_hash, expires_at = excluded.expires_at, attempts = 0")
+        .Bind(1, userId)
+        .Bind(2, Sha256::Hex(code))
+        .Bind(3, nowMs + lifetimeMs)
+        .Run();
+    return code;
+}
+
+PasswordResetStore::Outcome PasswordResetStore::Consume(int64_t userId, const std::string& code,
+                                                        int64_t nowMs) {
+    Statement q = db_.Prepare(
+        "SELECT code_hash, expires_at, attempts FROM password_resets WHERE user_id = ?");
+    q.Bind(1, userId);
+    if (!q.Step()) return Outcome::None;
+    const std::string storedHash = q.Text(0);
+    const int64_t expiresAt = q.Int(1);
+    const int64_t attempts = q.Int(2);
+    auto drop = [&] {
+        db_.Prepare("DELETE FROM password_resets WHERE user_id = ?").Bind(1, userId).Run();
+    };
+    if (nowMs > expiresAt) {
+        drop();
+        return Outcome::Expired;
+    }
+    const std::string givenHash = Sha256::Hex(code);
+    if (storedHash.size() == givenHash.size() &&
+        CRYPTO_memcmp(givenHash.data(), storedHash.data(), givenHash.size()) == 0) {
+        drop();
+        return Outcome::Accepted;
+    }
+    if (attempts + 1 >= kMaxAttempts) {
+        drop();
+    } else {
+        db_.Prepare("UPDATE password_resets SET attempts = attempts + 1 WHERE user_id = ?")
+            .Bind(1, userId)
+            .Run();
+    }
+    return Outcome::Wrong;
+}
+
+}  // namespace server

@@ -1,0 +1,98 @@
+#include "server/store/Migration.h"
+
+namespace server {
+
+namespace {
+
+constexpr const char* kInitialSchema = R"sql(
+CREATE TABLE users (
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL,
+    email_key TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    password_hash TEXT,
+    level INTEGER NOT NULL DEFAULT 1,
+    thumbnail TEXT NOT NULL DEFAULT '',
+    allow_push INTEGER NOT NULL DEFAULT 1,
+    agree_terms_conditions INTEGER NOT NULL DEFAULT 0,
+    birth_date TEXT,
+    gender TEXT,
+    state TEXT,
+    city TEXT,
+    google_id TEXT UNIQUE,
+    facebook_id TEXT UNIQUE,
+    apple_id TEXT UNIQUE,
+    new_level_bonus TEXT,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE user_items (
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    item TEXT NOT NULL,
+    count INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_id, item)
+);
+
+CREATE TABLE user_scores (
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    category_id INTEGER NOT NULL,
+    score INTEGER NOT NULL DEFAULT 0,
+    total_corrects INTEGER NOT NULL DEFAULT 0,
+    total_answers INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_id, category_id)
+);
+
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    device_id TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL,
+    last_used_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_by_user ON sessions(user_id);
+
+CREATE TABLE password_resets (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    code_hash TEXT NOT NULL,
+    expires_at INTEGER NOT NULL,
+    attempts INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE uploaded_logs (
+    id INTEGER PRIMARY KEY,
+    device_id TEXT NOT NULL,
+    version TEXT NOT NULL,
+    received_at INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    text TEXT NOT NULL
+);
+
+CREATE TABLE questions (
+    id INTEGER PRIMARY KEY,
+    category_id INTEGER NOT NULL,
+    question TEXT NOT NULL,
+    right_option TEXT NOT NULL,
+    wrong_option1 TEXT NOT NULL,
+    wrong_option2 TEXT NOT NULL,
+    active INTEGER NOT NULL DEFAULT 1
+);
+CREATE INDEX questions_by_category ON questions(category_id, id);
+
+CREATE TABLE meta (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+)sql";
+
+constexpr Migration kMigrations[] = {
+    {1, "initial schema", kInitialSchema},
+};
+
+}  // namespace
+
+std::span<const Migration> ServerMigrations() {
+    return kMigrations;
+}
+
+}  // namespace server

@@ -1,0 +1,78 @@
+#include "server/store/UserStore.h"
+
+namespace server {
+
+namespace {
+constexpr const char* kSelectUser =
+    "SELECT id, email, name, password_hash, level, thumbnail, allow_push, "
+    "agree_terms_conditions, birth_date, gender, state, city, google_id, facebook_id, apple_id, "
+    "new_level_bonus FROM users ";
+
+UserRow ReadUser(const Statement& q) {
+    UserRow u;
+    u.id = q.Int(0);
+    u.email = q.Text(1);
+    u.name = q.Text(2);
+    u.passwordHash = q.OptionalText(3);
+    u.level = q.Int(4);
+    u.thumbnail = q.Text(5);
+    u.allowPush = q.Int(6);
+    u.agreeTermsConditions = q.Int(7);
+    u.birthDate = q.OptionalText(8);
+    u.gender = q.OptionalText(9);
+    u.state = q.OptionalText(10);
+    u.city = q.OptionalText(11);
+    u.googleId = q.OptionalText(12);
+    u.facebookId = q.OptionalText(13);
+    u.appleId = q.OptionalText(14);
+    u.newLevelBonus = q.OptionalText(15);
+    return u;
+}
+}  // namespace
+
+int64_t UserStore::Create(const NewUser& user, int64_t nowMs) {
+    db_.Prepare(
+           "INSERT INTO users (email, email_key, name, password_hash, agree_terms_conditions, "
+           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, user.email)
+        .Bind(2, user.emailKey)
+        .Bind(3, user.name)
+        .Bind(4, user.passwordHash)
+        .Bind(5, user.agreeTermsConditions)
+        .Bind(6, nowMs)
+        .Bind(7, nowMs)
+        .Run();
+    return db_.LastInsertId();
+}
+
+std::optional<UserRow> UserStore::FindById(int64_t id) {
+    Statement q = db_.Prepare(std::string(kSelectUser) + "WHERE id = ?");
+    q.Bind(1, id);
+    if (!q.Step()) return std::nullopt;
+    return ReadUser(q);
+}
+
+std::optional<UserRow> UserStore::FindByEmailKey(const std::string& emailKey) {
+    Statement q = db_.Prepare(std::string(kSelectUser) + "WHERE email_key = ?");
+    q.Bind(1, emailKey);
+    if (!q.Step()) return std::nullopt;
+    return ReadUser(q);
+}
+
+void UserStore::SetPasswordHash(int64_t id, const std::string& hash, int64_t nowMs) {
+    db_.Prepare("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?")
+        .Bind(1, hash)
+        .Bind(2, nowMs)
+        .Bind(3, id)
+        .Run();
+}
+
+std::vector<std::pair<std::string, int64_t>> UserStore::Items(int64_t id) {
+    Statement q = db_.Prepare("SELECT item, count FROM user_items WHERE user_id = ? ORDER BY item");
+    q.Bind(1, id);
+    std::vector<std::pair<std::string, int64_t>> items;
+    while (q.Step()) items.emplace_back(q.Text(0), q.Int(1));
+    return items;
+}
+
+}  // namespace server

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/store/Database.h"
+
+namespace server {
+
+struct UserRow {
+    int64_t id = 0;
+    std::string email;  // as the user typed it
+    std::string name;
+    std::optional<std::string> passwordHash;  // none for accounts of social sign-in only
+    int64_t level = 1;
+    std::string thumbnail;
+    int64_t allowPush = 1;
+    int64_t agreeTermsConditions = 0;
+    std::optional<std::string> birthDate, gender, state, city;
+    std::optional<std::string> googleId, facebookId, appleId;
+    std::optional<std::string> newLevelBonus;  // JSON text
+};
+
+struct NewUser {
+    std::string email;
+    std::string emailKey;  // the unique, case-folded form
+    std::string name;
+    std::string passwordHash;
+    int64_t agreeTermsConditions = 0;
+};
+
+// The users table and the per-user item stock.
+class UserStore {
+  public:
+    explicit UserStore(Database& db) : db_(db) {}
+
+    // Throws StoreConstraintError when the e-mail key is already taken.
+    int64_t Create(const NewUser& user, int64_t nowMs);
+    std::optional<UserRow> FindById(int64_t id);
+    std::optional<UserRow> FindByEmailKey(const std::string& emailKey);
+    void SetPasswordHash(int64_t id, const std::string& hash, int64_t nowMs);
+    // (item name, count) in name order.
+    std::vector<std::pair<std::string, int64_t>> Items(int64_t id);
+
+  private:
+    Database& db_;
+};
+
+}  // namespace server

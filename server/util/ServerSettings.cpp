@@ -1,0 +1,189 @@
+#include "server/util/ServerSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace server {
+
+namespace {
+
+struct Option {
+    const char* flag;  // without the leading "--"
+    bool takesValue;
+    const char* help;
+};
+
+constexpr Option kOptions[] = {
+    {"port", true, "TCP port (0 = pick a free one), default 8765"},
+    {"host", true, "bind address, default 127.0.0.1"},
+    {"data", true, "data folder (SQLite store, uploaded logs, mail outbox)"},
+    {"content", true, "folder served under /resources, default <data>/content"},
+    {"public-url", true, "public HTTP base written to the redirect file"},
+    {"socket-url", true, "WebSocket address written to the redirect file"},
+    {"test-hooks", false, "enable the test-only routes (never in production)"},
+    {"pbkdf2-iterations", true, "PBKDF2 iteration count for new password hashes"},
+    {"compress-threshold", true, "gzip POST answers of at least this many bytes"},
+    {"session-days", true, "days after which an unused session expires"},
+    {"reset-code-minutes", true, "minutes a password reset code stays valid"},
+};
+
+std::string EnvName(const char* flag) {
+    std::string name = "VORN_SERVER_";
+    for (const char* p = flag; *p; ++p) {
+        name += *p == '-' ? '_' : static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+    }
+    return name;
+}
+
+template <typename Int>
+bool ParseInt(const std::string& text, Int minValue, Int maxValue, Int& out) {
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return false;
+    if (value < static_cast<long long>(minValue) || value > static_cast<long long>(maxValue)) {
+        return false;
+    }
+    out = static_cast<Int>(value);
+    return true;
+}
+
+bool ParseBool(const std::string& text, bool& out) {
+    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty()) {
+        out = true;
+    } else if (text == "0" || text == "false" || text == "no" || text == "off") {
+        out = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Applies one option; returns an error text or "".
+std::string Apply(ServerSettings& s, const std::string& flag, const std::string& value) {
+    const std::string bad = "invalid value for --" + flag + ": '" + value + "'";
+    if (flag == "port") return ParseInt<uint16_t>(value, 0, 65535, s.port) ? "" : bad;
+    if (flag == "host") {
+        if (value.empty()) return bad;
+        s.host = value;
+        return "";
+    }
+    if (flag == "data") {
+        if (value.empty()) return bad;
+        s.dataDir = value;
+        return "";
+    }
+    if (flag == "content") {
+        s.contentDir = value;
+        return "";
+    }
+    if (flag == "public-url") {
+        s.publicUrl = value;
+        while (!s.publicUrl.empty() && s.publicUrl.back() == '/') s.publicUrl.pop_back();
+        return "";
+    }
+    if (flag == "socket-url") {
+        s.socketUrl = value;
+        return "";
+    }
+    if (flag == "test-hooks") return ParseBool(value, s.testHooks) ? "" : bad;
+    if (flag == "pbkdf2-iterations") {
+        return ParseInt<int>(value, 1, 10'000'000, s.pbkdf2Iterations) ? "" : bad;
+    }
+    if (flag == "compress-threshold") {
+        return ParseInt<std::size_t>(value, 0, std::numeric_limits<uint32_t>::max(),
+                                     s.compressThreshold)
+                   ? ""
+                   : bad;
+    }
+    if (flag == "session-days") return ParseInt<int>(value, 1, 36500, s.sessionDays) ? "" : bad;
+    if (flag == "reset-code-minutes") {
+        return ParseInt<int>(value, 1, 7 * 24 * 60, s.resetCodeMinutes) ? "" : bad;
+    }
+    return "unknown option --" + flag;
+}
+
+const Option* FindOption(const std::string& flag) {
+    for (const Option& option : kOptions) {
+        if (flag == option.flag) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path ServerSettings::ContentDir() const {
+    return contentDir.empty() ? dataDir / "content" : contentDir;
+}
+
+SettingsParseResult ServerSettings::Parse(const std::vector<std::string>& args,
+                                          const EnvLookup& env) {
+    SettingsParseResult result;
+    for (const Option& option : kOptions) {
+        if (!env) break;
+        if (auto value = env(EnvName(option.flag))) {
+            std::string error = Apply(result.settings, option.flag, *value);
+            if (!error.empty()) {
+                result.error = EnvName(option.flag) + ": " + error;
+                return result;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.helpRequested = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            result.error = "unexpected argument '" + arg + "'";
+            return result;
+        }
+        std::string flag = arg.substr(2);
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = flag.find('='); eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag.resize(eq);
+            hasValue = true;
+        }
+        const Option* option = FindOption(flag);
+        if (!option) {
+            result.error = "unknown option --" + flag;
+            return result;
+        }
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size()) {
+                result.error = "--" + flag + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        std::string error = Apply(result.settings, flag, value);
+        if (!error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+ServerSettings::EnvLookup ServerSettings::ProcessEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+std::string ServerSettings::Usage() {
+    std::string text = "usage: vorn-server [options]\n";
+    for (const Option& option : kOptions) {
+        std::string left = std::string("  --") + option.flag + (option.takesValue ? " VALUE" : "");
+        if (left.size() < 32) left.resize(32, ' ');
+        text += left + option.help + "  [" + EnvName(option.flag) + "]\n";
+    }
+    return text;
+}
+
+}  // namespace server

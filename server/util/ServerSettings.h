@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct SettingsParseResult;
+
+// Everything the server can be told at start. Command-line flags win over
+// environment variables (VORN_SERVER_ + the flag name in upper case with
+// dashes as underscores), which win over the defaults below.
+struct ServerSettings {
+    std::string host = "127.0.0.1";
+    uint16_t port = 8765;  // 0 = any free port
+    std::filesystem::path dataDir = "vorn-server-data";
+    std::filesystem::path contentDir;  // empty = dataDir / "content"
+    std::string publicUrl;             // empty = "http://host:port" as bound
+    std::string socketUrl;             // empty = the public URL's ws:// twin + "/ws"
+    bool testHooks = false;
+    int pbkdf2Iterations = 600'000;
+    std::size_t compressThreshold = 4096;  // POST answers of this many bytes or more are gzipped
+    int sessionDays = 90;                  // a session unused this long expires
+    int resetCodeMinutes = 60;
+
+    std::filesystem::path ContentDir() const;
+
+    using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+    // `args` excludes the program name.
+    static SettingsParseResult Parse(const std::vector<std::string>& args, const EnvLookup& env);
+    static EnvLookup ProcessEnvironment();
+    static std::string Usage();
+};
+
+struct SettingsParseResult {
+    ServerSettings settings;
+    bool helpRequested = false;
+    std::string error;  // non-empty when the arguments were refused
+};
+
+}  // namespace server

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "server/util/Sha256.h"
+#include "tests/server/ServerFixture.h"
+#include "tests/server/TextChecks.h"
+
+namespace server_test {
+namespace {
+
+class AuthTest : public ServerFixture {
+  protected:
+    Json RegisterFields(const std::string& email, const std::string& password,
+                        const std::string& name = "Ana") {
+        return {{"email", email},
+                {"name", name},
+                {"password", password},
+                {"agree_terms_conditions", 1},
+                {"deviceId", "device-1"}};
+    }
+
+    // Every row of one column of the store, read straight from the file.
+    std::vector<std::string> Column(const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(
+            sqlite3_open_v2((DataDir() / "vorn.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
+        std::vector<std::string> values;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return values;
+    }
+
+    // The newest mail of the outbox.
+    std::string LastMail() {
+        std::filesystem::path newest;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "outbox")) {
+            if (entry.path().extension() == ".eml" && entry.path() > newest) newest = entry.path();
+        }
+        std::ifstream in(newest);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string ResetCodeFromMail() {
+        const std::string mail = LastMail();
+        const std::string marker = "recuperação é: ";
+        const auto at = mail.find(marker);
+        if (at == std::string::npos) return "";
+        const std::string code = mail.substr(at + marker.size(), 8);
+        return IsDigits(code, 8) ? code : "";
+    }
+};
+
+TEST_F(AuthTest, RegisterThenLoginReturnsIdTokenAndUserRecord) {
+    ASSERT_EQ(Call("register", RegisterFields("ana@example.com", "segredo1", "  Ana Lima ")).status,
+              200);
+    auto login =
+        Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}, {"deviceId", "d"}});
+    ASSERT_EQ(login.status, 200) << login.raw.body;
+    ASSERT_TRUE(login.body["id"].is_number_integer());
+    const std::string token = login.body["token"];
+    EXPECT_TRUE(IsLowerHex(token, 64)) << token;
+    const Json& user = login.body["user"];
+    EXPECT_EQ(user["id"], login.body["id"]);
+    EXPECT_EQ(user["name"], "Ana Lima");  // trimmed
+    EXPECT_EQ(user["email"], "ana@example.com");
+    EXPECT_EQ(user["level"], 1);
+    EXPECT_TRUE(user["items"].is_object());
+    EXPECT_EQ(user["agree_terms_conditions"], 1);
+    for (const char* key : {"thumbnail", "new_level_bonus", "allow_push", "birth_date", "gender",
+                            "state", "city", "google_id", "facebook_id"}) {
+        EXPECT_TRUE(user.contains(key)) << key;
+    }
+    // Two sign-ins are two sessions.
+    auto again = Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}});
+    EXPECT_NE(again.body["token"], login.body["token"]);
+}
+
+TEST_F(AuthTest, RegistrationRefusals) {
+    ASSERT_EQ(Call("register", RegisterFields("Ana@Example.com", "segredo1")).status, 200);
+    struct Case {
+        const char* what;
+        Json fields;
+        int status;
+        const char* type;
+    };
+    Json noTerms = RegisterFields("bia@example.com", "segredo1");
+    noTerms["agree_terms_conditions"] = 0;
+    Json missingName = RegisterFields("bia@example.com", "segredo1");
+    missingName.erase("name");
+    Json numberEmail = RegisterFields("x", "segredo1");
+    numberEmail["email"] = 42;
+    const Case cases[] = {
+        {"same e-mail", RegisterFields("Ana@Example.com", "outrasenha"), 409, "EMAILTAKEN"},
+        {"other capitals", RegisterFields("ANA@example.COM", "outrasenha"), 409, "EMAILTAKEN"},
+        {"spaces around", RegisterFields("  ana@example.com ", "outrasenha"), 409, "EMAILTAKEN"},
+        {"short password", RegisterFields("bia@example.com", "12345"), 400, "SHORTPASSWORD"},
+        // Six characters but more than six bytes still counts as six.
+        {"five accented", RegisterFields("bia@example.com", "çãõéí"), 400, "SHORTPASSWORD"},
+        {"long password", RegisterFields("bia@example.com", std::string(129, 'a')), 400,
+         "LONGPASSWORD"},
+        {"no at sign", RegisterFields("bia.example.com", "segredo1"), 400, "INVALIDEMAIL"},
+        {"two at signs", RegisterFields("bia@@example.com", "segredo1"), 400, "INVALIDEMAIL"},
+        {"no domain dot", RegisterFields("bia@example", "segredo1"), 400, "INVALIDEMAIL"},
+        {"space inside", RegisterFields("bia silva@example.com", "segredo1"), 400, "INVALIDEMAIL"},
+        {"blank name", RegisterFields("bia@example.com", "segredo1", "   "), 400, "INVALIDNAME"},
+        {"name too long", RegisterFields("bia@example.com", "segredo1", std::string(61, 'n')), 400,
+         "INVALIDNAME"},
+        {"missing name", missingName, 400, "BADREQUEST"},
+        {"e-mail not a string", numberEmail, 400, "BADREQUEST"},
+        {"terms refused", noTerms, 400, "TERMS"},
+    };
+    for (const Case& c : cases) {
+        auto reply = Call("register", c.fields);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(reply.body["type"], c.type) << c.what << ": " << reply.raw.body;
+        EXPECT_TRUE(reply.body["error"].is_string() &&
+                    !reply.body["error"].get<std::string>().empty())
+            << c.what;
+    }
+    // The accepted six-character accented password is fine.
+    EXPECT_EQ(Call("register", RegisterFields("bia@example.com", "çãõéíú")).status, 200);
+    EXPECT_EQ(Column("SELECT email FROM users ORDER BY id").size(), 2u);
+}
+
+TEST_F(AuthTest, LoginRefusals) {
+    ASSERT_EQ(Call("register", RegisterFields("ana@example.com", "segredo1")).status, 200);
+    struct Case {
+        const char* what;
+        Json fields;
+        int status;
+        const char* type;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong password",
+         {{"login", "ana@example.com"}, {"password", "segredo2"}},
+         401,
+         "WRONGPASSWORD",
+         "Senha incorreta."},
+        {"password in other case",
+         {{"login", "ana@example.com"}, {"password", "SEGREDO1"}},
+         401,
+         "WRONGPASSWORD",
+         "Senha incorreta."},
+        {"unknown e-mail",
+         {{"login", "zeca@example.com"}, {"password", "segredo1"}},
+         404,
+         "UNKNOWNEMAIL",
+         "E-mail não cadastrado."},
+        {"not an e-mail",
+         {{"login", "ana"}, {"password", "segredo1"}},
+         400,
+         "INVALIDEMAIL",
+         "E-mail inválido."},
+        {"no password", {{"login", "ana@example.com"}}, 400, "BADREQUEST", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto reply = Call("login", c.fields);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(reply.body["type"], c.type) << c.what;
+        if (c.message) {
+            EXPECT_EQ(reply.body["error"], c.message) << c.what;
+        }
+        EXPECT_FALSE(reply.body.contains("token")) << c.what;
+    }
+    // The e-mail matches whatever its capitals.
+    EXPECT_EQ(Call("login", {{"login", " ANA@Example.com"}, {"password", "segredo1"}}).status, 200);
+}
+
+TEST_F(AuthTest, StoreKeepsNoSecretInClear) {
+    const std::string token = RegisterAndLogin("ana@example.com", "segredo1");
+    ASSERT_FALSE(token.empty());
+
+    const auto hashes = Column("SELECT token_hash FROM sessions");
+    ASSERT_EQ(hashes.size(), 1u);
+    EXPECT_NE(hashes[0], token);
+    EXPECT_EQ(hashes[0].size(), 64u);
+    const auto passwords = Column("SELECT password_hash FROM users");
+    ASSERT_EQ(passwords.size(), 1u);
+    EXPECT_EQ(passwords[0].rfind("pbkdf2-sha256$1000$", 0), 0u) << passwords[0];
+
+    // Nothing in the file (main database and write-ahead log) holds the token
+    // or the password.
+    for (const char* name : {"vorn.db", "vorn.db-wal"}) {
+        std::ifstream in(DataDir() / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.find(token), std::string::npos) << name;
+        EXPECT_EQ(bytes.find("segredo1"), std::string::npos) << name;
+    }
+    // Nor does any log line.
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(line.find("segredo1"), std::string::npos) << line;
+    }
+}
+
+TEST_F(AuthTest, FunctionNeedingUserRefusesMissingBadAndExpiredTokens) {
+    const std::string token = RegisterAndLogin("ana@example.com", "segredo1");
+    const Json fields{{"oldPassword", "segredo1"}, {"newPassword", "segredo2"}};
+    struct Case {
+        const char* what;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"no token", ""},
+        {"unknown token", std::string(64, 'a')},
+        {"token with one digit changed", token.substr(0, 63) + (token[63] == '0' ? "1" : "0")},
+        // What the store keeps must not open a session itself.
+        {"the stored digest", server::Sha256::Hex(token)},
+    };
+    for (const Case& c : cases) {
+        auto reply = Call("changePassword", fields, c.token);
+        EXPECT_EQ(reply.status, 401) << c.what;
+        EXPECT_EQ(reply.body["type"], "AUTH") << c.what;
+        EXPECT_TRUE(reply.body["error"].is_string()) << c.what;
+    }
+
+    // A session unused for longer than the limit expires; use refreshes it.
+    const int64_t day = 24LL * 60 * 60 * 1000;
+    AdvanceClock(settings.sessionDays * day - 1000);
+    auto ok = Call("changePassword", fields, token);
+    EXPECT_EQ(ok.status, 200) << ok.raw.body;
+    AdvanceClock(settings.sessionDays * day + 1);
+    auto expired =
+        Call("changePassword", {{"oldPassword", "segredo2"}, {"newPassword", "x12345"}}, token);
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_EQ(expired.body["type"], "AUTH");
+}
+
+TEST_F(AuthTest, ChangePasswordChecksTheOldOneAndEndsOtherSessions) {
+    const std::string first = RegisterAndLogin("ana@example.com", "segredo1");
+    const std::string second =
+        Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}}).body["token"];
+
+    auto wrong =
+        Call("changePassword", {{"oldPassword", "errada1"}, {"newPassword", "nova123"}}, first);
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.body["type"], "WRONGPASSWORD");
+    auto tooShort =
+        Call("changePassword", {{"oldPassword", "segredo1"}, {"newPassword", "123"}}, first);
+    EXPECT_EQ(tooShort.body["type"], "SHORTPASSWORD");
+
+    ASSERT_EQ(
+        Call("changePassword", {{"oldPassword", "segredo1"}, {"newPassword", "nova123"}}, first)
+            .status,
+        200);
+    // The caller's session lives on; the other one is gone.
+    EXPECT_EQ(
+        Call("changePassword", {{"oldPassword", "nova123"}, {"newPassword", "nova456"}}, first)
+            .status,
+        200);
+    EXPECT_EQ(
+        Call("changePassword", {{"oldPassword", "nova456"}, {"newPassword", "nova789"}}, second)
+            .body["type"],
+        "AUTH");
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}}).status, 401);
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "nova456"}}).status, 200);
+}
+
+TEST_F(AuthTest, RecoverPasswordMailsACodeThatResetsThePasswordOnce) {
+    const std::string oldToken = RegisterAndLogin("ana@example.com", "segredo1");
+    auto unknown = Call("recoverPassword", {{"login", "zeca@example.com"}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.body["type"], "UNKNOWNEMAIL");
+
+    ASSERT_EQ(Call("recoverPassword", {{"login", "ANA@example.com"}}).status, 200);
+    const std::string code = ResetCodeFromMail();
+    ASSERT_EQ(code.size(), 8u) << LastMail();
+    EXPECT_NE(LastMail().find("To: ana@example.com"), std::string::npos);
+    // The code is not in the log, only where the mail went.
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find(code), std::string::npos) << line;
+
+    const std::string wrongCode = code == "00000000" ? "11111111" : "00000000";
+    auto wrong = Call("resetPassword",
+                      {{"login", "ana@example.com"}, {"code", wrongCode}, {"password", "nova123"}});
+    EXPECT_EQ(wrong.body["type"], "INVALIDCODE");
+    // A bad new password is refused before the code is spent.
+    auto shortOne =
+        Call("resetPassword", {{"login", "ana@example.com"}, {"code", code}, {"password", "123"}});
+    EXPECT_EQ(shortOne.body["type"], "SHORTPASSWORD");
+
+    auto reset = Call("resetPassword",
+                      {{"login", "ana@example.com"}, {"code", code}, {"password", "nova123"}});
+    ASSERT_EQ(reset.status, 200) << reset.raw.body;
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "nova123"}}).status, 200);
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}}).status, 401);
+    // Sessions opened with the old password are over.
+    EXPECT_EQ(
+        Call("changePassword", {{"oldPassword", "nova123"}, {"newPassword", "x123456"}}, oldToken)
+            .body["type"],
+        "AUTH");
+    // The code was used up.
+    auto reuse = Call("resetPassword",
+                      {{"login", "ana@example.com"}, {"code", code}, {"password", "outra123"}});
+    EXPECT_EQ(reuse.body["type"], "INVALIDCODE");
+}
+
+TEST_F(AuthTest, ResetCodeExpiresAndDiesAfterTooManyWrongTries) {
+    ASSERT_EQ(Call("register", RegisterFields("ana@example.com", "segredo1")).status, 200);
+    auto reset = [&](const std::string& code) {
+        return Call("resetPassword",
+                    {{"login", "ana@example.com"}, {"code", code}, {"password", "nova123"}});
+    };
+
+    ASSERT_EQ(Call("recoverPassword", {{"login", "ana@example.com"}}).status, 200);
+    std::string code = ResetCodeFromMail();
+    AdvanceClock(int64_t(settings.resetCodeMinutes) * 60 * 1000 + 1);
+    EXPECT_EQ(reset(code).body["type"], "INVALIDCODE");
+
+    AdvanceClock(1000);  // a new mail file name
+    ASSERT_EQ(Call("recoverPassword", {{"login", "ana@example.com"}}).status, 200);
+    code = ResetCodeFromMail();
+    const std::string wrongCode = code == "00000000" ? "11111111" : "00000000";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset(wrongCode).body["type"], "INVALIDCODE");
+    EXPECT_EQ(reset(code).body["type"], "INVALIDCODE");  // dropped after five wrong tries
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}}).status, 200);
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "server/util/Base64.h"
+#include "server/util/Gzip.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server_test {
+namespace {
+
+class RoutesTest : public ServerFixture {};
+
+TEST_F(RoutesTest, RedirectFileNamesTheBoundServer) {
+    auto reply = Parse(Client().Get("/vorn_redirect_21.json"));
+    ASSERT_EQ(reply.status, 200);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server_->Port());
+    EXPECT_EQ(reply.body,
+              (Json{{"serverURL", base},
+                    {"socketURI", "ws://127.0.0.1:" + std::to_string(server_->Port()) + "/ws"}}));
+
+    settings.publicUrl = "https://jogo.example.org";
+    Restart();
+    reply = Parse(Client().Get("/vorn_redirect_21.json"));
+    EXPECT_EQ(reply.body["serverURL"], "https://jogo.example.org");
+    EXPECT_EQ(reply.body["socketURI"], "wss://jogo.example.org/ws");
+}
+
+TEST_F(RoutesTest, SendLogsStoresTheExpandedText) {
+    const std::string text =
+        "\n\xC2\xA2"
+        "1700000000000|E\nFalha ao carregar \xE2\x80\x94 ção";
+    const Json body{{"logs", server::Base64::Encode(server::Gzip::Compress(text))},
+                    {"deviceId", "device-7"},
+                    {"version", "17.1"}};
+    auto reply = Parse(Client().Post("/sendLogs", body.dump()));
+    ASSERT_EQ(reply.status, 200) << reply.raw.body;
+    EXPECT_TRUE(reply.body.is_object());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((DataDir() / "vorn.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT device_id, version, text, received_at FROM uploaded_logs",
+                           -1, &stmt, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "device-7");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "17.1");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
+                          sqlite3_column_bytes(stmt, 2)),
+              text);
+    EXPECT_EQ(sqlite3_column_int64(stmt, 3), now_.load());
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(RoutesTest, SendLogsRefusesWhatItCannotDecode) {
+    const std::string gz = server::Gzip::Compress("linha");
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"not JSON", "logs"},
+        {"no logs", Json{{"deviceId", "d"}}.dump()},
+        {"logs not a string", Json{{"logs", 5}}.dump()},
+        {"not Base64", Json{{"logs", "***"}}.dump()},
+        {"Base64 of plain text", Json{{"logs", server::Base64::Encode("linha")}}.dump()},
+        {"cut gzip", Json{{"logs", server::Base64::Encode(gz.substr(0, gz.size() - 4))}}.dump()},
+    };
+    for (const Case& c : cases) {
+        auto reply = Parse(Client().Post("/sendLogs", c.body));
+        EXPECT_EQ(reply.status, 400) << c.what;
+        EXPECT_EQ(reply.body["type"], "BADREQUEST") << c.what;
+    }
+}
+
+// Reads a bank the way the device does: cut at degree signs, skip the
+// preamble, then category id and block in turns, blocks cut at newlines.
+std::map<std::string, std::vector<std::string>> ReadBank(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find("\xC2\xB0", start);
+        pieces.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 2;
+    }
+    std::map<std::string, std::vector<std::string>> bank;
+    for (std::size_t i = 2; i - 1 < pieces.size(); i += 2) {
+        std::vector<std::string> lines;
+        std::size_t s = 0;
+        const std::string& block = i < pieces.size() ? pieces[i] : std::string();
+        for (;;) {
+            const std::size_t nl = block.find('\n', s);
+            lines.push_back(block.substr(s, nl == std::string::npos ? std::string::npos : nl - s));
+            if (nl == std::string::npos) break;
+            s = nl + 1;
+        }
+        bank[pieces[i - 1]] = lines;
+    }
+    return bank;
+}
+
+TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {
+    settings.compressThreshold = 1024;  // the seed bank is a few KB
+    Restart();
+    auto raw = Client().Post("/getQuestions", "{}");
+    ASSERT_EQ(raw.status, 200);
+    EXPECT_EQ(raw.Header("_comp"), "gzip");
+    EXPECT_FALSE(raw.Header("_questionsversion").empty());
+    auto gz = server::Base64::Decode(raw.body);
+    ASSERT_TRUE(gz);
+    auto text = server::Gzip::Expand(*gz, 1 << 24);
+    ASSERT_TRUE(text);
+
+    const auto bank = ReadBank(*text);
+    ASSERT_GE(bank.size(), 10u);
+    std::size_t lines = 0;
+    for (const auto& [category, block] : bank) {
+        EXPECT_GT(std::stoi(category), 0) << category;
+        for (const std::string& line : block) {
+            ++lines;
+            // The id is found by text search, so it must be the first key.
+            ASSERT_EQ(line.rfind("{\"id\":", 0), 0u) << line;
+            const auto comma = line.find(',');
+            const int id = std::stoi(line.substr(6, comma - 6));
+            const Json record = Json::parse(line);
+            EXPECT_EQ(record["id"], id);
+            ASSERT_TRUE(record["question"].is_string()) << line;
+            ASSERT_EQ(record["options"].size(), 3u) << line;
+            for (const auto& option : record["options"]) EXPECT_TRUE(option.is_string());
+        }
+    }
+    EXPECT_GE(lines, 20u);
+    // A degree sign inside a question survives as an escape.
+    EXPECT_NE(text->find("100 \\u00b0C"), std::string::npos);
+
+    // Below the threshold the same bank goes plain.
+    settings.compressThreshold = 1 << 20;
+    Restart();
+    auto plain = Client().Post("/getQuestions", "{}");
+    EXPECT_EQ(plain.Header("_comp"), "");
+    EXPECT_EQ(plain.body, *text);
+    EXPECT_EQ(plain.Header("_questionsversion"), raw.Header("_questionsversion"));
+}
+
+TEST_F(RoutesTest, InstructionsHookTargetsOneUserAndIsOffByDefault) {
+    RegisterAndLogin("ana@example.com");
+    struct Case {
+        const char* what;
+        Json body;
+        int status;
+    };
+    const Case cases[] = {
+        {"unknown user", {{"email", "zeca@example.com"}, {"instructions", Json::array()}}, 404},
+        {"no list", {{"email", "ana@example.com"}}, 400},
+        {"item without name",
+         {{"email", "ana@example.com"}, {"instructions", {{{"params", 1}}}}},
+         400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Client().Post("/test/instructions", c.body.dump()).status, c.status) << c.what;
+    }
+
+    const Json message{{"instruction", "message"}, {"params", {{"text", "Olá!"}}}};
+    auto queued = Client().Post(
+        "/test/instructions",
+        Json{{"email", "ANA@example.com"}, {"instructions", Json::array({message})}}.dump());
+    ASSERT_EQ(queued.status, 200);
+    auto login = Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}});
+    EXPECT_EQ(login.body["instructions"], Json::array({message}));
+    EXPECT_TRUE(login.body["original"]["token"].is_string());
+
+    settings.testHooks = false;
+    Restart();
+    auto off = Parse(Client().Post(
+        "/test/instructions",
+        Json{{"email", "ana@example.com"}, {"instructions", Json::array({message})}}.dump()));
+    EXPECT_EQ(off.status, 404);
+    EXPECT_EQ(off.body["type"], "NOTFOUND");
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,85 @@
+#include "server/util/ServerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace server_test {
+namespace {
+
+using server::ServerSettings;
+
+ServerSettings::EnvLookup Env(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) -> std::optional<std::string> {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(ServerSettingsTest, DefaultsServeLoopbackOnThePortOfTheShippedConfig) {
+    auto result = ServerSettings::Parse({}, Env({}));
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.settings.host, "127.0.0.1");
+    EXPECT_EQ(result.settings.port, 8765);
+    EXPECT_FALSE(result.settings.testHooks);
+    EXPECT_EQ(result.settings.ContentDir(), result.settings.dataDir / "content");
+}
+
+TEST(ServerSettingsTest, FlagsWinOverEnvironmentWhichWinsOverDefaults) {
+    const auto env = Env({{"VORN_SERVER_PORT", "9000"},
+                          {"VORN_SERVER_HOST", "0.0.0.0"},
+                          {"VORN_SERVER_DATA", "/env/data"},
+                          {"VORN_SERVER_TEST_HOOKS", "1"},
+                          {"VORN_SERVER_PBKDF2_ITERATIONS", "5000"},
+                          {"VORN_SERVER_PUBLIC_URL", "https://env.example.org/"}});
+    auto fromEnv = ServerSettings::Parse({}, env);
+    ASSERT_EQ(fromEnv.error, "");
+    EXPECT_EQ(fromEnv.settings.port, 9000);
+    EXPECT_EQ(fromEnv.settings.host, "0.0.0.0");
+    EXPECT_EQ(fromEnv.settings.dataDir, "/env/data");
+    EXPECT_TRUE(fromEnv.settings.testHooks);
+    EXPECT_EQ(fromEnv.settings.pbkdf2Iterations, 5000);
+    EXPECT_EQ(fromEnv.settings.publicUrl, "https://env.example.org");  // trailing "/" dropped
+
+    auto both = ServerSettings::Parse({"--port", "0", "--host=::1", "--data", "/flag/data",
+                                       "--content", "/flag/content", "--test-hooks=0"},
+                                      env);
+    ASSERT_EQ(both.error, "");
+    EXPECT_EQ(both.settings.port, 0);
+    EXPECT_EQ(both.settings.host, "::1");
+    EXPECT_EQ(both.settings.dataDir, "/flag/data");
+    EXPECT_EQ(both.settings.ContentDir(), "/flag/content");
+    EXPECT_FALSE(both.settings.testHooks);
+    EXPECT_EQ(both.settings.pbkdf2Iterations, 5000);  // not given as a flag: environment
+
+    EXPECT_TRUE(ServerSettings::Parse({"--test-hooks"}, Env({})).settings.testHooks);
+    EXPECT_TRUE(ServerSettings::Parse({"--help"}, Env({})).helpRequested);
+}
+
+TEST(ServerSettingsTest, RefusesBadInput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+    };
+    const Case cases[] = {
+        {{"--port", "70000"}, {}},
+        {{"--port", "-1"}, {}},
+        {{"--port", "80x"}, {}},
+        {{"--port"}, {}},
+        {{"--prot", "80"}, {}},
+        {{"port"}, {}},
+        {{"--pbkdf2-iterations", "0"}, {}},
+        {{"--test-hooks=maybe"}, {}},
+        {{"--data="}, {}},
+        {{}, {{"VORN_SERVER_PORT", "abc"}}},
+        {{}, {{"VORN_SERVER_SESSION_DAYS", "0"}}},
+    };
+    for (const Case& c : cases) {
+        auto result = ServerSettings::Parse(c.args, Env(c.env));
+        EXPECT_NE(result.error, "") << (c.args.empty() ? c.env.begin()->first : c.args[0]);
+    }
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "server/store/Database.h"
+#include "server/store/SchemaMigrator.h"
+#include "server/store/Store.h"
+#include "server/store/StoreError.h"
+#include "tests/server/ServerFixture.h"
+
+namespace server_test {
+namespace {
+
+using server::Database;
+using server::Migration;
+using server::SchemaMigrator;
+
+int64_t CountRows(Database& db, const char* sql) {
+    auto q = db.Prepare(sql);
+    q.Step();
+    return q.Int(0);
+}
+
+TEST(StoreTest, MigrationsRunOnceEachAcrossReopens) {
+    TempFolder folder;
+    const auto file = folder.Path() / "m.db";
+    const Migration two[] = {
+        {1, "a", "CREATE TABLE a (x INTEGER);"},
+        {2, "b", "CREATE TABLE b (y INTEGER); INSERT INTO b VALUES (1);"},
+    };
+    const Migration three[] = {two[0], two[1], {3, "c", "INSERT INTO b VALUES (2);"}};
+    {
+        Database db(file);
+        EXPECT_EQ(SchemaMigrator::Apply(db, two, 10), 2);
+        EXPECT_EQ(SchemaMigrator::Apply(db, two, 11), 0);
+    }
+    {
+        Database db(file);
+        EXPECT_EQ(SchemaMigrator::CurrentVersion(db), 2);
+        EXPECT_EQ(SchemaMigrator::Apply(db, three, 12), 1);
+        EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM b"), 2);  // step 2's insert ran once
+        EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM schema_version"), 3);
+        EXPECT_EQ(CountRows(db, "SELECT applied_at FROM schema_version WHERE version = 3"), 12);
+    }
+}
+
+TEST(StoreTest, FailedMigrationLeavesTheStepBefore) {
+    TempFolder folder;
+    Database db(folder.Path() / "m.db");
+    const Migration broken[] = {
+        {1, "a", "CREATE TABLE a (x INTEGER);"},
+        {2, "b", "CREATE TABLE b (y INTEGER); INSERT INTO nowhere VALUES (1);"},
+    };
+    EXPECT_THROW(SchemaMigrator::Apply(db, broken, 0), server::StoreError);
+    EXPECT_EQ(SchemaMigrator::CurrentVersion(db), 1);
+    // Step 2 rolled back whole: its table is not there.
+    EXPECT_THROW(db.Prepare("SELECT * FROM b"), server::StoreError);
+}
+
+TEST(StoreTest, RefusesAStoreFromANewerServerAndBadOrder) {
+    TempFolder folder;
+    Database db(folder.Path() / "m.db");
+    const Migration two[] = {{1, "a", "SELECT 1;"}, {2, "b", "SELECT 1;"}};
+    const Migration one[] = {{1, "a", "SELECT 1;"}};
+    const Migration unordered[] = {{2, "b", "SELECT 1;"}, {1, "a", "SELECT 1;"}};
+    SchemaMigrator::Apply(db, two, 0);
+    EXPECT_THROW(SchemaMigrator::Apply(db, one, 0), server::StoreError);
+    EXPECT_THROW(SchemaMigrator::Apply(db, unordered, 0), server::StoreError);
+}
+
+TEST(StoreTest, ServerStoreIsWalAndKeepsDataWhenReopened) {
+    TempFolder folder;
+    int64_t id = 0;
+    {
+        server::Store store(folder.Path(), 0);
+        id = store.Users().Create({"A@b.co", "a@b.co", "A", "hash", 1}, 5);
+        EXPECT_THROW(store.Users().Create({"a@B.co", "a@b.co", "A2", "hash", 1}, 6),
+                     server::StoreConstraintError);
+    }
+    server::Store store(folder.Path(), 0);
+    auto mode = store.Db().Prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.Step());
+    EXPECT_EQ(mode.Text(0), "wal");
+    EXPECT_EQ(CountRows(store.Db(), "SELECT COUNT(*) FROM schema_version"),
+              static_cast<int64_t>(server::ServerMigrations().size()));
+    auto user = store.Users().FindByEmailKey("a@b.co");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->id, id);
+    EXPECT_EQ(user->email, "A@b.co");
+}
+
+TEST(StoreTest, BoundTextIsNeverSql) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    const std::string evil = "x'); DROP TABLE users; --";
+    store.Users().Create({evil, evil, evil, "h", 1}, 0);
+    auto user = store.Users().FindByEmailKey(evil);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->name, evil);
+    EXPECT_EQ(CountRows(store.Db(), "SELECT COUNT(*) FROM users"), 1);
+}
+
+TEST(StoreTest, QuestionVersionOnlyMovesForward) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    EXPECT_EQ(store.Questions().Version(), 0);
+    store.Questions().Add({{0, 1, "q", "a", "b", "c"}}, 1000);
+    EXPECT_EQ(store.Questions().Version(), 1000);
+    store.Questions().Add({{0, 1, "q2", "a", "b", "c"}}, 1000);  // same instant
+    EXPECT_EQ(store.Questions().Version(), 1001);
+    store.Questions().Add({{0, 1, "q3", "a", "b", "c"}}, 500);  // clock went back
+    EXPECT_EQ(store.Questions().Version(), 1002);
+    EXPECT_EQ(store.Questions().Count(), 3);
+}
+
+}  // namespace
+}  // namespace server_test
