@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/app/Clock.h"
+
+namespace engine {
+
+// The app's clock: std::chrono's steady and system clocks.
+class RealClock final : public Clock {
+  public:
+    RealClock();
+    double GetSteadySeconds() const override;
+    std::int64_t GetUtcMilliseconds() const override;
+};
+
+}  // namespace engine
