@@ -10,6 +10,7 @@
 #include "client/net/Server.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
@@ -34,6 +35,11 @@ void Main::Create() {
     LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
     if (endOfFrameHook_ == 0) {
         endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
+    }
+    // Server answers are delivered at the start of every frame.
+    if (httpHook_ == 0) {
+        httpHook_ = engine::Engine::AddHook(engine::FramePhase::Input,
+                                            [] { engine::HttpClient::Update(); });
     }
 
     // 2. Migration after an update.
@@ -101,6 +107,8 @@ void Main::OnApplicationQuit() { LocalStorage::CheckAllNeedsSaving(); }
 void Main::OnDestroy() {
     if (endOfFrameHook_ != 0) engine::Engine::RemoveHook(endOfFrameHook_);
     endOfFrameHook_ = 0;
+    if (httpHook_ != 0) engine::Engine::RemoveHook(httpHook_);
+    httpHook_ = 0;
     if (instance == this) instance = nullptr;
 }
 

@@ -48,4 +48,5 @@ private:
     static void EndOfFrame();
 
     engine::Engine::HookId endOfFrameHook_ = 0;  // 0: not registered
+    engine::Engine::HookId httpHook_ = 0;
 };

@@ -1,4 +1,466 @@
 #include "client/net/Server.h"
 
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "client/core/Global.h"
+#include "client/data/LocalStorage.h"
+#include "client/data/PPrefs.h"
+#include "client/net/Request.h"
+#include "client/net/RequestGET.h"
+#include "client/net/ServerFunctions.h"
+#include "client/rooms/SocketServer.h"
+#include "client/ui/Msg.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+
 std::string Server::serverRedirectURL;
 std::string Server::serverURL;
+bool Server::usedRedirectURL = false;
+bool Server::canTrustURL = false;
+bool Server::offlineMode = false;
+bool Server::tryingToReconnect = false;
+Server::Event Server::onServerStateChange;
+std::function<void(JSON, std::function<void(bool)>)> Server::syncWithServer;
+std::string Server::token;
+std::deque<std::shared_ptr<Request>> Server::queuedRequests;
+std::shared_ptr<Request> Server::runningRequest;
+std::int32_t Server::numRequests = 0;
+std::map<std::string, Server::Callback, std::less<>> Server::instructions;
+bool Server::stopResponse = false;
+std::function<void()> Server::sendLogs;
+
+namespace {
+
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
+
+JSON ErrorObject(std::string_view message, std::string_view type) {
+    return JSON::Rec({{"error", message}, {"type", type}});
+}
+
+std::string Describe(const JSON& value) {
+    return value.IsNullRef() ? std::string("null") : value.ToString();
+}
+
+// Runs a handler given by a caller; what it throws is logged, so that the
+// queue and the modes stay consistent whatever the handler does. The label
+// is only built when something failed.
+template <class Label, class F>
+void Guarded(const Label& label, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(label()) + " failed: " + e.what());
+    } catch (...) {
+        engine::Log::Error(std::string(label()) + " failed with an unknown exception");
+    }
+}
+
+// Storage names come from the server: a name must stay a file of the data
+// folder, so separators (and NUL) are refused.
+bool IsPlainStorageName(const std::string& name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+// The storage names of an instruction's list, refusing the unsafe ones.
+std::vector<std::string> StorageNames(const JSON& list, const char* instruction) {
+    std::vector<std::string> names;
+    for (const JSON& item : *list.list()) {
+        const std::string name = item.Str();
+        if (!IsPlainStorageName(name)) {
+            engine::Log::Warning(std::string(instruction) + ": refused the storage name " +
+                                 Describe(item));
+            continue;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::optional<std::string> OptionalText(const JSON& params, const char* key) {
+    const JSON value = params[key];
+    if (value.IsNull()) return std::nullopt;
+    return value.Str();
+}
+
+Msg::Action OpenLink(const std::optional<std::string>& link) {
+    if (!link) return {};
+    return [url = *link] { engine::Device::OpenUrl(url); };
+}
+
+// ----- The instructions ------------------------------------------------------
+
+void MessageInstruction(const JSON& params) {
+    const JSON text = params["text"];
+    if (text.IsNull()) {
+        Msg::Alert("", params.Str());
+        return;
+    }
+    const auto yesText = OptionalText(params, "btYesText");
+    const auto noText = OptionalText(params, "btNoText");
+    const auto yesLink = OptionalText(params, "btYesLink");
+    const auto noLink = OptionalText(params, "btNoLink");
+    if (noText || noLink) {
+        Msg::Confirm("", text.Str(), OpenLink(yesLink), OpenLink(noLink), yesText, noText);
+    } else {
+        Msg::Alert("", text.Str(), OpenLink(yesLink), yesText);
+    }
+}
+
+void LogoutInstruction(const JSON& params) {
+    Server::stopResponse = true;
+    Server::Logout();
+    if (params.IsMap() && !params["message"].IsNull()) MessageInstruction(params["message"]);
+}
+
+void SendLogsInstruction(const JSON& /*params*/) {
+    if (auto send = Server::sendLogs) {
+        send();
+    } else {
+        engine::Log::Warning("sendLogs instruction: no log uploader is set");
+    }
+}
+
+void ClearLocalStorageInstruction(const JSON& params) {
+    if (!params.IsList()) {
+        LocalStorage::ClearAllStorage();
+        return;
+    }
+    for (const std::string& name : StorageNames(params, "clearLocalStorage")) {
+        Guarded([&] { return "clearLocalStorage " + name; },
+                [&] {
+                    if (LocalStorage* storage = LocalStorage::Get(name, false)) storage->Clear();
+                });
+    }
+}
+
+void GetLocalStorageInstruction(const JSON& params) {
+    if (!params.IsList()) return;
+    for (const std::string& name : StorageNames(params, "getLocalStorage")) {
+        Guarded([&] { return "getLocalStorage " + name; }, [&] { LocalStorage::Get(name, false); });
+    }
+}
+
+}  // namespace
+
+// ----- Event -------------------------------------------------------------------
+
+Server::Event::Handle Server::Event::Subscribe(std::function<void()> handler) {
+    const Handle handle = next_++;
+    handlers_.emplace_back(handle, std::make_shared<std::function<void()>>(std::move(handler)));
+    return handle;
+}
+
+bool Server::Event::Unsubscribe(Handle handle) {
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+        if (it->first == handle) {
+            handlers_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Server::Event::Raise() {
+    // A snapshot, re-checked before each call: a handler unsubscribed by an
+    // earlier one does not run, one subscribed meanwhile waits for next time.
+    const auto snapshot = handlers_;
+    for (const auto& [handle, handler] : snapshot) {
+        bool subscribed = false;
+        for (const auto& entry : handlers_) subscribed = subscribed || entry.first == handle;
+        if (!subscribed || !*handler) continue;
+        Guarded([] { return "onServerStateChange handler"; }, [&] { (*handler)(); });
+    }
+}
+
+// ----- Addresses and server discovery ------------------------------------------
+
+void Server::Init(std::function<void()> cb) {
+    canTrustURL = false;
+    GenerateDeviceId();
+    SetInstructions();
+    engine::Log::Info("Server Init with serverURL=" + serverURL);
+    TryGetNewServerURL([cb = std::move(cb)](bool /*changed*/) {
+        canTrustURL = true;
+        if (cb) cb();
+    });
+}
+
+void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
+    engine::Log::Warning("TryGetNewServerURL serverRedirectURL=" + serverRedirectURL +
+                         " usedRedirectURL=" + TrueFalse(usedRedirectURL));
+    auto report = [cb = std::move(cb)](bool changed) {
+        if (cb) cb(changed);
+    };
+    if (usedRedirectURL) {
+        report(false);
+        return;
+    }
+    usedRedirectURL = true;
+    RequestGET::SendGET(
+        serverRedirectURL,
+        [report](JSON resp) {
+            engine::Log::Info("TryGetNewServerURL resp : " + resp.ToString());
+            // An answer without an API address would leave every call without a
+            // server: keep the addresses in use instead.
+            const JSON url = resp["serverURL"];
+            if (!resp.IsMap() || url.type() != JSONTYPE::SRT || url.Str().empty()) {
+                engine::Log::Warning("TryGetNewServerURL ERROR : no serverURL in the answer");
+                report(false);
+                return;
+            }
+            serverURL = url.Str();
+            PPrefs::Set("serverURL", serverURL);
+            const JSON socket = resp["socketURI"];
+            if (socket.type() == JSONTYPE::SRT && !socket.Str().empty()) {
+                SocketServer::uri = socket.Str();
+                PPrefs::Set("socketURI", SocketServer::uri);
+            }
+            report(true);
+        },
+        [report](JSON error) {
+            engine::Log::Warning("TryGetNewServerURL ERROR : " + Describe(error));
+            report(false);
+        });
+}
+
+// ----- Offline mode ------------------------------------------------------------
+
+void Server::SetOfflineMode(bool m) {
+    if (token.empty() || offlineMode == m) return;
+    offlineMode = m;
+    onServerStateChange.Raise();
+    engine::Log::Info(std::string("SetOfflineMode :") + TrueFalse(m));
+    if (m) {
+        SocketServer::Disconnect();
+    } else {
+        SocketServer::Connect();
+    }
+}
+
+void Server::TryReconnect() {
+    if (!offlineMode) return;
+    if (tryingToReconnect) {
+        // A second tap while the first reconnect runs would only send the
+        // progress twice.
+        engine::Log::Warning("TryReconnect: a reconnect is already running");
+        return;
+    }
+    engine::Log::Info("TryReconnect");
+    tryingToReconnect = true;
+    Global::LoadScreen(true);
+
+    auto reported = std::make_shared<bool>(false);
+    auto done = [reported](bool ok) {
+        if (*reported) return;
+        *reported = true;
+        tryingToReconnect = false;
+        if (!ok) {
+            Msg::Alert("Falha de conexão", "Não foi possivel estabelecer conexão com o servidor!");
+            return;
+        }
+        Msg::Alert("", "Reconectado com sucesso!");
+        SetOfflineMode(false);
+    };
+    const JSON returnInfos = JSON::Rec({{"user", 1}, {"scores", 1}});
+    if (auto sync = syncWithServer) {
+        sync(returnInfos, done);
+        return;
+    }
+    Call(
+        Fn::userProgress, JSON::Rec({{"progressList", JSON::List()}, {"returnInfos", returnInfos}}),
+        [done](JSON) { done(true); },
+        [done](JSON error) {
+            engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
+            done(false);
+        },
+        JSON::Rec({{"_deviceid", PPrefs::Get("deviceID", "").Str()}}));
+}
+
+bool Server::CheckOffline(std::optional<std::string> custonMessage) {
+    if (!offlineMode) return false;
+    Msg::Alert("", custonMessage.value_or(OFFLINE_MESSAGE));
+    return true;
+}
+
+// ----- Session -------------------------------------------------------------------
+
+void Server::GenerateDeviceId() {
+    if (PPrefs::Get("deviceID", "").Str().empty()) {
+        PPrefs::Set("deviceID", engine::Device::GetDeviceId());
+    }
+    engine::Log::Info("DEVICEID: " + PPrefs::Get("deviceID", "").Str());
+}
+
+void Server::Logout(std::function<void()> cb) {
+    engine::Log::Info("Logout");
+    SocketServer::Disconnect();
+    token.clear();
+    // Directly: the event below tells the screens once for both changes.
+    offlineMode = false;
+    PPrefs::Set("last_logged_user_id", JSON::Null());
+    onServerStateChange.Raise();
+    if (cb) {
+        cb();
+    } else {
+        // The log-in screen opens here once the screen tree exists.
+        Global::LoadScreen(false);
+    }
+}
+
+// ----- API calls -------------------------------------------------------------------
+
+void Server::Call(std::string_view function, const JSON& fieldsO, Callback call, Callback callError,
+                  const JSON& extraHeaders) {
+    const std::string name(function);
+    engine::Log::Info("Call APP " + name);
+    if (!canTrustURL) {
+        engine::Log::Warning("Call APP WITHOUT TRUST " + name);
+        if (callError) {
+            Guarded([&] { return "Server.Call " + name + " error handler"; },
+                    [&] { callError(ErrorObject(UNTRUSTED_MESSAGE, "CONNECTION")); });
+        }
+        return;
+    }
+    if (!callError) callError = [](JSON error) { Msg::Error(error); };
+    if (offlineMode && !tryingToReconnect) {
+        Guarded([&] { return "Server.Call " + name + " error handler"; },
+                [&] { callError(ErrorObject(OFFLINE_MESSAGE, "OFFLINEMODE")); });
+        return;
+    }
+
+    const std::string version = engine::Device::GetAppVersion();
+    JSON headers = token.empty() ? JSON::Rec({{"_version", version}})
+                                 : JSON::Rec({{"_version", version}, {"_token", token}});
+    if (extraHeaders.IsMap()) {
+        for (const auto& [key, value] : *extraHeaders.dict()) headers.Set(key, value);
+    }
+    const JSON body = JSON::Rec({{name, fieldsO}});
+
+    auto request =
+        std::make_shared<Request>(serverURL + Route::app, body, nullptr, nullptr, headers);
+    request->requestNum = numRequests++;
+    // The handlers live inside the request, so the pointer they keep is only
+    // compared while the request is alive, never used to reach it.
+    const Request* self = request.get();
+    request->call = [self, name, call = std::move(call)](const std::string& text) {
+        OnSuccess(self, name, text, call);
+    };
+    request->callError = [self, name, callError = std::move(callError)](JSON error) {
+        OnFailure(self, name, std::move(error), callError);
+    };
+    queuedRequests.push_back(std::move(request));
+    CheckNextRequest();
+}
+
+void Server::CheckNextRequest() {
+    if (runningRequest || queuedRequests.empty()) return;
+    runningRequest = std::move(queuedRequests.front());
+    queuedRequests.pop_front();
+    runningRequest->Send(REQUEST_TIMEOUT);
+}
+
+void Server::EndCurrentRequest(std::int32_t requestNum) {
+    if (runningRequest && runningRequest->requestNum == requestNum) runningRequest = nullptr;
+    CheckNextRequest();
+}
+
+bool Server::IsRunning(const Request* request) {
+    if (runningRequest.get() == request) return true;
+    engine::Log::Warning("Server: dropped the result of call #" +
+                         std::to_string(request->requestNum) + ", which is not running");
+    return false;
+}
+
+void Server::EndIfRunning(const Request* request) {
+    // A handler may have reset the queue; then there is nothing of ours to end.
+    if (runningRequest.get() == request) EndCurrentRequest(request->requestNum);
+}
+
+void Server::OnSuccess(const Request* request, const std::string& function, const std::string& text,
+                       const Callback& call) {
+    if (!IsRunning(request)) return;
+    Guarded([&] { return "Server.Call " + function; },
+            [&] {
+                JSON payload = JSON::Parse(text);
+                if (payload.IsMap() && payload["instructions"].AsBool()) {
+                    if (ProcessInstructions(payload["instructions"])) return;
+                    payload = payload["original"];
+                }
+                if (call) call(payload);
+            });
+    EndIfRunning(request);
+}
+
+void Server::OnFailure(const Request* request, const std::string& function, JSON error,
+                       const Callback& callError) {
+    if (!IsRunning(request)) return;
+    Guarded([&] { return "Server.Call " + function; },
+            [&] {
+                if (error.IsMap()) {
+                    if (error["type"] == "CONNECTION") {
+                        engine::Log::Warning("fail to connect = MODE OFFLINE!");
+                        SetOfflineMode(true);
+                    }
+                    if (error["instructions"].AsBool()) {
+                        if (ProcessInstructions(error["instructions"])) return;
+                        error = error["original"];
+                    }
+                }
+                if (callError) callError(error);
+            });
+    EndIfRunning(request);
+}
+
+// ----- Server instructions -------------------------------------------------------
+
+void Server::SetInstructions() {
+    instructions.clear();
+    instructions.emplace("message", MessageInstruction);
+    instructions.emplace("logout", LogoutInstruction);
+    instructions.emplace("sendLogs", SendLogsInstruction);
+    instructions.emplace("clearLocalStorage", ClearLocalStorageInstruction);
+    instructions.emplace("getLocalStorage", GetLocalStorageInstruction);
+}
+
+bool Server::ProcessInstructions(const JSON& instL) {
+    stopResponse = false;
+    // A copy of the handles: an instruction may change what the answer holds.
+    const JSONList list = instL.As<JSONList>();
+    for (const JSON& instruction : list) {
+        engine::Log::Info("ProcessInstructions " + Describe(instruction));
+        if (!instruction.IsMap() || !instruction.HasKey("instruction")) continue;
+        const std::string name = instruction["instruction"].Str();
+        const auto found = instructions.find(name);
+        if (found == instructions.end()) {
+            throw std::runtime_error("no handler for the server instruction \"" + name + "\"");
+        }
+        // A copy: the handler may change the table.
+        const Callback handler = found->second;
+        handler(instruction["params"]);
+    }
+    return stopResponse;
+}
+
+// ----- Start state ---------------------------------------------------------------
+
+void Server::Reset() {
+    serverRedirectURL.clear();
+    serverURL.clear();
+    usedRedirectURL = false;
+    canTrustURL = false;
+    offlineMode = false;
+    tryingToReconnect = false;
+    onServerStateChange.Clear();
+    syncWithServer = nullptr;
+    token.clear();
+    queuedRequests.clear();
+    runningRequest = nullptr;
+    numRequests = 0;
+    instructions.clear();
+    stopResponse = false;
+    sendLogs = nullptr;
+}

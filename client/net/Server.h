@@ -1,12 +1,166 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// The client's way to the game server's HTTP API.
+#include "client/data/JSON.h"
+
+class Request;
+
+// The client's only way to the game server's HTTP API. Every function call is
+// wrapped in one envelope ({"<function>": fields}), queued and sent strictly
+// one at a time, in the order made. The class also finds the server at
+// start-up through a redirect file, runs the instructions the server may
+// attach to any answer, and keeps the offline mode: when the server cannot be
+// reached, a signed-in user keeps playing on local data and calls are refused
+// at once until a reconnect succeeds.
+//
+// Main thread only. Every handler runs from the engine's HTTP client update,
+// and the next call starts only after the current call's handler returned.
 class Server {
-public:
+  public:
+    // A success handler gets the payload; an error handler the error object
+    // {"error": message, "type": kind}.
+    using Callback = std::function<void(JSON)>;
+
+    // An event without arguments. Handlers run in subscription order; one
+    // may subscribe or unsubscribe (itself included) while the event runs.
+    class Event {
+      public:
+        using Handle = std::uint64_t;
+        // Never 0.
+        Handle Subscribe(std::function<void()> handler);
+        // False when the handle is not (or no longer) subscribed.
+        bool Unsubscribe(Handle handle);
+        // A handler that throws is logged; the others still run.
+        void Raise();
+        std::size_t Count() const { return handlers_.size(); }
+        void Clear() { handlers_.clear(); }
+
+      private:
+        std::vector<std::pair<Handle, std::shared_ptr<std::function<void()>>>> handlers_;
+        Handle next_ = 1;
+    };
+
+    // Seconds an API call and the redirect file may take.
+    static constexpr double REQUEST_TIMEOUT = 10;
+    static constexpr const char* UNTRUSTED_MESSAGE =
+        "O servidor se encontra inacessível no momento";
+    static constexpr const char* OFFLINE_MESSAGE =
+        "Não é possivel acessar esse recurso no modo offline!";
+
+    // ----- Addresses and server discovery ---------------------------------
+
     // Address of the redirect file, read once per process at start-up.
     static std::string serverRedirectURL;
     // Base address of the HTTP API; calls go to serverURL + "/app".
     static std::string serverURL;
+    // The redirect file has been requested in this process.
+    static bool usedRedirectURL;
+    // The address check has ended; calls are refused before that.
+    static bool canTrustURL;
+
+    // The start-up address check: makes sure of the device id, fills the
+    // instructions, reads the redirect file, then trusts the address in use
+    // (learnt, stored or default) and runs `cb`.
+    static void Init(std::function<void()> cb);
+    // Reads the redirect file once per process; cb(true) when new addresses
+    // were taken (and stored in the preferences), cb(false) otherwise.
+    static void TryGetNewServerURL(std::function<void(bool)> cb);
+
+    // ----- Offline mode ---------------------------------------------------
+
+    static bool offlineMode;
+    // A reconnect is in progress: calls pass the offline gate.
+    static bool tryingToReconnect;
+    // Raised when offline mode changes, at log-out and once a session starts.
+    static Event onServerStateChange;
+    // The progress synchronisation a reconnect runs: given the records wanted
+    // back, it calls its callback once with whether the server accepted the
+    // progress. The progress store sets it; until then a reconnect sends a
+    // plain "userProgress" call with those records and no local progress.
+    static std::function<void(JSON returnInfos, std::function<void(bool ok)> cbSync)>
+        syncWithServer;
+
+    // Does nothing without a session token or when the mode is already `m`.
+    static void SetOfflineMode(bool m);
+    // Tries to leave offline mode by synchronising with the server.
+    static void TryReconnect();
+    // For screens guarding an online feature: when offline, tells the user
+    // (custonMessage, or the standard text) and returns true.
+    static bool CheckOffline(std::optional<std::string> custonMessage = std::nullopt);
+
+    // ----- Session ---------------------------------------------------------
+
+    // The session token, sent as "_token" with every call while not empty.
+    static std::string token;
+
+    // Makes sure the preference "deviceID" holds the device's id.
+    static void GenerateDeviceId();
+    // Ends the session: the channel goes down, the token is dropped, offline
+    // mode ends (without the event), the saved log-in is forgotten, then the
+    // server-state event is raised and `cb` runs. The session part of the
+    // client completes this with the user's documents and the log-in screen.
+    static void Logout(std::function<void()> cb = {});
+
+    // ----- API calls ---------------------------------------------------------
+
+    // Calls waiting to be sent, oldest first, and the call in flight.
+    static std::deque<std::shared_ptr<Request>> queuedRequests;
+    static std::shared_ptr<Request> runningRequest;
+    // The number given to the next call.
+    static std::int32_t numRequests;
+
+    // Queues one call of `function` with the fields `fieldsO` (null sends
+    // null). `call` gets the payload, `callError` the error object; without
+    // `callError` the error is shown with Msg::Error. `extraHeaders` (a map)
+    // adds request headers, replacing same-named ones.
+    static void Call(std::string_view function, const JSON& fieldsO = JSON::Null(),
+                     Callback call = {}, Callback callError = {},
+                     const JSON& extraHeaders = JSON::Null());
+    // Starts the oldest queued call when none is running.
+    static void CheckNextRequest();
+    // Ends the running call when it has that number, then starts the next.
+    static void EndCurrentRequest(std::int32_t requestNum);
+
+    // ----- Server instructions -----------------------------------------------
+
+    // Handlers by instruction name, each given the instruction's "params".
+    static std::map<std::string, Callback, std::less<>> instructions;
+    // Set by an instruction that consumes the answer.
+    static bool stopResponse;
+    // Sends the log now; the logger sets it.
+    static std::function<void()> sendLogs;
+
+    // Fills `instructions` with "message", "logout", "sendLogs",
+    // "clearLocalStorage" and "getLocalStorage".
+    static void SetInstructions();
+    // Runs a list of instructions in order; returns stopResponse. Throws
+    // std::runtime_error at an instruction whose name has no handler (the
+    // ones after it do not run).
+    static bool ProcessInstructions(const JSON& instL);
+
+    // ----- Start state ---------------------------------------------------------
+
+    // Back to the start state (tests): nothing queued or trusted, no session,
+    // no addresses, no hooks, no subscribers. A call still in flight is
+    // dropped when it ends.
+    static void Reset();
+
+  private:
+    static bool IsRunning(const Request* request);
+    static void OnSuccess(const Request* request, const std::string& function,
+                          const std::string& text, const Callback& call);
+    static void OnFailure(const Request* request, const std::string& function, JSON error,
+                          const Callback& callError);
+    static void EndIfRunning(const Request* request);
 };

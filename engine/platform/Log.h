@@ -23,7 +23,8 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // One listener at a time; an empty function removes it.
+    // One listener at a time; an empty function removes it. Logging is safe
+    // from any thread; the listener runs on the thread that logged.
     static void SetListener(Listener listener);
     // Echo to standard error (on by default; tests may mute it).
     static void SetEcho(bool echo);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The app's toolbox: small process-wide helpers every screen reaches for.
+// Each section below keeps its own state and its own reset; Reset() puts all
+// of them back to the start state.
+class Global {
+  public:
+    // ----- Loading and lock overlays --------------------------------------
+    // The loading overlay says the app is waiting and swallows every touch;
+    // the lock overlay only swallows touches. The flags are the requested
+    // states; calls are not counted, so one false undoes any number of trues.
+
+    static constexpr const char* LOADING_SCREEN = "LoadingScreen";
+    static constexpr const char* LOCK_SCREEN = "LockScreen";
+
+    static bool isLoadScreenOpen;
+    static bool isLockScreenOpen;
+
+    // Presents the overlay screens: told the root screen's name and whether
+    // to open or close it, once per change of a flag. The screen tree sets
+    // it; without it only the flags change.
+    static std::function<void(const std::string& screen, bool open)> overlayView;
+
+    static void LoadScreen(bool l);
+    static void LockScreen(bool l);
+
+    // ----- Start state ----------------------------------------------------
+
+    // Back to the start state (tests): overlays closed, no view.
+    static void Reset();
+};
