@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/app/EngineReset.h"
+#include "engine/platform/Config.h"
 #include "engine/app/VirtualClock.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
@@ -20,15 +22,11 @@
 
 namespace vorn::test {
 
-// Every engine single instance back to its start state.
+// Every engine single instance back to its start state; sounds never reach
+// a real device.
 inline void ResetEngine() {
-    engine::World::Reset();
-    engine::Engine::Reset();
-    engine::Prefs::Reset();
-    engine::DataFolder::Reset();
-    engine::Device::Reset();
-    engine::FileSystem::Reset();
-    engine::Log::Reset();
+    engine::ResetAll();
+    engine::Config::Set("audio.backend", "silent");
 }
 
 // A fresh engine for each case: empty world, a virtual clock, a temporary
