@@ -1,0 +1,253 @@
+// JSON parse, write and single-leaf mutation of the standard documents,
+// against nlohmann::json and simdjson (DOM) in the same run. After the runs,
+// prints how many times faster ours is than each baseline.
+//
+//   parse:  text to a full tree (ours: every node with its cached text),
+//           including destroying the tree.
+//   write:  the root's text after a change (ours: UpdateJson on the root,
+//           which rebuilds its first level from the children's cached texts;
+//           nlohmann: dump(); simdjson: minify of the parsed DOM).
+//   mutate: change one deep string leaf and get the new document text
+//           (ours: Set on the leaf's container; nlohmann: assign, then
+//           dump(); simdjson has no mutation: parse and minify instead).
+
+#include <benchmark/benchmark.h>
+
+#include <simdjson.h>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "client/data/JSON.h"
+
+namespace {
+
+struct Document {
+    const char* name;
+    std::string text;
+    // The container of a deep string leaf, and the leaf's key.
+    std::function<JSON(const JSON&)> ours;
+    std::function<nlohmann::json&(nlohmann::json&)> theirs;
+    const char* key;
+};
+
+std::string Load(const char* file) {
+    std::ifstream in(std::string(VORN_SHARED_DIR) + "/bench-data/" + file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Document>& Documents() {
+    static std::vector<Document> docs = [] {
+        std::vector<Document> d;
+        d.push_back({"twitter", Load("twitter.json"),
+                     [](const JSON& j) { return j["statuses"][50]["user"]; },
+                     [](nlohmann::json& j) -> nlohmann::json& { return j["statuses"][50]["user"]; },
+                     "screen_name"});
+        d.push_back({"citm_catalog", Load("citm_catalog.json"),
+                     [](const JSON& j) { return j["events"]["138586341"]; },
+                     [](nlohmann::json& j) -> nlohmann::json& { return j["events"]["138586341"]; },
+                     "name"});
+        return d;
+    }();
+    return docs;
+}
+
+const char* const kLeafValues[] = {"first new value", "second new value"};
+
+// ----- parse -----------------------------------------------------------------
+
+void ParseOurs(benchmark::State& state, const Document* doc) {
+    for (auto _ : state) {
+        JSON j = JSON::Parse(doc->text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+void ParseNlohmann(benchmark::State& state, const Document* doc) {
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(doc->text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+void ParseSimdjson(benchmark::State& state, const Document* doc) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(doc->text);
+    for (auto _ : state) {
+        simdjson::dom::element e;
+        if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(e);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
+// ----- write -----------------------------------------------------------------
+
+void WriteOurs(benchmark::State& state, const Document* doc) {
+    const JSON j = JSON::Parse(doc->text);
+    for (auto _ : state) {
+        const std::string& text = j.UpdateJson();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void WriteNlohmann(benchmark::State& state, const Document* doc) {
+    const nlohmann::json j = nlohmann::json::parse(doc->text);
+    for (auto _ : state) {
+        std::string text = j.dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void WriteSimdjson(benchmark::State& state, const Document* doc) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(doc->text);
+    simdjson::dom::element e;
+    if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+    for (auto _ : state) {
+        std::string text = simdjson::to_string(e);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// ----- mutate ----------------------------------------------------------------
+
+void MutateOurs(benchmark::State& state, const Document* doc) {
+    const JSON j = JSON::Parse(doc->text);
+    const JSON container = doc->ours(j);
+    if (!container.HasKey(doc->key)) state.SkipWithError("leaf not found");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        container.Set(doc->key, kLeafValues[i++ & 1]);
+        benchmark::DoNotOptimize(j.ToString().data());
+    }
+}
+
+void MutateNlohmann(benchmark::State& state, const Document* doc) {
+    nlohmann::json j = nlohmann::json::parse(doc->text);
+    nlohmann::json& container = doc->theirs(j);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        container[doc->key] = kLeafValues[i++ & 1];
+        std::string text = j.dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void MutateSimdjson(benchmark::State& state, const Document* doc) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(doc->text);
+    for (auto _ : state) {
+        simdjson::dom::element e;
+        if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        std::string text = simdjson::to_string(e);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// ----- ratios ----------------------------------------------------------------
+
+// Keeps each benchmark's time per iteration (in microseconds) as it reports:
+// the fastest repetition when there are several (the machine's noise only
+// ever adds time), else the single run.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                micros[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration && !micros.contains(name)) {
+                micros[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> micros;
+};
+
+void PrintRatios(const Collector& c) {
+    auto time = [&](const std::string& name) {
+        const auto it = c.micros.find(name);
+        return it == c.micros.end() ? -1.0 : it->second;
+    };
+    std::printf("\n%-8s %-14s %12s %12s %12s %10s %10s\n", "op", "document", "ours us", "nlohmann",
+                "simdjson", "x nlohmann", "x simdjson");
+    for (const char* op : {"parse", "write", "mutate"}) {
+        for (const Document& d : Documents()) {
+            const std::string base = std::string(op) + "/" + d.name + "/";
+            const double ours = time(base + "ours");
+            const double nl = time(base + "nlohmann");
+            const double sj = time(base + "simdjson");
+            if (ours <= 0) continue;
+            std::printf("%-8s %-14s %12.1f %12.1f %12.1f %9.1fx %9.1fx%s\n", op, d.name, ours, nl,
+                        sj, nl / ours, sj / ours,
+                        std::string(op) == "mutate" ? "  (simdjson: parse + minify)" : "");
+        }
+    }
+    std::printf("\n\"x baseline\": baseline time / our time (above 1: ours is faster).\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // By default each benchmark runs five times, in shuffled order, and the
+    // ratios use the fastest run of each: on a busy machine that is the
+    // fairest comparison. Any --benchmark_ option given replaces this.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (argc == 1) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+        args.push_back(aggregates.data());
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const Document& d : Documents()) {
+        if (d.text.empty()) {
+            std::fprintf(stderr, "missing %s/bench-data/%s.json\n", VORN_SHARED_DIR, d.name);
+            return 1;
+        }
+    }
+    using Fn = void (*)(benchmark::State&, const Document*);
+    const struct {
+        const char* op;
+        const char* impl;
+        Fn fn;
+    } table[] = {
+        {"parse", "ours", ParseOurs},           {"parse", "nlohmann", ParseNlohmann},
+        {"parse", "simdjson", ParseSimdjson},   {"write", "ours", WriteOurs},
+        {"write", "nlohmann", WriteNlohmann},   {"write", "simdjson", WriteSimdjson},
+        {"mutate", "ours", MutateOurs},         {"mutate", "nlohmann", MutateNlohmann},
+        {"mutate", "simdjson", MutateSimdjson},
+    };
+    for (const auto& row : table) {
+        for (const Document& d : Documents()) {
+            const std::string name = std::string(row.op) + "/" + d.name + "/" + row.impl;
+            benchmark::RegisterBenchmark(name.c_str(), row.fn, &d)
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", [](const std::vector<double>& v) {
+                    return *std::min_element(v.begin(), v.end());
+                });
+        }
+    }
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    PrintRatios(collector);
+    benchmark::Shutdown();
+    return 0;
+}

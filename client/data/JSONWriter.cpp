@@ -1,0 +1,264 @@
+#include "client/data/JSONWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "client/data/JSONNode.h"
+#include "client/data/JSONUtf8.h"
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Bytes that stand for themselves inside a JSON string.
+struct PlainBytes {
+    bool is[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x7F; ++c) is[c] = true;
+        is[static_cast<unsigned char>('"')] = false;
+        is[static_cast<unsigned char>('\\')] = false;
+    }
+};
+constexpr PlainBytes kPlain;
+
+char* PutUnit(char* out, unsigned unit) {
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = kHex[(unit >> 12) & 15];
+    out[3] = kHex[(unit >> 8) & 15];
+    out[4] = kHex[(unit >> 4) & 15];
+    out[5] = kHex[unit & 15];
+    return out + 6;
+}
+
+}  // namespace
+
+std::size_t JSONWriter::EscapeChar(char32_t cp, char* out) {
+    char escape = 0;
+    switch (cp) {
+        case '"':
+            escape = '"';
+            break;
+        case '\\':
+            escape = '\\';
+            break;
+        case '\b':
+            escape = 'b';
+            break;
+        case '\f':
+            escape = 'f';
+            break;
+        case '\n':
+            escape = 'n';
+            break;
+        case '\r':
+            escape = 'r';
+            break;
+        case '\t':
+            escape = 't';
+            break;
+        default:
+            break;
+    }
+    if (escape) {
+        out[0] = '\\';
+        out[1] = escape;
+        return 2;
+    }
+    if (cp >= 0x20 && cp < 0x7F) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x10000)
+        return static_cast<std::size_t>(PutUnit(out, static_cast<unsigned>(cp)) - out);
+    const auto v = static_cast<unsigned>(cp - 0x10000);
+    char* end = PutUnit(PutUnit(out, 0xD800 + (v >> 10)), 0xDC00 + (v & 0x3FF));
+    return static_cast<std::size_t>(end - out);
+}
+
+std::size_t JSONWriter::WriteLong(std::int64_t value, char* out) {
+    return static_cast<std::size_t>(std::to_chars(out, out + kMaxNumberText, value).ptr - out);
+}
+
+// The general format of printf's %.<digits>G.
+std::size_t JSONWriter::WriteDouble(double value, int digits, char* out) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return 4;
+    }
+    const auto result =
+        std::to_chars(out, out + kMaxNumberText, value, std::chars_format::general, digits);
+    for (char* p = out; p < result.ptr; ++p) {
+        if (*p == 'e') *p = 'E';
+    }
+    return static_cast<std::size_t>(result.ptr - out);
+}
+
+void JSONWriter::AppendChar(std::string& out, char32_t cp) {
+    char buf[kMaxCharText];
+    out.append(buf, EscapeChar(cp, buf));
+}
+
+void JSONWriter::AppendString(std::string& out, std::string_view utf8) {
+    out.push_back('"');
+    const char* p = utf8.data();
+    const char* end = p + utf8.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            AppendChar(out, c);
+            ++p;
+        } else {
+            AppendChar(out, JSONUtf8::Decode(p, end));
+        }
+    }
+    out.push_back('"');
+}
+
+void JSONWriter::AppendLong(std::string& out, std::int64_t value) {
+    char buf[kMaxNumberText];
+    out.append(buf, WriteLong(value, buf));
+}
+
+void JSONWriter::AppendDouble(std::string& out, double value, int digits) {
+    char buf[kMaxNumberText];
+    out.append(buf, WriteDouble(value, digits, buf));
+}
+
+double JSONWriter::RoundThroughText(double value, int digits) {
+    if (!std::isfinite(value)) return value;
+    char buf[kMaxNumberText];
+    const std::size_t n = WriteDouble(value, digits, buf);
+    double back = 0;
+    const auto result = std::from_chars(buf, buf + n, back);
+    return result.ec == std::errc() ? back : value;
+}
+
+void JSONWriter::AppendChild(std::string& out, const JSON& child) {
+    if (child.IsNull()) {
+        out += "null";
+    } else {
+        const std::string_view text = child.node()->jsonStr.View();
+        out.append(text.data(), text.size());
+    }
+}
+
+std::string JSONWriter::Write(const JSONNode& node) {
+    std::string out;
+    switch (node.type) {
+        case JSONTYPE::NULL_:
+            out = "null";
+            break;
+        case JSONTYPE::SRT:
+            AppendString(out, node.String());
+            break;
+        case JSONTYPE::LONG:
+            AppendLong(out, node.numL);
+            break;
+        case JSONTYPE::DOUBLE:
+            AppendDouble(out, node.numD, node.single ? kFloatDigits : kDoubleDigits);
+            break;
+        case JSONTYPE::BOOL:
+            out = node.boo ? "true" : "false";
+            break;
+        case JSONTYPE::LIST: {
+            if (!node.list) return "[]";
+            std::size_t size = 2 + node.list->size();
+            for (const JSON& c : *node.list)
+                size += c.IsNull() ? 4 : c.node()->jsonStr.View().size();
+            out.reserve(size);
+            out.push_back('[');
+            bool first = true;
+            for (const JSON& c : *node.list) {
+                if (!first) out.push_back(',');
+                first = false;
+                AppendChild(out, c);
+            }
+            out.push_back(']');
+            break;
+        }
+        case JSONTYPE::DICT:
+        case JSONTYPE::DICT2: {
+            if (!node.dict) return "{}";
+            std::size_t size = 2;
+            for (const auto& [key, c] : *node.dict) {
+                size += key.size() + 4 + (c.IsNull() ? 4 : c.node()->jsonStr.View().size());
+            }
+            out.reserve(size);
+            out.push_back('{');
+            bool first = true;
+            for (const auto& [key, c] : *node.dict) {
+                if (!first) out.push_back(',');
+                first = false;
+                AppendString(out, key);
+                out.push_back(':');
+                AppendChild(out, c);
+            }
+            out.push_back('}');
+            break;
+        }
+    }
+    return out;
+}
+
+void JSONWriter::Rewrite(JSONNode& root) {
+    if (!root.IsContainer()) return;
+    // Released when done: the slices hold their own references.
+    const std::unique_ptr<JSONSharedText, void (*)(JSONSharedText*)> shared(
+        JSONSharedText::New(), [](JSONSharedText* t) { t->Release(); });
+    std::string out;
+    struct Open {
+        JSONNode* node;
+        std::size_t next;
+        std::size_t start;
+    };
+    std::vector<Open> open;
+    auto push = [&](JSONNode* n) {
+        open.push_back({n, 0, out.size()});
+        out.push_back(n->list ? '[' : '{');
+    };
+    push(&root);
+    while (!open.empty()) {
+        JSONNode* n = open.back().node;
+        const std::size_t count = n->list ? n->list->size() : n->dict->size();
+        const std::size_t i = open.back().next;
+        if (i == count) {
+            out.push_back(n->list ? ']' : '}');
+            const std::size_t start = open.back().start;
+            if (out.size() <= UINT32_MAX) {
+                n->jsonStr.AssignSlice(shared.get(), start, out.size() - start);
+            } else {
+                n->jsonStr.Assign(out.substr(start));
+            }
+            open.pop_back();
+            continue;
+        }
+        ++open.back().next;
+        if (i > 0) out.push_back(',');
+        const JSON* child;
+        if (n->list) {
+            child = &(*n->list)[i];
+        } else {
+            const auto& e = n->dict->entry(i);
+            AppendString(out, e.first);
+            out.push_back(':');
+            child = &e.second;
+        }
+        JSONNode* c = child->node().get();
+        if (c && c->IsContainer()) {
+            push(c);
+        } else {
+            AppendChild(out, *child);
+        }
+    }
+    // The slices point into the text from here on.
+    auto bytes = std::make_unique_for_overwrite<char[]>(out.size());
+    std::memcpy(bytes.get(), out.data(), out.size());
+    shared->Set(std::move(bytes), out.size());
+}
