@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vorn::test::Outcome;
-using vorn::test::RunTool;
+using vorn::tooltest::Outcome;
+using vorn::tooltest::RunTool;
 
 TEST(JSONTool, ParsePrintsKindAndCompactText) {
     ASSERT_TRUE(fs::exists(fs::path(VORN_BINARY_DIR) / "tools" / "vorn-data" / "vorn-data"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-using vorn::test::RunTool;
+using vorn::tooltest::RunTool;
 using VornDataStorageTest = StorageFixture;
 
 TEST_F(VornDataStorageTest, DecodeReadsWhatTheClientWrote) {

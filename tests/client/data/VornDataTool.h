@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-namespace vorn::test {
+namespace vorn::tooltest {
 
 namespace fs = std::filesystem;
 
@@ -46,4 +46,4 @@ inline Outcome RunTool(const std::string& args, const std::string& input) {
 }
 
 
-}  // namespace vorn::test
+}  // namespace vorn::tooltest
