@@ -12,7 +12,8 @@
 #include "server/api/ApiDispatcher.h"
 #include "server/api/FunctionTable.h"
 #include "server/api/InstructionQueue.h"
-#include "server/content/SeedQuestions.h"
+#include "server/content/Catalog.h"
+#include "server/content/QuestionSeed.h"
 #include "server/functions/Functions.h"
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
@@ -22,6 +23,7 @@
 #include "server/routes/QuestionsRoute.h"
 #include "server/routes/RedirectRoute.h"
 #include "server/routes/ResourcesRoute.h"
+#include "server/routes/TermsRoute.h"
 #include "server/routes/TestHooksRoute.h"
 #include "server/store/Store.h"
 #include "server/util/PasswordHasher.h"
@@ -33,14 +35,16 @@ namespace asio = boost::asio;
 struct GameServer::Running {
     Running(const ServerSettings& settings, const Clock& clock)
         : store(settings.dataDir, clock.NowMs()),
+          catalog(Catalog::Load(settings.seedDir / "catalog")),
           hasher(settings.pbkdf2Iterations),
           outbox(settings.dataDir / "outbox"),
-          context{settings, store, clock, hasher, instructions, outbox},
+          context{settings, store, clock, hasher, instructions, outbox, catalog, ""},
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
     }
 
     Store store;
+    Catalog catalog;
     PasswordHasher hasher;
     InstructionQueue instructions;
     MailOutbox outbox;
@@ -55,6 +59,7 @@ struct GameServer::Running {
     std::unique_ptr<LogsRoute> logs;
     std::unique_ptr<ResourcesRoute> resources;
     std::unique_ptr<RedirectRoute> redirect;
+    std::unique_ptr<TermsRoute> terms;
     std::unique_ptr<TestHooksRoute> testHooks;
 
     std::unique_ptr<asio::io_context> io;
@@ -80,6 +85,24 @@ std::string HostForUrl(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+// Makes the served bank the shipped one; ids of unchanged questions stay.
+void SyncQuestions(QuestionStore& questions, const std::filesystem::path& folder, int64_t nowMs) {
+    const auto wanted = QuestionSeed::Load(folder);
+    if (!wanted) {
+        engine::Log::Warning("questions: no folder " + folder.string() +
+                             "; the bank stays as stored (" + std::to_string(questions.Count()) +
+                             " questions)");
+        return;
+    }
+    const auto counts = questions.Sync(*wanted, nowMs);
+    if (counts.Any()) {
+        engine::Log::Info("questions: " + std::to_string(counts.added) + " added, " +
+                          std::to_string(counts.changed) + " changed, " +
+                          std::to_string(counts.retired) + " retired; version " +
+                          std::to_string(questions.Version()));
+    }
+}
+
 void PrepareFolder(const std::filesystem::path& folder) {
     if (std::filesystem::exists(folder)) return;
     std::filesystem::create_directories(folder);
@@ -103,9 +126,7 @@ uint16_t GameServer::Start() {
     std::filesystem::create_directories(settings_.ContentDir());
 
     auto r = std::make_unique<Running>(settings_, clock_);
-    if (SeedQuestions::SeedIfEmpty(r->store.Questions(), clock_.NowMs())) {
-        engine::Log::Info("store: seeded the question bank");
-    }
+    SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
     r->io = std::make_unique<asio::io_context>(1);
     r->listener = std::make_shared<HttpListener>(
@@ -113,6 +134,7 @@ uint16_t GameServer::Start() {
     const std::string bound =
         "http://" + HostForUrl(settings_.host) + ":" + std::to_string(r->listener->Port());
     r->publicUrl = settings_.publicUrl.empty() ? bound : settings_.publicUrl;
+    r->context.publicUrl = r->publicUrl;
     r->socketUrl = settings_.socketUrl.empty() ? RedirectRoute::SocketUriFor(r->publicUrl)
                                                : settings_.socketUrl;
 
@@ -120,8 +142,9 @@ uint16_t GameServer::Start() {
     r->questions =
         std::make_unique<QuestionsRoute>(r->store.Questions(), settings_.compressThreshold);
     r->logs = std::make_unique<LogsRoute>(r->store.Logs(), clock_);
-    r->resources = std::make_unique<ResourcesRoute>(settings_.ContentDir());
+    r->resources = std::make_unique<ResourcesRoute>(settings_.ResourceRoots());
     r->redirect = std::make_unique<RedirectRoute>(r->publicUrl, r->socketUrl);
+    r->terms = std::make_unique<TermsRoute>(settings_.seedDir / "terms" / "privacidade.html");
 
     Running& run = *r;
     run.router.Add("POST", "/app", [&run](const HttpRequest& q) { return run.app->Handle(q); });
@@ -133,6 +156,11 @@ uint16_t GameServer::Start() {
                          [&run](const HttpRequest& q) { return run.resources->Handle(q); });
     run.router.Add("GET", RedirectRoute::kPath,
                    [&run](const HttpRequest& q) { return run.redirect->Handle(q); });
+    for (const char* path : {TermsRoute::kPath, TermsRoute::kTermsPath}) {
+        run.router.Add("GET", path, [&run](const HttpRequest& q) { return run.terms->Handle(q); });
+    }
+    run.router.Add("GET", TermsRoute::kDevicePath,
+                   [&run](const HttpRequest& q) { return run.terms->Redirect(q); });
     if (settings_.testHooks) {
         r->testHooks = std::make_unique<TestHooksRoute>(r->store.Users(), r->instructions);
         run.router.Add("POST", TestHooksRoute::kPath,

@@ -20,9 +20,11 @@ class GameServer {
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Opens (and migrates) the store, seeds empty content, binds and starts
-    // serving. Returns the bound port. Throws when the store cannot be opened
-    // or the address cannot be bound.
+    // Opens (and migrates) the store, loads the shipped catalog, brings the
+    // stored question bank in line with the shipped one, binds and starts
+    // serving. Returns the bound port. Throws when the store cannot be
+    // opened, the shipped content is malformed (SeedError) or the address
+    // cannot be bound.
     uint16_t Start();
     // Stops accepting, drops open connections and joins the I/O thread. Safe
     // to call twice.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "server/api/InstructionQueue.h"
+#include "server/content/Catalog.h"
 #include "server/functions/MailOutbox.h"
 #include "server/store/Store.h"
 #include "server/util/Clock.h"
@@ -18,6 +21,8 @@ struct ServerContext {
     const PasswordHasher& hasher;
     InstructionQueue& instructions;
     MailOutbox& outbox;
+    const Catalog& catalog;
+    std::string publicUrl;  // what the redirect file announces; set once bound
 
     int64_t NowMs() const { return clock.NowMs(); }
 };

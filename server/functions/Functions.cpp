@@ -1,12 +1,16 @@
 #include "server/functions/Functions.h"
 
 #include "server/functions/AuthFunctions.h"
+#include "server/functions/ProgressFunctions.h"
+#include "server/functions/UserFunctions.h"
 
 namespace server {
 
 // One line per domain file; a new domain adds its Register call here.
 void Functions::RegisterAll(FunctionTable& table) {
     AuthFunctions::Register(table);
+    ProgressFunctions::Register(table);
+    UserFunctions::Register(table);
 }
 
 }  // namespace server

@@ -62,13 +62,16 @@ ResourceResolver::Result ResourceResolver::Resolve(std::string_view relative) co
         start = slash + 1;
     }
 
-    std::error_code ec;
-    const auto root = std::filesystem::canonical(root_, ec);
-    if (ec) return missing;
-    const auto file = std::filesystem::canonical(root / joined, ec);
-    if (ec || !IsBelow(root, file)) return missing;
-    if (!std::filesystem::is_regular_file(file, ec) || ec) return missing;
-    return {file, std::nullopt};
+    for (const auto& folder : roots_) {
+        std::error_code ec;
+        const auto root = std::filesystem::canonical(folder, ec);
+        if (ec) continue;
+        const auto file = std::filesystem::canonical(root / joined, ec);
+        if (ec || !IsBelow(root, file)) continue;
+        if (!std::filesystem::is_regular_file(file, ec) || ec) continue;
+        return {file, std::nullopt};
+    }
+    return missing;
 }
 
 }  // namespace server

@@ -6,12 +6,13 @@
 
 namespace server {
 
-// GET "/resources/<path>": files of the content folder.
+// GET "/resources/<path>": files of the content folders, first match wins.
 class ResourcesRoute {
   public:
     static constexpr std::string_view kPrefix = "/resources/";
 
-    explicit ResourcesRoute(std::filesystem::path contentDir) : resolver_(std::move(contentDir)) {}
+    explicit ResourcesRoute(std::vector<std::filesystem::path> roots)
+        : resolver_(std::move(roots)) {}
 
     HttpReply Handle(const HttpRequest& request);
 

@@ -85,8 +85,41 @@ CREATE TABLE meta (
 );
 )sql";
 
+// Progress records a device has sent, so that a record sent again (its first
+// answer was lost) is not counted twice. A record is known by its user, type,
+// category (0 unless a score) and time; a merged record by each of its
+// "dates". Each application is one group holding what it added, so that a
+// merged record can be reduced to the part not counted yet.
+//
+// Level 0 ("Iniciante") is where a new player starts; the first schema gave
+// level 1 to every account, and no account has a score yet.
+constexpr const char* kProgressLedger = R"sql(
+CREATE TABLE progress_groups (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    type TEXT NOT NULL,
+    category_id INTEGER NOT NULL,
+    added TEXT NOT NULL,
+    applied_at INTEGER NOT NULL
+);
+
+CREATE TABLE progress_dates (
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    type TEXT NOT NULL,
+    category_id INTEGER NOT NULL,
+    datetime INTEGER NOT NULL,
+    group_id INTEGER NOT NULL REFERENCES progress_groups(id) ON DELETE CASCADE,
+    PRIMARY KEY (user_id, type, category_id, datetime)
+);
+CREATE INDEX progress_dates_by_group ON progress_dates(group_id);
+
+UPDATE users SET level = 0 WHERE level = 1 AND NOT EXISTS (
+    SELECT 1 FROM user_scores s WHERE s.user_id = users.id AND s.category_id = 0 AND s.score > 0);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
+    {2, "progress ledger, level 0 for new players", kProgressLedger},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "server/store/Database.h"
 #include "server/store/LogStore.h"
 #include "server/store/PasswordResetStore.h"
+#include "server/store/ProgressLedger.h"
 #include "server/store/QuestionStore.h"
+#include "server/store/ScoreStore.h"
 #include "server/store/SessionStore.h"
 #include "server/store/UserStore.h"
 
@@ -25,6 +27,8 @@ class Store {
     PasswordResetStore& PasswordResets() { return resets_; }
     LogStore& Logs() { return logs_; }
     QuestionStore& Questions() { return questions_; }
+    ScoreStore& Scores() { return scores_; }
+    ProgressLedger& Progress() { return progress_; }
 
   private:
     Database db_;
@@ -33,6 +37,8 @@ class Store {
     PasswordResetStore resets_{db_};
     LogStore logs_{db_};
     QuestionStore questions_{db_};
+    ScoreStore scores_{db_};
+    ProgressLedger progress_{db_};
 };
 
 }  // namespace server

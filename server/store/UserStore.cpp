@@ -33,7 +33,7 @@ UserRow ReadUser(const Statement& q) {
 int64_t UserStore::Create(const NewUser& user, int64_t nowMs) {
     db_.Prepare(
            "INSERT INTO users (email, email_key, name, password_hash, agree_terms_conditions, "
-           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+           "level, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 0, ?, ?)")
         .Bind(1, user.email)
         .Bind(2, user.emailKey)
         .Bind(3, user.name)
@@ -67,12 +67,65 @@ void UserStore::SetPasswordHash(int64_t id, const std::string& hash, int64_t now
         .Run();
 }
 
+void UserStore::Update(int64_t id, const UserUpdate& update, int64_t nowMs) {
+    // Column names come from this list only; every value is bound.
+    const std::pair<const char*, const std::optional<int64_t>*> columns[] = {
+        {"agree_terms_conditions", &update.agreeTermsConditions},
+        {"allow_push", &update.allowPush},
+    };
+    std::string sql = "UPDATE users SET ";
+    std::vector<int64_t> values;
+    for (const auto& [column, value] : columns) {
+        if (!*value) continue;
+        sql += std::string(column) + " = ?, ";
+        values.push_back(**value);
+    }
+    sql += "updated_at = ? WHERE id = ?";
+    Statement q = db_.Prepare(sql);
+    int index = 1;
+    for (int64_t value : values) q.Bind(index++, value);
+    q.Bind(index, nowMs);
+    q.Bind(index + 1, id).Run();
+}
+
+void UserStore::SetLevel(int64_t id, int64_t level, const std::optional<std::string>& newLevelBonus,
+                         int64_t nowMs) {
+    db_.Prepare("UPDATE users SET level = ?, new_level_bonus = ?, updated_at = ? WHERE id = ?")
+        .Bind(1, level)
+        .Bind(2, newLevelBonus)
+        .Bind(3, nowMs)
+        .Bind(4, id)
+        .Run();
+}
+
+void UserStore::SetNewLevelBonus(int64_t id, const std::optional<std::string>& newLevelBonus,
+                                 int64_t nowMs) {
+    db_.Prepare("UPDATE users SET new_level_bonus = ?, updated_at = ? WHERE id = ?")
+        .Bind(1, newLevelBonus)
+        .Bind(2, nowMs)
+        .Bind(3, id)
+        .Run();
+}
+
 std::vector<std::pair<std::string, int64_t>> UserStore::Items(int64_t id) {
     Statement q = db_.Prepare("SELECT item, count FROM user_items WHERE user_id = ? ORDER BY item");
     q.Bind(1, id);
     std::vector<std::pair<std::string, int64_t>> items;
     while (q.Step()) items.emplace_back(q.Text(0), q.Int(1));
     return items;
+}
+
+void UserStore::AddItem(int64_t id, const std::string& item, int64_t delta, int64_t minCount,
+                        int64_t maxCount) {
+    db_.Prepare(
+           "INSERT INTO user_items (user_id, item, count) VALUES (?1, ?2, MAX(?4, MIN(?5, ?3))) "
+           "ON CONFLICT(user_id, item) DO UPDATE SET count = MAX(?4, MIN(?5, count + ?3))")
+        .Bind(1, id)
+        .Bind(2, item)
+        .Bind(3, delta)
+        .Bind(4, minCount)
+        .Bind(5, maxCount)
+        .Run();
 }
 
 }  // namespace server

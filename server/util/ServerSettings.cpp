@@ -19,6 +19,8 @@ constexpr Option kOptions[] = {
     {"host", true, "bind address, default 127.0.0.1"},
     {"data", true, "data folder (SQLite store, uploaded logs, mail outbox)"},
     {"content", true, "folder served under /resources, default <data>/content"},
+    {"seed", true, "shipped content (questions, catalog, pictures, terms)"},
+    {"sprites", true, "the game's pictures, served under /resources after the content folder"},
     {"public-url", true, "public HTTP base written to the redirect file"},
     {"socket-url", true, "WebSocket address written to the redirect file"},
     {"test-hooks", false, "enable the test-only routes (never in production)"},
@@ -77,6 +79,15 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         s.contentDir = value;
         return "";
     }
+    if (flag == "seed") {
+        if (value.empty()) return bad;
+        s.seedDir = value;
+        return "";
+    }
+    if (flag == "sprites") {
+        s.spritesDir = value;
+        return "";
+    }
     if (flag == "public-url") {
         s.publicUrl = value;
         while (!s.publicUrl.empty() && s.publicUrl.back() == '/') s.publicUrl.pop_back();
@@ -114,6 +125,20 @@ const Option* FindOption(const std::string& flag) {
 
 std::filesystem::path ServerSettings::ContentDir() const {
     return contentDir.empty() ? dataDir / "content" : contentDir;
+}
+
+std::vector<std::filesystem::path> ServerSettings::ResourceRoots() const {
+    std::vector<std::filesystem::path> roots{ContentDir(), seedDir / "content"};
+    if (!spritesDir.empty()) roots.push_back(spritesDir);
+    return roots;
+}
+
+std::filesystem::path ServerSettings::DefaultSeedDir() {
+    return VORN_SERVER_SEED_DIR;
+}
+
+std::filesystem::path ServerSettings::DefaultSpritesDir() {
+    return VORN_SERVER_SPRITES_DIR;
 }
 
 SettingsParseResult ServerSettings::Parse(const std::vector<std::string>& args,

@@ -19,8 +19,13 @@ struct ServerSettings {
     uint16_t port = 8765;  // 0 = any free port
     std::filesystem::path dataDir = "vorn-server-data";
     std::filesystem::path contentDir;  // empty = dataDir / "content"
-    std::string publicUrl;             // empty = "http://host:port" as bound
-    std::string socketUrl;             // empty = the public URL's ws:// twin + "/ws"
+    // Shipped content: questions/, catalog/, content/ (catalog pictures), terms/.
+    std::filesystem::path seedDir = DefaultSeedDir();
+    // The game's own pictures (category icons, items, levels), served under
+    // /resources after the content folder and the seed pictures; empty = none.
+    std::filesystem::path spritesDir = DefaultSpritesDir();
+    std::string publicUrl;  // empty = "http://host:port" as bound
+    std::string socketUrl;  // empty = the public URL's ws:// twin + "/ws"
     bool testHooks = false;
     int pbkdf2Iterations = 600'000;
     std::size_t compressThreshold = 4096;  // POST answers of this many bytes or more are gzipped
@@ -28,6 +33,13 @@ struct ServerSettings {
     int resetCodeMinutes = 60;
 
     std::filesystem::path ContentDir() const;
+    // Where "/resources/<path>" is looked up, first match wins: the content
+    // folder, the seed pictures, then the sprites folder.
+    std::vector<std::filesystem::path> ResourceRoots() const;
+
+    // The source tree's server/seed and assets/sprites, fixed at build time.
+    static std::filesystem::path DefaultSeedDir();
+    static std::filesystem::path DefaultSpritesDir();
 
     using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 

@@ -48,7 +48,9 @@ class ApiDispatcherTest : public ::testing::Test {
     server::PasswordHasher hasher{1};
     server::InstructionQueue instructions;
     server::MailOutbox outbox{folder.Path() / "outbox"};
-    server::ServerContext context{settings, store, clock, hasher, instructions, outbox};
+    server::Catalog catalog;
+    server::ServerContext context{settings,     store,  clock,   hasher,
+                                  instructions, outbox, catalog, ""};
     FunctionTable table;
     ApiDispatcher dispatcher{context, table};
     std::vector<std::string> log;

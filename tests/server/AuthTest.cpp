@@ -73,7 +73,7 @@ TEST_F(AuthTest, RegisterThenLoginReturnsIdTokenAndUserRecord) {
     EXPECT_EQ(user["id"], login.body["id"]);
     EXPECT_EQ(user["name"], "Ana Lima");  // trimmed
     EXPECT_EQ(user["email"], "ana@example.com");
-    EXPECT_EQ(user["level"], 1);
+    EXPECT_EQ(user["level"], 0);  // "Iniciante"
     EXPECT_TRUE(user["items"].is_object());
     EXPECT_EQ(user["agree_terms_conditions"], 1);
     for (const char* key : {"thumbnail", "new_level_bonus", "allow_push", "birth_date", "gender",

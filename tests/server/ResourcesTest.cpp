@@ -86,5 +86,37 @@ TEST_F(ResourcesTest, RefusesEveryWayOutOfTheFolder) {
     }
 }
 
+TEST_F(ResourcesTest, TheGamesPicturesAndTheSeedPicturesAreServedBehindTheContentFolder) {
+    const auto sprites = server::ServerSettings::DefaultSpritesDir();
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* target;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/resources/categories/5.png", read(sprites / "categories" / "5.png")},
+        {"/resources/items/Resposta%20certa.png", read(sprites / "items" / "Resposta certa.png")},
+        {"/resources/cards/1.png",
+         read(server::ServerSettings::DefaultSeedDir() / "content" / "cards" / "1.png")},
+        // The deployment's own file wins over the shipped one.
+        {"/resources/categories/1.png", "\x89PNG fake"},
+    };
+    for (const Case& c : cases) {
+        auto reply = Client().Get(c.target);
+        EXPECT_EQ(reply.status, 200) << c.target;
+        EXPECT_EQ(reply.Header("content-type"), "image/png") << c.target;
+        EXPECT_FALSE(c.body.empty()) << c.target;
+        EXPECT_EQ(reply.body, c.body) << c.target;
+    }
+
+    settings.spritesDir.clear();  // no game pictures
+    Restart();
+    EXPECT_EQ(Client().Get("/resources/categories/5.png").status, 404);
+    EXPECT_EQ(Client().Get("/resources/cards/1.png").status, 200);
+}
+
 }  // namespace
 }  // namespace server_test

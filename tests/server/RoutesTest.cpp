@@ -4,6 +4,7 @@
 
 #include "server/util/Base64.h"
 #include "server/util/Gzip.h"
+#include "tests/server/BankText.h"
 #include "tests/server/ServerFixture.h"
 
 namespace server_test {
@@ -78,36 +79,8 @@ TEST_F(RoutesTest, SendLogsRefusesWhatItCannotDecode) {
     }
 }
 
-// Reads a bank the way the device does: cut at degree signs, skip the
-// preamble, then category id and block in turns, blocks cut at newlines.
-std::map<std::string, std::vector<std::string>> ReadBank(const std::string& text) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find("\xC2\xB0", start);
-        pieces.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 2;
-    }
-    std::map<std::string, std::vector<std::string>> bank;
-    for (std::size_t i = 2; i - 1 < pieces.size(); i += 2) {
-        std::vector<std::string> lines;
-        std::size_t s = 0;
-        const std::string& block = i < pieces.size() ? pieces[i] : std::string();
-        for (;;) {
-            const std::size_t nl = block.find('\n', s);
-            lines.push_back(block.substr(s, nl == std::string::npos ? std::string::npos : nl - s));
-            if (nl == std::string::npos) break;
-            s = nl + 1;
-        }
-        bank[pieces[i - 1]] = lines;
-    }
-    return bank;
-}
-
 TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {
-    settings.compressThreshold = 1024;  // the seed bank is a few KB
+    settings.compressThreshold = 1024;  // the shipped bank is far larger
     Restart();
     auto raw = Client().Post("/getQuestions", "{}");
     ASSERT_EQ(raw.status, 200);
@@ -138,7 +111,7 @@ TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {
     }
     EXPECT_GE(lines, 20u);
     // A degree sign inside a question survives as an escape.
-    EXPECT_NE(text->find("100 \\u00b0C"), std::string::npos);
+    EXPECT_NE(text->find("36,5 \\u00b0C"), std::string::npos);
 
     // Below the threshold the same bank goes plain.
     settings.compressThreshold = 1 << 20;

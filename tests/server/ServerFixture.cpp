@@ -95,6 +95,18 @@ std::string ServerFixture::RegisterAndLogin(const std::string& email, const std:
     return login.body.value("token", "");
 }
 
+std::filesystem::path ServerFixture::CopySeed() {
+    const auto shipped = server::ServerSettings::DefaultSeedDir();
+    const auto copy = data_->Path() / "seed";
+    for (const char* part : {"questions", "catalog", "terms"}) {
+        std::filesystem::create_directories(copy / part);
+        std::filesystem::copy(shipped / part, copy / part,
+                              std::filesystem::copy_options::recursive);
+    }
+    settings.seedDir = copy;
+    return copy;
+}
+
 std::vector<std::string> ServerFixture::LogLines() {
     std::lock_guard lock(logMutex_);
     return log_;

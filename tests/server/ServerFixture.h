@@ -61,6 +61,10 @@ class ServerFixture : public ::testing::Test {
     std::vector<std::string> LogLines();
     std::filesystem::path DataDir() const { return data_->Path() / "data"; }
     std::filesystem::path ContentDir() const { return data_->Path() / "content"; }
+    // Copies the shipped questions, catalog and terms into the temporary
+    // folder and points `settings.seedDir` there, so a test may edit them;
+    // call Restart() after editing. Returns the copy.
+    std::filesystem::path CopySeed();
 
     static ApiResult Parse(TestReply reply);
 

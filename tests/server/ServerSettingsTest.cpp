@@ -24,6 +24,30 @@ TEST(ServerSettingsTest, DefaultsServeLoopbackOnThePortOfTheShippedConfig) {
     EXPECT_EQ(result.settings.port, 8765);
     EXPECT_FALSE(result.settings.testHooks);
     EXPECT_EQ(result.settings.ContentDir(), result.settings.dataDir / "content");
+    // The shipped content of this source tree.
+    EXPECT_TRUE(std::filesystem::is_directory(result.settings.seedDir / "questions"));
+    EXPECT_TRUE(std::filesystem::is_directory(result.settings.spritesDir / "categories"));
+    const std::vector<std::filesystem::path> roots{result.settings.ContentDir(),
+                                                   result.settings.seedDir / "content",
+                                                   result.settings.spritesDir};
+    EXPECT_EQ(result.settings.ResourceRoots(), roots);
+}
+
+TEST(ServerSettingsTest, SeedAndSpritesFolders) {
+    auto fromEnv = ServerSettings::Parse(
+        {}, Env({{"VORN_SERVER_SEED", "/env/seed"}, {"VORN_SERVER_SPRITES", "/env/sprites"}}));
+    ASSERT_EQ(fromEnv.error, "");
+    EXPECT_EQ(fromEnv.settings.seedDir, "/env/seed");
+    EXPECT_EQ(fromEnv.settings.spritesDir, "/env/sprites");
+
+    auto flags = ServerSettings::Parse({"--seed", "/s", "--sprites="}, Env({}));
+    ASSERT_EQ(flags.error, "");
+    EXPECT_EQ(flags.settings.seedDir, "/s");
+    const std::vector<std::filesystem::path> roots{flags.settings.ContentDir(), "/s/content"};
+    EXPECT_EQ(flags.settings.ResourceRoots(), roots) << "an empty sprites folder serves none";
+
+    EXPECT_NE(ServerSettings::Parse({"--seed="}, Env({})).error, "");
+    EXPECT_NE(ServerSettings::Usage().find("--seed"), std::string::npos);
 }
 
 TEST(ServerSettingsTest, FlagsWinOverEnvironmentWhichWinsOverDefaults) {

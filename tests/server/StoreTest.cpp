@@ -87,6 +87,30 @@ TEST(StoreTest, ServerStoreIsWalAndKeepsDataWhenReopened) {
     EXPECT_EQ(user->email, "A@b.co");
 }
 
+TEST(StoreTest, PlayersOfTheFirstSchemaStartAtLevelZero) {
+    TempFolder folder;
+    {
+        Database db(folder.Path() / server::Store::kFileName);
+        SchemaMigrator::Apply(db, server::ServerMigrations().first(1), 0);
+        for (const char* key : {"a@b.co", "c@d.co"}) {
+            db.Prepare(
+                  "INSERT INTO users (email, email_key, name, created_at, updated_at) "
+                  "VALUES (?, ?, 'A', 0, 0)")
+                .Bind(1, key)
+                .Bind(2, key)
+                .Run();
+        }
+        // One of them had already scored enough to be level 1.
+        db.ExecScript("INSERT INTO user_scores (user_id, category_id, score) VALUES (2, 0, 6000)");
+    }
+    server::Store store(folder.Path(), 0);
+    EXPECT_EQ(store.Users().FindByEmailKey("a@b.co")->level, 0);
+    EXPECT_EQ(store.Users().FindByEmailKey("c@d.co")->level, 1);
+    EXPECT_EQ(
+        store.Users().FindById(store.Users().Create({"e@f.co", "e@f.co", "E", "h", 1}, 0))->level,
+        0);
+}
+
 TEST(StoreTest, BoundTextIsNeverSql) {
     TempFolder folder;
     server::Store store(folder.Path(), 0);
@@ -98,17 +122,52 @@ TEST(StoreTest, BoundTextIsNeverSql) {
     EXPECT_EQ(CountRows(store.Db(), "SELECT COUNT(*) FROM users"), 1);
 }
 
-TEST(StoreTest, QuestionVersionOnlyMovesForward) {
+TEST(StoreTest, QuestionSyncKeepsIdsAndMovesTheVersionOnlyOnChange) {
     TempFolder folder;
     server::Store store(folder.Path(), 0);
-    EXPECT_EQ(store.Questions().Version(), 0);
-    store.Questions().Add({{0, 1, "q", "a", "b", "c"}}, 1000);
-    EXPECT_EQ(store.Questions().Version(), 1000);
-    store.Questions().Add({{0, 1, "q2", "a", "b", "c"}}, 1000);  // same instant
-    EXPECT_EQ(store.Questions().Version(), 1001);
-    store.Questions().Add({{0, 1, "q3", "a", "b", "c"}}, 500);  // clock went back
-    EXPECT_EQ(store.Questions().Version(), 1002);
-    EXPECT_EQ(store.Questions().Count(), 3);
+    auto& questions = store.Questions();
+    EXPECT_EQ(questions.Version(), 0);
+    auto idOf = [&](const std::string& text) {
+        for (const auto& q : questions.AllActive()) {
+            if (q.question == text) return q.id;
+        }
+        return int64_t(0);
+    };
+
+    auto counts = questions.Sync({{0, 1, "a?", "1", "2", "3"}, {0, 2, "b?", "1", "2", "3"}}, 1000);
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(questions.Version(), 1000);
+    const int64_t a = idOf("a?"), b = idOf("b?");
+    EXPECT_LT(a, b) << "ids follow the order given";
+
+    // The same bank again, at a later time: nothing changes.
+    EXPECT_FALSE(
+        questions.Sync({{0, 1, "a?", "1", "2", "3"}, {0, 2, "b?", "1", "2", "3"}}, 2000).Any());
+    EXPECT_EQ(questions.Version(), 1000);
+
+    // New options keep the id; a new text is a new question; a dropped one
+    // leaves the bank. The clock went back: the version still moves on.
+    counts = questions.Sync({{0, 1, "a?", "1", "2", "4"}, {0, 3, "c?", "1", "2", "3"}}, 500);
+    EXPECT_EQ(counts.added, 1);
+    EXPECT_EQ(counts.changed, 1);
+    EXPECT_EQ(counts.retired, 1);
+    EXPECT_EQ(questions.Version(), 1001);
+    EXPECT_EQ(idOf("a?"), a);
+    EXPECT_EQ(idOf("b?"), 0);
+    EXPECT_GT(idOf("c?"), b) << "a retired id is never given again";
+    EXPECT_EQ(questions.Count(), 2);
+
+    // A question that comes back gets its old id.
+    questions.Sync({{0, 1, "a?", "1", "2", "4"}, {0, 2, "b?", "1", "2", "3"}}, 3000);
+    EXPECT_EQ(idOf("b?"), b);
+    EXPECT_EQ(questions.Version(), 3000);
+
+    // The same text twice is served once; the same text in two categories is two questions.
+    counts = questions.Sync(
+        {{0, 1, "a?", "1", "2", "4"}, {0, 1, "a?", "1", "2", "4"}, {0, 5, "a?", "1", "2", "4"}},
+        4000);
+    EXPECT_EQ(counts.added, 1);
+    EXPECT_EQ(questions.Count(), 2);
 }
 
 }  // namespace

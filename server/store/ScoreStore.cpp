@@ -1,0 +1,38 @@
+#include "server/store/ScoreStore.h"
+
+namespace server {
+
+void ScoreStore::Add(int64_t userId, const ScoreRow& added) {
+    db_.Prepare(
+           "INSERT INTO user_scores (user_id, category_id, score, total_corrects, total_answers) "
+           "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(user_id, category_id) DO UPDATE SET "
+           "score = score + ?3, total_corrects = total_corrects + ?4, "
+           "total_answers = total_answers + ?5")
+        .Bind(1, userId)
+        .Bind(2, added.categoryId)
+        .Bind(3, added.score)
+        .Bind(4, added.totalCorrects)
+        .Bind(5, added.totalAnswers)
+        .Run();
+}
+
+std::vector<ScoreRow> ScoreStore::All(int64_t userId) {
+    Statement q = db_.Prepare(
+        "SELECT category_id, score, total_corrects, total_answers FROM user_scores "
+        "WHERE user_id = ? ORDER BY category_id");
+    q.Bind(1, userId);
+    std::vector<ScoreRow> rows;
+    while (q.Step()) rows.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3)});
+    return rows;
+}
+
+ScoreRow ScoreStore::Of(int64_t userId, int64_t categoryId) {
+    Statement q = db_.Prepare(
+        "SELECT category_id, score, total_corrects, total_answers FROM user_scores "
+        "WHERE user_id = ? AND category_id = ?");
+    q.Bind(1, userId).Bind(2, categoryId);
+    if (!q.Step()) return {categoryId, 0, 0, 0};
+    return {q.Int(0), q.Int(1), q.Int(2), q.Int(3)};
+}
+
+}  // namespace server
