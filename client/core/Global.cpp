@@ -27,4 +27,8 @@ void Global::Reset() {
     isLoadScreenOpen = false;
     isLockScreenOpen = false;
     overlayView = nullptr;
+    GlobalApp::Reset();
+    GlobalTimers::Reset();
+    GlobalWatches::Reset();
+    GlobalLog::Reset();
 }

@@ -3,10 +3,26 @@
 #include <functional>
 #include <string>
 
+#include "client/core/GlobalApp.h"
+#include "client/core/GlobalClock.h"
+#include "client/core/GlobalColors.h"
+#include "client/core/GlobalEasing.h"
+#include "client/core/GlobalLog.h"
+#include "client/core/GlobalSound.h"
+#include "client/core/GlobalTimers.h"
+#include "client/core/GlobalWatches.h"
+
 // The app's toolbox: small process-wide helpers every screen reaches for.
 // Each section below keeps its own state and its own reset; Reset() puts all
-// of them back to the start state.
-class Global {
+// of them back to the start state. The other sections are the base classes.
+class Global : public GlobalApp,
+               public GlobalTimers,
+               public GlobalClock,
+               public GlobalColors,
+               public GlobalEasing,
+               public GlobalWatches,
+               public GlobalLog,
+               public GlobalSound {
   public:
     // ----- Loading and lock overlays --------------------------------------
     // The loading overlay says the app is waiting and swallows every touch;
@@ -29,6 +45,7 @@ class Global {
 
     // ----- Start state ----------------------------------------------------
 
-    // Back to the start state (tests): overlays closed, no view.
+    // Back to the start state (tests): overlays closed, no view, and every
+    // base section reset.
     static void Reset();
 };

@@ -1,0 +1,7 @@
+#include "client/core/GlobalSound.h"
+
+#include "client/ui/AudioManager.h"
+
+void GlobalSound::Sound(std::string_view soundName, float volume) {
+    AudioManager::PlayFx(soundName, volume);
+}
