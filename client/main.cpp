@@ -2,8 +2,9 @@
 //
 //   vorn [--headless] [--frames N] [--data DIR] [--config FILE]
 //
-// --headless runs without a window (the only mode until the renderer lands);
-// --frames stops after N frames (0: until asked to quit).
+// --headless runs without a window (the only mode until the renderer lands).
+// The program starts the app, finds the server through its redirect file and
+// stops once that check has ended; --frames N stops after N frames at most.
 
 #include <charconv>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "client/core/Main.h"
+#include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
@@ -28,7 +30,7 @@ namespace {
 
 struct Options {
     bool headless = true;
-    long frames = 3;
+    long frames = 600;  // ten seconds at 60 frames per second
     std::string dataDir;
     std::string config;
 };
@@ -82,8 +84,14 @@ int main(int argc, char** argv) {
 
     engine::Scene* scene = engine::World::CreateScene("Main");
     scene->CreateObject("Main")->AddComponent<Main>();
-    std::printf("Servidor: %s\nCanal em tempo real: %s\n", Server::serverURL.c_str(), SocketServer::uri.c_str());
+    std::printf("Procurando o servidor em %s ...\n", Server::serverRedirectURL.c_str());
     std::fflush(stdout);
+    Server::Init([] {
+        std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n", Server::serverURL.c_str(),
+                    SocketServer::uri.c_str(), PPrefs::Get("deviceID", "").Str().c_str());
+        std::fflush(stdout);
+        engine::Engine::Quit();
+    });
 
     if (options.frames > 0) {
         long left = options.frames;
