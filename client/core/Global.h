@@ -11,6 +11,7 @@
 #include "client/core/GlobalSound.h"
 #include "client/core/GlobalTimers.h"
 #include "client/core/GlobalWatches.h"
+#include "client/ui/GlobalQueries.h"
 
 // The app's toolbox: small process-wide helpers every screen reaches for.
 // Each section below keeps its own state and its own reset; Reset() puts all
@@ -22,7 +23,8 @@ class Global : public GlobalApp,
                public GlobalEasing,
                public GlobalWatches,
                public GlobalLog,
-               public GlobalSound {
+               public GlobalSound,
+               public GlobalQueries {
   public:
     // ----- Loading and lock overlays --------------------------------------
     // The loading overlay says the app is waiting and swallows every touch;

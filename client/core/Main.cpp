@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "client/core/AppTypes.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
@@ -33,6 +34,7 @@ void Main::Create() {
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
     LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
+    RegisterAppTypes();
     if (endOfFrameHook_ == 0) {
         endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
     }

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundPlayer.h"
+#include "client/ui/ExtendedBehaviour.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 
@@ -27,8 +28,8 @@ class SceneFields;
 // ("volFx", "volMusic"); the sound on/off switch works on the engine's global
 // volume (AudioListener) instead, so effects still play, silently, while it
 // is off.
-class AudioManager : public engine::Behaviour {
-    VORN_COMPONENT(AudioManager, engine::Behaviour)
+class AudioManager : public ExtendedBehaviour {
+    VORN_COMPONENT(AudioManager, ExtendedBehaviour)
 
   public:
     static constexpr int numFxSources = 3;
