@@ -22,7 +22,9 @@ bool Server::canTrustURL = false;
 bool Server::offlineMode = false;
 bool Server::tryingToReconnect = false;
 Server::Event Server::onServerStateChange;
-std::function<void(JSON, std::function<void(bool)>)> Server::syncWithServer;
+// The progress store's synchronisation (Reset leaves it unset for tests).
+std::function<void(JSON, std::function<void(bool)>)> Server::syncWithServer =
+    Server::SyncWithServer;
 std::string Server::token;
 std::deque<std::shared_ptr<Request>> Server::queuedRequests;
 std::shared_ptr<Request> Server::runningRequest;
@@ -299,6 +301,8 @@ void Server::Logout(std::function<void()> cb) {
     engine::Log::Info("Logout");
     SocketServer::Disconnect();
     token.clear();
+    id.clear();
+    userStorage = nullptr;
     // Directly: the event below tells the screens once for both changes.
     offlineMode = false;
     PPrefs::Set("last_logged_user_id", JSON::Null());
@@ -306,8 +310,8 @@ void Server::Logout(std::function<void()> cb) {
     if (cb) {
         cb();
     } else {
-        // The log-in screen opens here once the screen tree exists.
         Global::LoadScreen(false);
+        if (auto openLogin = onLoggedOut) openLogin();
     }
 }
 
@@ -463,4 +467,7 @@ void Server::Reset() {
     instructions.clear();
     stopResponse = false;
     sendLogs = nullptr;
+    ServerQuestions::Reset();
+    ServerSession::Reset();
+    ServerProgress::Reset();
 }

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "client/data/JSON.h"
+#include "client/net/ServerProgress.h"
+#include "client/net/ServerQuestions.h"
+#include "client/net/ServerSession.h"
 
 class Request;
 
@@ -26,7 +29,7 @@ class Request;
 //
 // Main thread only. Every handler runs from the engine's HTTP client update,
 // and the next call starts only after the current call's handler returned.
-class Server {
+class Server : public ServerQuestions, public ServerSession, public ServerProgress {
   public:
     // A success handler gets the payload; an error handler the error object
     // {"error": message, "type": kind}.
@@ -106,10 +109,11 @@ class Server {
 
     // Makes sure the preference "deviceID" holds the device's id.
     static void GenerateDeviceId();
-    // Ends the session: the channel goes down, the token is dropped, offline
+    // Ends the session: the channel goes down, the token, the user id and the
+    // user's document are dropped (the documents stay on the device), offline
     // mode ends (without the event), the saved log-in is forgotten, then the
-    // server-state event is raised and `cb` runs. The session part of the
-    // client completes this with the user's documents and the log-in screen.
+    // server-state event is raised and `cb` runs; without `cb` the loading
+    // overlay closes and the log-in screen opens (onLoggedOut).
     static void Logout(std::function<void()> cb = {});
 
     // ----- API calls ---------------------------------------------------------
