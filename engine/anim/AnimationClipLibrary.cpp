@@ -4,11 +4,8 @@
 #include <optional>
 
 #include "engine/anim/AnimationClipReader.h"
-#include "engine/platform/Config.h"
-
-#ifndef VORN_ASSETS_DIR
-#define VORN_ASSETS_DIR "assets"
-#endif
+#include "engine/assets/AssetError.h"
+#include "engine/assets/Assets.h"
 
 namespace engine {
 
@@ -24,20 +21,14 @@ Library& L() {
     return library;
 }
 
-// A name from a scene file must stay inside the clips folder.
+// A name from a scene file must stay inside its folder: the assets' own rule.
 bool IsPlainName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) {
+    try {
+        Assets::CheckReference(name);
+        return true;
+    } catch (const AssetError&) {
         return false;
     }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view segment = name.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ void AnimationClipLibrary::SetFolder(std::string folder) {
 
 std::string AnimationClipLibrary::GetFolder() {
     if (L().folder) return *L().folder;
-    return Config::Get("assets.dir", VORN_ASSETS_DIR) + "/clips";
+    return Assets::GetRoot() + "/clips";
 }
 
 void AnimationClipLibrary::Reset() {

@@ -3,12 +3,9 @@
 #include <map>
 #include <optional>
 
-#include "engine/platform/Config.h"
+#include "engine/assets/AssetError.h"
+#include "engine/assets/Assets.h"
 #include "engine/platform/FileSystem.h"
-
-#ifndef VORN_ASSETS_DIR
-#define VORN_ASSETS_DIR "assets"
-#endif
 
 namespace engine {
 
@@ -24,20 +21,14 @@ Library& L() {
     return library;
 }
 
-// A name from a scene file must stay inside the sounds folder.
+// A name from a scene file must stay inside its folder: the assets' own rule.
 bool IsPlainName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) {
+    try {
+        Assets::CheckReference(name);
+        return true;
+    } catch (const AssetError&) {
         return false;
     }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view segment = name.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ void AudioClipLibrary::SetFolder(std::string folder) {
 
 std::string AudioClipLibrary::GetFolder() {
     if (L().folder) return *L().folder;
-    return Config::Get("assets.dir", VORN_ASSETS_DIR) + "/sounds";
+    return Assets::GetRoot() + "/sounds";
 }
 
 void AudioClipLibrary::Reset() {
