@@ -22,6 +22,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 
+#include "bench/RatioReporter.h"
+
 namespace {
 
 constexpr std::size_t kQuestions = 20'000;
@@ -139,16 +141,6 @@ BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLocalQuestions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,13 +148,9 @@ int main(int argc, char** argv) {
     std::printf("Bank: %zu questions, %zu bytes\n", kQuestions, BankText().size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.times.count(a) || !reporter.times.count(b)) return;
-        std::printf("%-24s / %-24s = %.2fx\n", a, b, reporter.times[a] / reporter.times[b]);
-    };
     std::printf("\nRatios (lower is better for the first name):\n");
-    ratio("BM_FillQuestionsCrude", "BM_PlainSplit");
-    ratio("BM_LoadLocalQuestions", "BM_PlainReadAndSplit");
+    reporter.PrintRatio("BM_FillQuestionsCrude", "BM_PlainSplit");
+    reporter.PrintRatio("BM_LoadLocalQuestions", "BM_PlainReadAndSplit");
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
     benchmark::Shutdown();

@@ -16,6 +16,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 
+#include "bench/RatioReporter.h"
+
 namespace {
 
 std::filesystem::path Folder() {
@@ -107,30 +109,16 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadAndParse)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.times.count(a) || !reporter.times.count(b)) return;
-        std::printf("%-26s / %-26s = %.2fx\n", a, b, reporter.times[a] / reporter.times[b]);
-    };
     std::printf("\nRatios (lower is better for the first name):\n");
-    ratio("BM_StorageSave", "BM_PlainWriteDurable");
-    ratio("BM_StorageSave", "BM_PlainWrite");
-    ratio("BM_StorageLoad", "BM_PlainReadAndParse");
+    reporter.PrintRatio("BM_StorageSave", "BM_PlainWriteDurable");
+    reporter.PrintRatio("BM_StorageSave", "BM_PlainWrite");
+    reporter.PrintRatio("BM_StorageLoad", "BM_PlainReadAndParse");
     std::filesystem::remove_all(Folder());
     benchmark::Shutdown();
     return 0;
