@@ -31,4 +31,5 @@ void Global::Reset() {
     GlobalTimers::Reset();
     GlobalWatches::Reset();
     GlobalLog::Reset();
+    GlobalPictures::Reset();
 }

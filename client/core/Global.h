@@ -8,6 +8,7 @@
 #include "client/core/GlobalColors.h"
 #include "client/core/GlobalEasing.h"
 #include "client/core/GlobalLog.h"
+#include "client/core/GlobalPictures.h"
 #include "client/core/GlobalSound.h"
 #include "client/core/GlobalTimers.h"
 #include "client/core/GlobalWatches.h"
@@ -24,7 +25,8 @@ class Global : public GlobalApp,
                public GlobalWatches,
                public GlobalLog,
                public GlobalSound,
-               public GlobalQueries {
+               public GlobalQueries,
+               public GlobalPictures {
   public:
     // ----- Loading and lock overlays --------------------------------------
     // The loading overlay says the app is waiting and swallows every touch;
