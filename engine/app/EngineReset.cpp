@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
@@ -38,6 +39,7 @@ void ResetAll() {
     AudioClipLibrary::Reset();
     FontLibrary::Reset();
     InputField::Reset();
+    Input::Reset();
     HttpClient::Reset();
     Prefs::Reset();
     DataFolder::Reset();

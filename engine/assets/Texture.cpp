@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/assets/AssetError.h"
+#include "engine/picture/Picture.h"
 
 namespace engine {
 
@@ -70,6 +71,19 @@ std::shared_ptr<const Texture> Texture::FromPixels(int width, int height,
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_ = std::move(rgba);
+    return texture;
+}
+
+std::shared_ptr<const Texture> Texture::FromBytes(std::string_view bytes, std::string name) {
+    return Picture::Decode(bytes).ToTexture(std::move(name));
+}
+
+std::shared_ptr<const Texture> Texture::FromPlaceholder(int width, int height,
+                                                        std::vector<std::uint8_t> rgba,
+                                                        std::string name, std::string error) {
+    auto made = FromPixels(width, height, std::move(rgba), std::move(name));
+    auto texture = std::const_pointer_cast<Texture>(made);
+    texture->error_ = error.empty() ? "not a picture" : std::move(error);
     return texture;
 }
 

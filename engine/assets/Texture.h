@@ -14,9 +14,10 @@ namespace engine {
 
 // A picture's size and where its pixels come from: a file (a PNG of the
 // assets folder, a downloaded picture in the cache) or RGBA bytes in memory.
-// Decoding a file is the renderer's job; here only the size is read, from
-// the PNG header, so that natural sizes are known without a decoder.
-// Immutable once made; shared by every sprite and raw image that shows it.
+// A file is not decoded here, only its size read from the PNG header, so
+// that natural sizes are known without decoding; the renderer decodes it on
+// first draw (Picture::FromTexture). Immutable once made; shared by every
+// sprite and raw image that shows it.
 class Texture {
   public:
     // Reads the size from the file's PNG header. Throws AssetError when the
@@ -27,6 +28,13 @@ class Texture {
     static std::shared_ptr<const Texture> FromPixels(int width, int height,
                                                      std::vector<std::uint8_t> rgba,
                                                      std::string name = "");
+    // PNG or JPEG bytes decoded into pixels (Picture::Decode). Bytes that do
+    // not decode still give a texture: the placeholder picture, with HasError().
+    static std::shared_ptr<const Texture> FromBytes(std::string_view bytes, std::string name = "");
+    // A stand-in for a picture that could not be decoded: its pixels and why.
+    static std::shared_ptr<const Texture> FromPlaceholder(int width, int height,
+                                                          std::vector<std::uint8_t> rgba,
+                                                          std::string name, std::string error);
     // Width and height from the first bytes of a PNG (signature and IHDR
     // chunk); nothing when the bytes are not a PNG header.
     static std::optional<std::pair<int, int>> ReadPngSize(std::string_view bytes);
@@ -39,6 +47,9 @@ class Texture {
     const std::string& GetFilePath() const { return filePath_; }
     bool HasPixels() const { return !pixels_.empty(); }
     const std::vector<std::uint8_t>& GetPixels() const { return pixels_; }
+    // The picture it was made from could not be decoded; the pixels are a placeholder.
+    bool HasError() const { return !error_.empty(); }
+    const std::string& GetError() const { return error_; }
 
   private:
     Texture() = default;
@@ -48,6 +59,7 @@ class Texture {
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    std::string error_;
 };
 
 }  // namespace engine

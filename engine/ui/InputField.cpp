@@ -17,6 +17,11 @@ WeakRef<InputField>& Focused() {
     return focused;
 }
 
+std::uint64_t& FocusCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 bool IsDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
@@ -201,6 +206,10 @@ InputField* InputField::GetFocused() {
     return Focused().Get();
 }
 
+std::uint64_t InputField::GetFocusCount() {
+    return FocusCount();
+}
+
 void InputField::ActivateInputField() {
     if (!interactable_ || !IsActiveAndEnabled() || IsFocused()) return;
     if (InputField* previous = Focused().Get()) {
@@ -210,6 +219,7 @@ void InputField::ActivateInputField() {
         if (!IsAlive() || !IsActiveAndEnabled() || Focused().Get()) return;
     }
     Focused() = this;
+    ++FocusCount();
     caretPosition_ = static_cast<int>(Utf8::Decode(text_).size());
 }
 

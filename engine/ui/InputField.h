@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ class InputField : public Behaviour {
     // Gives the focus up; fires onEndEdit.
     void DeactivateInputField();
     static InputField* GetFocused();
+    // Moves each time a field takes the focus, so that a watcher (the
+    // on-screen keyboard) tells a new focus from the same one kept.
+    static std::uint64_t GetFocusCount();
 
     // After the text changed, with the new text.
     std::function<void(const std::string&)> onValueChanged;

@@ -1,0 +1,12 @@
+#pragma once
+
+// Connects Global::LoadScreen and Global::LockScreen to the screen tree: a
+// change of either flag opens or closes the root-level screen
+// "LoadingScreen" or "LockScreen".
+class OverlayScreens {
+  public:
+    // Sets Global::overlayView. Once at start-up, before the first overlay.
+    static void Install();
+    // Removes it again (only if it is still the one Install set).
+    static void Uninstall();
+};
