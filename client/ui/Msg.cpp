@@ -64,6 +64,15 @@ void Msg::Show(const std::string& title, const std::string& text, Action yCallba
                Action nCallback, const std::string& btYesText, const std::string& btNoText) {
     Init();
     Shown& s = S();
+    if (canClick && s.open) {
+        // The box being replaced still waited for its answer: it counts as
+        // dismissed, so a caller waiting on it goes on. Its "no" action runs,
+        // or the only action of a one-button box, at the end of the frame
+        // (after the new box is up, outside this call).
+        Action dismissed = noCall ? noCall : (s.noCaption.empty() ? yesCall : Action{});
+        engine::Log::Warning("Msg: a new box replaced one still open; its answer counts as no");
+        if (dismissed) engine::Engine::AtEndOfFrame(std::move(dismissed));
+    }
     canClick = true;
     yesCall = std::move(yCallback);
     noCall = std::move(nCallback);

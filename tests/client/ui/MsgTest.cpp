@@ -169,6 +169,50 @@ TEST_F(MsgTest, ANewShowReplacesTheActionsOfTheBoxOnShow) {
     EXPECT_EQ(second, 1);
 }
 
+// A box replaced while still open counts as dismissed: the caller waiting on
+// it goes on (its "no", or the only action of a one-button box), once, at the
+// end of the frame, and the new box keeps its own actions.
+TEST_F(MsgTest, ABoxReplacedWhileOpenCountsAsDismissed) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> first;
+        std::vector<std::string> afterReplace;
+    } cases[] = {
+        {"confirmation runs its no",
+         [](auto& log) {
+             Msg::Confirm("", "Sair?", [&] { log.push_back("yes"); }, [&] { log.push_back("no"); });
+         },
+         {"no"}},
+        {"alert runs its action",
+         [](auto& log) { Msg::Alert("", "Aviso", [&] { log.push_back("ok"); }); },
+         {"ok"}},
+        {"error box runs its action",
+         [](auto& log) { Msg::Error(JSON::Rec({{"error", "x"}, {"type", "X"}}), [&] { log.push_back("ok"); }); },
+         {"ok"}},
+        {"confirmation without a no action runs nothing",
+         [](auto& log) { Msg::Confirm("", "Sair?", [&] { log.push_back("yes"); }, nullptr); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<std::string> log;
+        c.first(log);
+        Msg::Alert("", "Segunda", [&] { log.push_back("second"); });
+        EXPECT_TRUE(log.empty());  // not inside Show
+        Frame();
+        EXPECT_EQ(log, c.afterReplace);
+        EXPECT_EQ(Msg::GetText(), "Segunda");
+        EXPECT_TRUE(Msg::IsOpen());
+        Frame();
+        EXPECT_EQ(log, c.afterReplace);  // once only
+        Msg::CloseMsg(true);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "second");
+    }
+}
+
 TEST_F(MsgTest, AShowDuringTheClosingClipKeepsTheNewBoxOpen) {
     ClipView view;
     Msg::view = &view;
