@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "engine/app/EngineReset.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/platform/Log.h"
@@ -67,29 +67,15 @@ BENCHMARK(BM_DrawToolkitScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlClearAndPresent)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
-        if (!reporter.times.count(a) || !reporter.times.count(b)) return;
-        std::printf("%-22s / %-22s = %.2fx\n", a, b, reporter.times[a] / reporter.times[b]);
-    };
     std::printf("\nRatios (lower is better for the first name):\n");
-    ratio("BM_DrawToolkitScene", "BM_SdlClearAndPresent");
-    ratio("BM_StillFrame", "BM_SdlClearAndPresent");
+    reporter.PrintRatio("BM_DrawToolkitScene", "BM_SdlClearAndPresent", "(full redraw)");
+    reporter.PrintRatio("BM_StillFrame", "BM_SdlClearAndPresent", "(nothing changed)");
     benchmark::Shutdown();
     return 0;
 }

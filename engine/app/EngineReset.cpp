@@ -21,11 +21,14 @@
 #include "engine/scene/World.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/InputField.h"
+#include "engine/window/Video.h"
 
 namespace engine {
 
 void ResetAll() {
-    // Objects first: their components may still refer to the services below.
+    // The video first (it draws the objects), then the objects: their
+    // components may still refer to the services below.
+    Video::Reset();
     World::Reset();
     Engine::Reset();
     SceneLoader::Reset();
