@@ -90,10 +90,27 @@ std::size_t JSONWriter::WriteDouble(double value, int digits, char* out) {
     }
     const auto result =
         std::to_chars(out, out + kMaxNumberText, value, std::chars_format::general, digits);
-    for (char* p = out; p < result.ptr; ++p) {
-        if (*p == 'e') *p = 'E';
+    char* end = result.ptr;
+    char* exponent = nullptr;
+    bool point = false;
+    for (char* p = out; p < end; ++p) {
+        if (*p == '.') point = true;
+        if (*p == 'e') {
+            *p = 'E';
+            exponent = p;
+        }
     }
-    return static_cast<std::size_t>(result.ptr - out);
+    // The reader takes a number without "." as an integer, and one with an
+    // exponent but no "." as 0: "1E-05" would come back as 0. A mantissa
+    // without a point therefore gets ".0" ("1.0E-05"), so that every double
+    // the app writes reads back as the same double.
+    if (exponent && !point) {
+        std::memmove(exponent + 2, exponent, static_cast<std::size_t>(end - exponent));
+        exponent[0] = '.';
+        exponent[1] = '0';
+        end += 2;
+    }
+    return static_cast<std::size_t>(end - out);
 }
 
 void JSONWriter::AppendChar(std::string& out, char32_t cp) {

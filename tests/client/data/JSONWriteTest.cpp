@@ -55,12 +55,12 @@ TEST(JSONWrite, DoublesUseTheGeneralFormatWith15Digits) {
         {1.0 / 3, "0.333333333333333"},
         {2.0 / 3, "0.666666666666667"},
         {0.0001, "0.0001"},
-        {0.00001, "1E-05"},
+        {0.00001, "1.0E-05"},
         {1.5e-7, "1.5E-07"},
         {123456789012345.0, "123456789012345"},
-        {1e15, "1E+15"},
+        {1e15, "1.0E+15"},
         {1234567890123456.0, "1.23456789012346E+15"},
-        {1e16, "1E+16"},
+        {1e16, "1.0E+16"},
         {6.02214076e23, "6.02214076E+23"},
         {1.7976931348623157e308, "1.79769313486232E+308"},
         {0.0, "0"},
@@ -79,6 +79,17 @@ TEST(JSONWrite, DoublesUseTheGeneralFormatWith15Digits) {
     EXPECT_EQ(JSON(1.0 / 3).AsDouble(), 0.333333333333333);
 }
 
+// What the app writes (a saved document) it must read back as the same
+// double, exponent forms included; the reader takes "1E-05" as the integer 0.
+TEST(JSONWrite, WrittenDoublesReadBackAsTheSameValue) {
+    for (double value : {1e-5, -1e-78, 1e16, -1e28, 1.5e-7, 6.02214076e23, 0.1, 2.5, 1e15}) {
+        SCOPED_TRACE(value);
+        const JSON read = JSON::Parse(JSON(value).ToString());
+        EXPECT_EQ(read.type(), JSONTYPE::DOUBLE);
+        EXPECT_EQ(read.AsDouble(), JSON(value).AsDouble());
+    }
+}
+
 TEST(JSONWrite, FloatsUseSevenDigitsAndBecomeTheDoubleTheirTextSays) {
     struct Case {
         float value;
@@ -88,7 +99,7 @@ TEST(JSONWrite, FloatsUseSevenDigitsAndBecomeTheDoubleTheirTextSays) {
         {0.1f, "0.1", 0.1},
         {1.f / 3, "0.3333333", 0.3333333},
         {16777216.f, "1.677722E+07", 16777220.0},
-        {1e-5f, "1E-05", 1e-5},
+        {1e-5f, "1.0E-05", 1e-5},
         {255.f, "255", 255.0},
     };
     for (const Case& c : cases) {
@@ -148,7 +159,7 @@ TEST(JSONWrite, NativeContainers) {
     const JSON fromMap(ordered);
     EXPECT_EQ(fromMap.type(), JSONTYPE::DICT);
     EXPECT_EQ(fromMap.ToString(), R"({"z":1,"a":"x"})");
-    EXPECT_EQ(JSON::Serialize(std::vector<double>{0.5, 1e16}), "[0.5,1E+16]");
+    EXPECT_EQ(JSON::Serialize(std::vector<double>{0.5, 1e16}), "[0.5,1.0E+16]");
 }
 
 TEST(JSONWrite, ColourIsARecordOfFourFloats) {

@@ -1,0 +1,36 @@
+// Scene files: the checker reads any text and reports; it must never crash.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/assets/SceneIssues.h"
+#include "engine/assets/SceneParser.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/UiComponents.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path root = [] {
+        auto folder = std::filesystem::temp_directory_path() /
+                      ("vorn-scene-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "scenes");
+        engine::Config::Set("assets.dir", folder.string());
+        engine::Log::SetEcho(false);
+        engine::RegisterUiComponents();
+        return folder;
+    }();
+    {
+        std::ofstream out(root / "scenes" / "fuzz.json", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    engine::SceneIssues issues;
+    try {
+        (void)engine::SceneParser::Parse("fuzz.json", &issues);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
