@@ -55,8 +55,9 @@ class EventDispatch {
         }
         if (receivers.empty()) return false;
         World::DispatchScope scope;
-        for (auto& [ref, handler] : receivers) {
-            Component* c = ref.Get();
+        for (auto& receiver : receivers) {
+            Component* c = receiver.first.Get();
+            Handler* handler = receiver.second;
             if (!c || !c->IsActiveAndEnabled()) continue;
             World::Invoke(c, what, [&] { call(*handler); });
         }
