@@ -170,7 +170,9 @@ void Server::Event::Raise() {
     // A snapshot, re-checked before each call: a handler unsubscribed by an
     // earlier one does not run, one subscribed meanwhile waits for next time.
     const auto snapshot = handlers_;
-    for (const auto& [handle, handler] : snapshot) {
+    for (const auto& subscription : snapshot) {
+        const Handle handle = subscription.first;
+        const auto& handler = subscription.second;
         bool subscribed = false;
         for (const auto& entry : handlers_) subscribed = subscribed || entry.first == handle;
         if (!subscribed || !*handler) continue;
@@ -181,6 +183,7 @@ void Server::Event::Raise() {
 // ----- Addresses and server discovery ------------------------------------------
 
 void Server::Init(std::function<void()> cb) {
+    ServerCatalog::Install();
     canTrustURL = false;
     GenerateDeviceId();
     SetInstructions();
@@ -470,4 +473,5 @@ void Server::Reset() {
     ServerQuestions::Reset();
     ServerSession::Reset();
     ServerProgress::Reset();
+    ServerCatalog::Reset();
 }
