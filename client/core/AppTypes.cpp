@@ -5,6 +5,7 @@
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
 #include "client/ui/InputFocus.h"
+#include "client/ui/LoginScreen.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/ButtonUI.h"
@@ -32,4 +33,5 @@ void RegisterAppTypes() {
     engine::ComponentRegistry::Register<InputFocus>();
     engine::ComponentRegistry::Register<LoadingScreen>();
     MsgScreen::RegisterTypes();
+    LoginScreen::RegisterTypes();
 }
