@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/data/JSON.h"
+#include "client/net/ServerCatalog.h"
 #include "client/net/ServerProgress.h"
 #include "client/net/ServerQuestions.h"
 #include "client/net/ServerSession.h"
@@ -29,7 +30,10 @@ class Request;
 //
 // Main thread only. Every handler runs from the engine's HTTP client update,
 // and the next call starts only after the current call's handler returned.
-class Server : public ServerQuestions, public ServerSession, public ServerProgress {
+class Server : public ServerQuestions,
+               public ServerSession,
+               public ServerProgress,
+               public ServerCatalog {
   public:
     // A success handler gets the payload; an error handler the error object
     // {"error": message, "type": kind}.
