@@ -189,7 +189,8 @@ class LoginScreenTest : public SessionTest {
 };
 
 TEST_F(LoginScreenTest, TheSceneChecksCleanAndHoldsEveryPathTheScreenUses) {
-    for (const auto& issue : engine::SceneCheck::Run("screens/Login.json").GetAll()) {
+    const engine::SceneIssues issues = engine::SceneCheck::Run("screens/Login.json");
+    for (const auto& issue : issues.GetAll()) {
         ADD_FAILURE() << issue.ToString();
     }
     // A path the screen looks up and the scene lacks is logged as it wires.

@@ -122,7 +122,8 @@ TEST_F(ToolkitDemoTest, TheStackedRowsFillTheScrollViewAndAVisibleRowTapsOnce) {
     for (const auto& line : errors) ADD_FAILURE() << line;
     for (const auto& line : warnings) ADD_FAILURE() << line;
     // The scene check agrees: one content child, pivots that grow, skins.
-    for (const auto& issue : engine::SceneCheck::Run("ToolkitDemo").GetAll()) {
+    const engine::SceneIssues issues = engine::SceneCheck::Run("ToolkitDemo");
+    for (const auto& issue : issues.GetAll()) {
         ADD_FAILURE() << issue.ToString();
     }
 }
