@@ -22,7 +22,8 @@ namespace {
 
 std::filesystem::path Folder() {
     static std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("vorn-storage-bench-" + std::to_string(::getpid()));
+        auto path = std::filesystem::temp_directory_path() /
+                    ("vorn-storage-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         engine::DataFolder::SetPath(path.string());
         engine::Log::SetEcho(false);
@@ -51,7 +52,8 @@ JSON MakeDocument() {
 
 void PlainWrite(const std::string& path, const std::string& bytes, bool durable) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
     if (durable) ::fsync(fd);
     ::close(fd);
 }

@@ -36,7 +36,9 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const char* why) {
-    std::fprintf(stderr, "vorn: %s\nusage: vorn [--headless] [--frames N] [--data DIR] [--config FILE]\n", why);
+    std::fprintf(stderr,
+                 "vorn: %s\nusage: vorn [--headless] [--frames N] [--data DIR] [--config FILE]\n",
+                 why);
     std::exit(2);
 }
 
@@ -52,7 +54,8 @@ Options ParseArguments(int argc, char** argv) {
             options.headless = true;
         } else if (arg == "--frames") {
             std::string text = value();
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.frames);
+            auto [end, ec] =
+                std::from_chars(text.data(), text.data() + text.size(), options.frames);
             if (ec != std::errc() || end != text.data() + text.size() || options.frames < 0) {
                 Usage("--frames takes a whole number");
             }
@@ -87,8 +90,9 @@ int main(int argc, char** argv) {
     std::printf("Procurando o servidor em %s ...\n", Server::serverRedirectURL.c_str());
     std::fflush(stdout);
     Server::Init([] {
-        std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n", Server::serverURL.c_str(),
-                    SocketServer::uri.c_str(), PPrefs::Get("deviceID", "").Str().c_str());
+        std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n",
+                    Server::serverURL.c_str(), SocketServer::uri.c_str(),
+                    PPrefs::Get("deviceID", "").Str().c_str());
         std::fflush(stdout);
         engine::Engine::Quit();
     });

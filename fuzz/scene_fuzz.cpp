@@ -1,11 +1,11 @@
 // Scene files: the checker reads any text and reports; it must never crash.
 
+#include <unistd.h>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/assets/SceneIssues.h"
 #include "engine/assets/SceneParser.h"

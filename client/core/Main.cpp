@@ -12,19 +12,29 @@
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/Config.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 
 Main* Main::instance = nullptr;
 
-std::string Main::EnvironmentName() { return engine::Config::Get("environment", "PROD"); }
-std::string Main::DefaultRedirectURL() { return engine::Config::Get("server.redirectURL"); }
-std::string Main::DefaultServerURL() { return engine::Config::Get("server.apiBase"); }
-std::string Main::DefaultSocketURI() { return engine::Config::Get("server.socketURI"); }
+std::string Main::EnvironmentName() {
+    return engine::Config::Get("environment", "PROD");
+}
+std::string Main::DefaultRedirectURL() {
+    return engine::Config::Get("server.redirectURL");
+}
+std::string Main::DefaultServerURL() {
+    return engine::Config::Get("server.apiBase");
+}
+std::string Main::DefaultSocketURI() {
+    return engine::Config::Get("server.socketURI");
+}
 
-void Main::Awake() { Create(); }
+void Main::Awake() {
+    Create();
+}
 
 void Main::Create() {
     // 1. One instance; 60 frames per second; numbers read and written with
@@ -36,7 +46,8 @@ void Main::Create() {
     LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
     RegisterAppTypes();
     if (endOfFrameHook_ == 0) {
-        endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
+        endOfFrameHook_ =
+            engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
     }
     // Server answers are delivered at the start of every frame.
     if (httpHook_ == 0) {
@@ -100,11 +111,19 @@ void Main::ChooseEnvironment(double storedVersion) {
     SocketServer::uri = PPrefs::Get("socketURI", DefaultSocketURI()).Str();
 }
 
-void Main::EndOfFrame() { LocalStorage::CheckAllNeedsSaving(); }
+void Main::EndOfFrame() {
+    LocalStorage::CheckAllNeedsSaving();
+}
 
-void Main::OnApplicationFocus(bool /*hasFocus*/) { LocalStorage::CheckAllNeedsSaving(); }
-void Main::OnApplicationPause(bool /*paused*/) { LocalStorage::CheckAllNeedsSaving(); }
-void Main::OnApplicationQuit() { LocalStorage::CheckAllNeedsSaving(); }
+void Main::OnApplicationFocus(bool /*hasFocus*/) {
+    LocalStorage::CheckAllNeedsSaving();
+}
+void Main::OnApplicationPause(bool /*paused*/) {
+    LocalStorage::CheckAllNeedsSaving();
+}
+void Main::OnApplicationQuit() {
+    LocalStorage::CheckAllNeedsSaving();
+}
 
 void Main::OnDestroy() {
     if (endOfFrameHook_ != 0) engine::Engine::RemoveHook(endOfFrameHook_);
@@ -114,4 +133,6 @@ void Main::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void Main::Reset() { instance = nullptr; }
+void Main::Reset() {
+    instance = nullptr;
+}

@@ -14,7 +14,7 @@
 class Main : public engine::Behaviour {
     VORN_COMPONENT(Main, engine::Behaviour)
 
-public:
+  public:
     static Main* instance;
 
     // Stored versions below this clear every ".sav" file at the update.
@@ -34,14 +34,14 @@ public:
     // Back to the start state (tests).
     static void Reset();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     static double ReadVersion(const std::string& text);
     void MigrateVersion(double storedVersion);
     void ChooseEnvironment(double storedVersion);

@@ -18,7 +18,8 @@ constexpr std::uint32_t kMaxSizeHint = 8u << 20;
 constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
     std::array<std::int8_t, 256> table{};
     for (auto& v : table) v = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     return table;
 }
 constexpr auto kDecode = MakeDecodeTable();
@@ -29,7 +30,9 @@ std::string Base64Encode(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
-    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    auto at = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+    };
     for (; i + 3 <= bytes.size(); i += 3) {
         std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
         out += kAlphabet[v >> 18 & 63];
@@ -85,7 +88,8 @@ std::string Base64Decode(std::string_view text) {
 
 std::string GzipCompress(std::string_view bytes) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("gzip: deflateInit2 failed");
     }
     std::string out(deflateBound(&zs, static_cast<uLong>(bytes.size())), '\0');
@@ -103,10 +107,12 @@ std::string GzipCompress(std::string_view bytes) {
 std::string GzipExpand(std::string_view member) {
     if (member.size() < 18) throw std::runtime_error("gzip: member too short");
     const auto* tail = reinterpret_cast<const unsigned char*>(member.data() + member.size() - 4);
-    std::uint32_t sizeHint = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
+    std::uint32_t sizeHint =
+        tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
 
     z_stream zs{};
-    if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) throw std::runtime_error("gzip: inflateInit2 failed");
+    if (inflateInit2(&zs, kGzipWindowBits) != Z_OK)
+        throw std::runtime_error("gzip: inflateInit2 failed");
     std::string out;
     out.resize(std::max<std::size_t>(std::min(sizeHint, kMaxSizeHint), 64));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
@@ -118,7 +124,7 @@ std::string GzipExpand(std::string_view member) {
         zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;  // truncated input
-        if (rc == Z_BUF_ERROR) rc = Z_OK;                   // only needed more room
+        if (rc == Z_BUF_ERROR) rc = Z_OK;                  // only needed more room
     }
     out.resize(zs.total_out);
     inflateEnd(&zs);
@@ -126,6 +132,10 @@ std::string GzipExpand(std::string_view member) {
     return out;
 }
 
-std::string CompressString(std::string_view text) { return Base64Encode(GzipCompress(text)); }
+std::string CompressString(std::string_view text) {
+    return Base64Encode(GzipCompress(text));
+}
 
-std::string DecompressString(std::string_view base64) { return GzipExpand(Base64Decode(base64)); }
+std::string DecompressString(std::string_view base64) {
+    return GzipExpand(Base64Decode(base64));
+}

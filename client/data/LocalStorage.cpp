@@ -21,7 +21,9 @@ std::map<std::string, std::unique_ptr<LocalStorage>, std::less<>>& LocalStorage:
     return storages;
 }
 
-std::string LocalStorage::Folder() { return engine::DataFolder::GetPath(); }
+std::string LocalStorage::Folder() {
+    return engine::DataFolder::GetPath();
+}
 
 LocalStorage* LocalStorage::Get(const std::string& fn, bool createIfNotExists) {
     auto& storages = openStorages();
@@ -65,7 +67,9 @@ void LocalStorage::Load() {
     loaded = true;
 }
 
-void LocalStorage::UpdateJSON() { needSaving = true; }
+void LocalStorage::UpdateJSON() {
+    needSaving = true;
+}
 
 void LocalStorage::Save(bool /*generateJson*/, bool first) {
     if (first) {
@@ -101,7 +105,8 @@ void LocalStorage::ClearAllStorage() {
     std::error_code ec;
     std::vector<fs::path> doomed;
     for (const auto& entry : fs::directory_iterator(Folder(), ec)) {
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".sav") doomed.push_back(entry.path());
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".sav")
+            doomed.push_back(entry.path());
     }
     for (const auto& path : doomed) {
         engine::Log::Warning("DELETING: " + path.string());
@@ -110,7 +115,8 @@ void LocalStorage::ClearAllStorage() {
 }
 
 void LocalStorage::WriteCrypto(const std::string& path, std::string_view text) {
-    engine::FileResult result = engine::FileSystem::WriteFileAtomic(path, Scramble(text, scrambleBits));
+    engine::FileResult result =
+        engine::FileSystem::WriteFileAtomic(path, Scramble(text, scrambleBits));
     if (!result) throw std::runtime_error("cannot write " + path + ": " + result.error);
 }
 
@@ -121,4 +127,6 @@ std::string LocalStorage::ReadCrypto(const std::string& path) {
     return Unscramble(*bytes, scrambleBits);
 }
 
-void LocalStorage::ResetRegistry() { openStorages().clear(); }
+void LocalStorage::ResetRegistry() {
+    openStorages().clear();
+}

@@ -12,7 +12,7 @@
 // frame in which it changed. Documents are registered by name: two Get calls
 // with one name give the same storage.
 class LocalStorage {
-public:
+  public:
     std::string filename;
     std::string filePath;
     bool loaded = false;
@@ -56,7 +56,7 @@ public:
     // Forgets every registered storage (for tests: a fresh process).
     static void ResetRegistry();
 
-private:
+  private:
     void AttachCallback();
 
     static std::map<std::string, std::unique_ptr<LocalStorage>, std::less<>>& openStorages();

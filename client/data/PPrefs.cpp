@@ -4,7 +4,9 @@
 
 LocalStorage* PPrefs::localS = nullptr;
 
-void PPrefs::Init() { localS = LocalStorage::Get("PPrefs", true); }
+void PPrefs::Init() {
+    localS = LocalStorage::Get("PPrefs", true);
+}
 
 namespace {
 LocalStorage& Store() {
@@ -27,8 +29,16 @@ JSON PPrefs::Get(std::string_view key, const JSON& def) {
     return value == nullptr ? def : value;
 }
 
-void PPrefs::Save() { Store().Save(false, false); }
-void PPrefs::Load() { Store().Load(); }
-void PPrefs::Clear() { Store().Clear(); }
+void PPrefs::Save() {
+    Store().Save(false, false);
+}
+void PPrefs::Load() {
+    Store().Load();
+}
+void PPrefs::Clear() {
+    Store().Clear();
+}
 
-void PPrefs::Reset() { localS = nullptr; }
+void PPrefs::Reset() {
+    localS = nullptr;
+}

@@ -9,7 +9,7 @@ class LocalStorage;
 // The app's key/value preferences, kept in the storage document "PPrefs".
 // Every operation opens the store first when it is not open yet.
 class PPrefs {
-public:
+  public:
     static LocalStorage* localS;
 
     static void Init();

@@ -1,7 +1,9 @@
 #include "client/data/Scramble.h"
 
 namespace {
-unsigned char At(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+unsigned char At(std::string_view s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
 }  // namespace
 
 std::string Scramble(std::string_view bytes, int bits) {

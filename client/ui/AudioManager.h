@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "client/ui/ExtendedBehaviour.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundPlayer.h"
-#include "client/ui/ExtendedBehaviour.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 

@@ -42,7 +42,8 @@ void EnsureLoaded() {
 std::optional<std::string> Lookup(std::string_view key) {
     EnsureLoaded();
     if (auto it = S().overrides.find(key); it != S().overrides.end()) return it->second;
-    if (const char* env = std::getenv(Config::EnvironmentName(key).c_str())) return std::string(env);
+    if (const char* env = std::getenv(Config::EnvironmentName(key).c_str()))
+        return std::string(env);
     if (auto it = S().file.find(key); it != S().file.end()) return it->second;
     return std::nullopt;
 }
@@ -79,7 +80,8 @@ bool Config::Load(const std::string& path) {
         if (text.empty() || text.front() == '#') continue;
         auto eq = text.find('=');
         if (eq == std::string_view::npos) {
-            Log::Warning("Config: " + path + ":" + std::to_string(number) + ": no '=' in line, ignored");
+            Log::Warning("Config: " + path + ":" + std::to_string(number) +
+                         ": no '=' in line, ignored");
             continue;
         }
         s.file[std::string(Trim(text.substr(0, eq)))] = std::string(Trim(text.substr(eq + 1)));
@@ -105,12 +107,16 @@ int Config::GetInt(std::string_view key, int def) {
     return out;
 }
 
-bool Config::Has(std::string_view key) { return Lookup(key).has_value(); }
+bool Config::Has(std::string_view key) {
+    return Lookup(key).has_value();
+}
 
 void Config::Set(std::string_view key, std::string_view value) {
     S().overrides[std::string(key)] = std::string(value);
 }
 
-void Config::Reset() { S() = State{}; }
+void Config::Reset() {
+    S() = State{};
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 // case with dots as underscores (server.apiBase -> VORN_SERVER_APIBASE).
 // The file is $VORN_CONFIG, or the build's config/vorn.conf.
 class Config {
-public:
+  public:
     static std::string Get(std::string_view key, std::string_view def = "");
     static int GetInt(std::string_view key, int def);
     static bool Has(std::string_view key);

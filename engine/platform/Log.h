@@ -12,11 +12,11 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     // Called for every message with its level, text and a stack trace text
     // (empty when none is available).
-    using Listener = std::function<void(LogLevel, const std::string& message,
-                                        const std::string& stackTrace)>;
+    using Listener =
+        std::function<void(LogLevel, const std::string& message, const std::string& stackTrace)>;
 
     static void Info(std::string_view message);
     static void Warning(std::string_view message);

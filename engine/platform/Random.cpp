@@ -23,8 +23,12 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return dist(Generator());
 }
 
-float Random::Value() { return Range(0.f, 1.f); }
+float Random::Value() {
+    return Range(0.f, 1.f);
+}
 
-void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // The engine's random numbers: one process-wide generator, seedable so that
 // tests can repeat a sequence.
 class Random {
-public:
+  public:
     // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // A float in [minInclusive, maxInclusive].

@@ -11,8 +11,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/EngineReset.h"
-#include "engine/platform/Config.h"
 #include "engine/app/VirtualClock.h"
+#include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"

@@ -17,7 +17,8 @@ const Command kCommands[] = {
      RunParse},
     {"decode", "decode FILE [--bits N]", "print the text of a scrambled .sav file", RunDecode},
     {"encode", "encode FILE [--bits N] [--raw] < TEXT",
-     "write JSON text (any text with --raw) scrambled into FILE, replacing it atomically", RunEncode},
+     "write JSON text (any text with --raw) scrambled into FILE, replacing it atomically",
+     RunEncode},
 };
 
 void PrintUsage(std::ostream& os) {

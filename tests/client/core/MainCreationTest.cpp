@@ -27,7 +27,7 @@ constexpr const char* kLearntApi = "http://learnt.test";
 constexpr const char* kLearntSocket = "ws://learnt.test/ws";
 
 class MainCreationTest : public StorageFixture {
-protected:
+  protected:
     void SetUp() override {
         StorageFixture::SetUp();
         engine::World::Reset();
@@ -88,8 +88,9 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     EXPECT_EQ(SocketServer::uri, kDefaultSocket);
     EXPECT_EQ(Server::serverRedirectURL, "http://default.test/vorn_redirect_21.json");
     engine::Engine::RunFrame();
-    EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")),
-              R"({"serverURL":null,"socketURI":null,"ServerName":"PROD","last_logged_user_id":null})");
+    EXPECT_EQ(
+        LocalStorage::ReadCrypto(PathOf("PPrefs.sav")),
+        R"({"serverURL":null,"socketURI":null,"ServerName":"PROD","last_logged_user_id":null})");
 }
 
 TEST_F(MainCreationTest, MigrationByStoredVersion) {
@@ -119,7 +120,8 @@ TEST_F(MainCreationTest, MigrationByStoredVersion) {
 }
 
 TEST_F(MainCreationTest, AnotherEnvironmentForgetsAddressesAndLogIn) {
-    for (const std::optional<std::string>& name : {std::optional<std::string>("HOMOLOG"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>("HOMOLOG"), std::optional<std::string>()}) {
         SCOPED_TRACE(name.value_or("(none)"));
         TearDown();
         SetUp();

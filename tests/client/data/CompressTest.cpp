@@ -9,8 +9,9 @@ namespace {
 
 TEST(Compress, RoundTripKeepsEveryText) {
     const std::string big(200000, 'x');
-    for (const std::string& text : {std::string(), std::string("a"), std::string("Ação, pão e maçã — ünï ✓ 😀"),
-                                    std::string("linha 1\nlinha 2\r\n\t\"q\"\\"), big}) {
+    for (const std::string& text :
+         {std::string(), std::string("a"), std::string("Ação, pão e maçã — ünï ✓ 😀"),
+          std::string("linha 1\nlinha 2\r\n\t\"q\"\\"), big}) {
         EXPECT_EQ(DecompressString(CompressString(text)), text);
     }
 }
@@ -29,8 +30,14 @@ TEST(Compress, Base64KnownVectors) {
     struct Case {
         const char* plain;
         const char* encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"\xff\xfe", "//4="}};
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Encode(c.plain), c.encoded);
         EXPECT_EQ(Base64Decode(c.encoded), c.plain);
@@ -41,11 +48,15 @@ TEST(Compress, Base64KnownVectors) {
 TEST(Compress, DamagedInputThrowsInsteadOfReturningGarbage) {
     std::string good = Base64Decode(CompressString("um texto qualquer para comprimir"));
     std::string flipped = good;
-    flipped[12] ^= 0x55;                                     // corrupt the deflate data
+    flipped[12] ^= 0x55;  // corrupt the deflate data
     std::string lyingSize = good;
-    lyingSize[lyingSize.size() - 1] = '\x7f';                // trailer claims ~2 GB
-    const std::string cases[] = {"não é base64!", "Zg", "Zm9v=YmFy", Base64Encode("plain text, not gzip"),
-                                 Base64Encode(good.substr(0, good.size() - 6)), Base64Encode(flipped)};
+    lyingSize[lyingSize.size() - 1] = '\x7f';  // trailer claims ~2 GB
+    const std::string cases[] = {"não é base64!",
+                                 "Zg",
+                                 "Zm9v=YmFy",
+                                 Base64Encode("plain text, not gzip"),
+                                 Base64Encode(good.substr(0, good.size() - 6)),
+                                 Base64Encode(flipped)};
     for (const auto& c : cases) EXPECT_THROW(DecompressString(c), std::runtime_error) << c;
     // A size field that lies is only a hint: it must neither allocate 2 GB nor
     // cut the text; the checksum and length check then reject the member.

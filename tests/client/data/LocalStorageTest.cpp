@@ -51,7 +51,8 @@ TEST_F(LocalStorageTest, ChangeThroughAnyNodeReachesDiskAtTheNextSaveCheck) {
     EXPECT_TRUE(s->needSaving);
     LocalStorage::CheckAllNeedsSaving();
     EXPECT_FALSE(s->needSaving);
-    EXPECT_EQ(LocalStorage::ReadCrypto(s->filePath), R"({"user":{"name":"Ana","scores":{"1":25}}})");
+    EXPECT_EQ(LocalStorage::ReadCrypto(s->filePath),
+              R"({"user":{"name":"Ana","scores":{"1":25}}})");
 
     Restart();
     LocalStorage* again = LocalStorage::Get("global", false);
@@ -126,9 +127,10 @@ TEST_F(LocalStorageTest, UnreadableFileIsKeptAsideAndTheDocumentStillTakesWrites
 
 TEST_F(LocalStorageTest, FailedSaveIsLoggedAndRetriedAtTheNextCheck) {
     std::vector<std::string> errors;
-    engine::Log::SetListener([&](engine::LogLevel level, const std::string& message, const std::string&) {
-        if (level == engine::LogLevel::Error) errors.push_back(message);
-    });
+    engine::Log::SetListener(
+        [&](engine::LogLevel level, const std::string& message, const std::string&) {
+            if (level == engine::LogLevel::Error) errors.push_back(message);
+        });
     LocalStorage* s = LocalStorage::Get("global", true);
     // A folder where the file should be makes every write fail, even as root.
     std::filesystem::remove(s->filePath);

@@ -15,7 +15,10 @@ using StorageCrashTest = StorageFixture;
 
 // Every saved document is self-checking: "n" says how many times "pad"
 // repeats its digit, so a torn or mixed file cannot pass for a whole one.
-std::string Expected(long n) { return std::string(50000 + static_cast<std::size_t>(n % 7) * 9000, static_cast<char>('0' + n % 10)); }
+std::string Expected(long n) {
+    return std::string(50000 + static_cast<std::size_t>(n % 7) * 9000,
+                       static_cast<char>('0' + n % 10));
+}
 
 [[noreturn]] void SaveForever(long start) {
     LocalStorage* s = LocalStorage::Get("global", true);
@@ -47,7 +50,8 @@ TEST_F(StorageCrashTest, KilledWriterLeavesOldOrNewDocument) {
 
         std::string text = LocalStorage::ReadCrypto(PathOf("global.sav"));
         JSON doc = JSON::Parse(text);
-        ASSERT_TRUE(doc.IsMap()) << "round " << round << ": torn file of " << text.size() << " bytes";
+        ASSERT_TRUE(doc.IsMap()) << "round " << round << ": torn file of " << text.size()
+                                 << " bytes";
         long n = doc["n"].AsLong();
         ASSERT_GE(n, lastSeen) << "round " << round << ": went back to an older document";
         ASSERT_EQ(doc["pad"].Str(), Expected(n)) << "round " << round;

@@ -38,11 +38,11 @@ TEST_F(VornDataStorageTest, BadUseFailsAndWritesNothing) {
         std::string args;
         std::string input;
     } cases[] = {
-        {"encode '" + path + "'", "{\"a\":"},           // unreadable JSON
-        {"encode", "{}"},                               // no file named
-        {"encode '" + path + "' --bits 9", "{}"},       // rotation out of range
+        {"encode '" + path + "'", "{\"a\":"},            // unreadable JSON
+        {"encode", "{}"},                                // no file named
+        {"encode '" + path + "' --bits 9", "{}"},        // rotation out of range
         {"decode '" + PathOf("missing.sav") + "'", ""},  // no such file
-        {"decode '" + path + "' --raw", ""},            // --raw is for encode
+        {"decode '" + path + "' --raw", ""},             // --raw is for encode
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunTool(c.args, c.input).status, 1) << c.args;
@@ -52,7 +52,9 @@ TEST_F(VornDataStorageTest, BadUseFailsAndWritesNothing) {
 
 TEST_F(VornDataStorageTest, RawTextAndExplicitRotationRoundTrip) {
     const std::string path = PathOf("questions.sav");
-    const std::string bank = "\xc2\xb0" "1\xc2\xb0{\"id\":1,\"question\":\"Q\"}\n";
+    const std::string bank =
+        "\xc2\xb0"
+        "1\xc2\xb0{\"id\":1,\"question\":\"Q\"}\n";
     ASSERT_EQ(RunTool("encode '" + path + "' --raw --bits 5", bank).status, 0);
     EXPECT_EQ(RunTool("decode '" + path + "' --bits 5", "").out, bank);
     EXPECT_NE(RunTool("decode '" + path + "' --bits 3", "").out, bank);

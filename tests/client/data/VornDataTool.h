@@ -45,5 +45,4 @@ inline Outcome RunTool(const std::string& args, const std::string& input) {
     return outcome;
 }
 
-
 }  // namespace vorn::tooltest

@@ -180,17 +180,23 @@ TEST_F(MsgTest, ABoxReplacedWhileOpenCountsAsDismissed) {
     } cases[] = {
         {"confirmation runs its no",
          [](auto& log) {
-             Msg::Confirm("", "Sair?", [&] { log.push_back("yes"); }, [&] { log.push_back("no"); });
+             Msg::Confirm(
+                 "", "Sair?", [&] { log.push_back("yes"); }, [&] { log.push_back("no"); });
          },
          {"no"}},
         {"alert runs its action",
          [](auto& log) { Msg::Alert("", "Aviso", [&] { log.push_back("ok"); }); },
          {"ok"}},
         {"error box runs its action",
-         [](auto& log) { Msg::Error(JSON::Rec({{"error", "x"}, {"type", "X"}}), [&] { log.push_back("ok"); }); },
+         [](auto& log) {
+             Msg::Error(JSON::Rec({{"error", "x"}, {"type", "X"}}), [&] { log.push_back("ok"); });
+         },
          {"ok"}},
         {"confirmation without a no action runs nothing",
-         [](auto& log) { Msg::Confirm("", "Sair?", [&] { log.push_back("yes"); }, nullptr); },
+         [](auto& log) {
+             Msg::Confirm(
+                 "", "Sair?", [&] { log.push_back("yes"); }, nullptr);
+         },
          {}},
     };
     for (const auto& c : cases) {
