@@ -1,4 +1,5 @@
 #include "client/ui/ButtonSkinData.h"
+#include "client/ui/ButtonStyleFields.h"
 
 #include "client/ui/ButtonUI.h"
 #include "engine/assets/DataAsset.h"
@@ -40,17 +41,7 @@ void ButtonSkinData::LoadFields(const engine::SceneFields& fields) {
                                         {"Standart", BtStyletype::Standart},
                                         {"Category", BtStyletype::Category},
                                         {"StandartBorder", BtStyletype::StandartBorder}});
-    mainColor = fields.GetColor("mainColor", mainColor);
-    secondColor = fields.GetColor("secondColor", secondColor);
-    textColor = fields.GetColor("textColor", textColor);
-    iconColor = fields.GetColor("iconColor", iconColor);
-    fontSize = fields.GetInt("fontSize", fontSize);
-    textFont = fields.GetFont("textFont", textFont);
-    if (fields.Has("bg")) bg = fields.GetSprite("bg");
-    if (fields.Has("border")) border = fields.GetSprite("border");
-    if (fields.Has("icon")) icon = fields.GetSprite("icon");
-    text = fields.GetString("text", text);
-    spacing = fields.GetFloat("spacing", spacing);
+    LoadButtonStyleFields(fields, *this);
 }
 
 void ButtonSkinData::UpdateSkin(ButtonUI& button) const {

@@ -1,4 +1,5 @@
 #include "client/ui/ButtonUI.h"
+#include "client/ui/ButtonStyleFields.h"
 
 #include <algorithm>
 #include <utility>
@@ -132,17 +133,7 @@ bool ButtonUI::AncestorGroupFading() const {
 void ButtonUI::LoadFields(const engine::SceneFields& fields) {
     if (fields.Has("skin")) skin = fields.GetAsset<ButtonSkinData>("skin");
     checkCanvasGroup = fields.GetBool("checkCanvasGroup", checkCanvasGroup);
-    mainColor = fields.GetColor("mainColor", mainColor);
-    secondColor = fields.GetColor("secondColor", secondColor);
-    textColor = fields.GetColor("textColor", textColor);
-    iconColor = fields.GetColor("iconColor", iconColor);
-    fontSize = fields.GetInt("fontSize", fontSize);
-    textFont = fields.GetFont("textFont", textFont);
-    if (fields.Has("bg")) bg = fields.GetSprite("bg");
-    if (fields.Has("border")) border = fields.GetSprite("border");
-    if (fields.Has("icon")) icon = fields.GetSprite("icon");
-    text = fields.GetString("text", text);
-    spacing = fields.GetFloat("spacing", spacing);
+    LoadButtonStyleFields(fields, *this);
     if (fields.Has("onClick")) fields.BindEvent("onClick", onClick);
 }
 
