@@ -162,9 +162,13 @@ uint16_t GameServer::Start() {
     run.router.Add("GET", TermsRoute::kDevicePath,
                    [&run](const HttpRequest& q) { return run.terms->Redirect(q); });
     if (settings_.testHooks) {
-        r->testHooks = std::make_unique<TestHooksRoute>(r->store.Users(), r->instructions);
+        r->testHooks =
+            std::make_unique<TestHooksRoute>(r->store.Users(), r->instructions, r->context.clock);
         run.router.Add("POST", TestHooksRoute::kPath,
                        [&run](const HttpRequest& q) { return run.testHooks->Handle(q); });
+        run.router.Add("POST", TestHooksRoute::kRevokeTermsPath, [&run](const HttpRequest& q) {
+            return run.testHooks->HandleRevokeTerms(q);
+        });
         engine::Log::Warning("test hooks are enabled: never run this in production");
     }
 

@@ -37,6 +37,7 @@ LoggerRedactor redactor;
 // Read by the listener on whatever thread logged, before anything else.
 std::atomic<std::thread::id> mainThread;
 engine::Engine::HookId endOfFrameHook = 0;
+engine::Log::ListenerId listenerId = 0;
 // Told the result of the running upload.
 std::vector<std::function<void(bool)>> uploadWaiters;
 // What the running upload sent: once it is stored, only newer text is kept.
@@ -124,7 +125,7 @@ void Logger::SetLogIntercepter() {
     if (isIntercepting || logERROR) return;
     isIntercepting = true;
     logginEnabled = true;
-    engine::Log::SetListener(
+    listenerId = engine::Log::AddListener(
         [](engine::LogLevel level, const std::string& message, const std::string& stackTrace) {
             if (std::this_thread::get_id() != mainThread.load()) return;
             HandleLog(message, stackTrace, level);
@@ -342,7 +343,7 @@ void Logger::ERROR_IN_LOG(std::string_view message, std::string_view stackTrace)
     logginEnabled = false;
     logERROR = true;
     if (isIntercepting) {
-        engine::Log::SetListener(nullptr);
+        engine::Log::RemoveListener(listenerId);
         isIntercepting = false;
     }
     const std::string text = "ERROR_IN_LOG : " + redactor.Redact(message) +
@@ -366,7 +367,7 @@ void Logger::AddSecret(std::string_view secret) {
 }
 
 void Logger::Reset() {
-    if (isIntercepting) engine::Log::SetListener(nullptr);
+    if (isIntercepting) engine::Log::RemoveListener(listenerId);
     RemoveEndOfFrameHook();
     logWriter.Close();
     redactor.Clear();

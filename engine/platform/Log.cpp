@@ -1,7 +1,9 @@
 #include "engine/platform/Log.h"
 
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -10,6 +12,8 @@ namespace {
 // tools) logs from its own; the listener slot is therefore guarded.
 std::mutex g_mutex;
 Log::Listener g_listener;
+std::map<Log::ListenerId, Log::Listener> g_listeners;
+Log::ListenerId g_nextId = 1;
 bool g_echo = true;
 thread_local bool g_inListener = false;  // a listener that logs must not recurse forever
 
@@ -37,30 +41,46 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    Listener listener;
+    std::vector<Listener> listeners;
     bool echo;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         echo = g_echo;
-        // A copy: the listener may replace itself while running.
-        if (!g_inListener) listener = g_listener;
+        // Copies: a listener may replace or remove itself while running.
+        if (!g_inListener) {
+            if (g_listener) listeners.push_back(g_listener);
+            for (const auto& [id, added] : g_listeners) listeners.push_back(added);
+        }
     }
     if (echo) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
                      message.data());
     }
-    if (listener) {
+    if (!listeners.empty()) {
         struct Guard {
             Guard() { g_inListener = true; }
             ~Guard() { g_inListener = false; }
         } guard;
-        listener(level, std::string(message), std::string());
+        const std::string text(message);
+        for (const Listener& listener : listeners) listener(level, text, std::string());
     }
 }
 
 void Log::SetListener(Listener listener) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_listener = std::move(listener);
+}
+
+Log::ListenerId Log::AddListener(Listener listener) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const ListenerId id = g_nextId++;
+    g_listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+bool Log::RemoveListener(ListenerId id) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_listeners.erase(id) > 0;
 }
 
 void Log::SetEcho(bool echo) {
@@ -71,6 +91,7 @@ void Log::SetEcho(bool echo) {
 void Log::Reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_listener = nullptr;
+    g_listeners.clear();
     g_echo = true;
 }
 

@@ -23,13 +23,19 @@ class Log {
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // One listener at a time; an empty function removes it. Logging is safe
-    // from any thread; the listener runs on the thread that logged.
+    // The main listener (tests, tools): one at a time; an empty function
+    // removes it. Logging is safe from any thread; listeners run on the
+    // thread that logged. A message logged inside a listener reaches none.
     static void SetListener(Listener listener);
+    // Further listeners (the app's logger), beside the main one; ids are
+    // never 0.
+    using ListenerId = unsigned long long;
+    static ListenerId AddListener(Listener listener);
+    static bool RemoveListener(ListenerId id);
     // Echo to standard error (on by default; tests may mute it).
     static void SetEcho(bool echo);
 
-    // Back to the start state: no listener, echo on.
+    // Back to the start state: no listeners, echo on.
     static void Reset();
 };
 

@@ -158,5 +158,23 @@ TEST_F(RoutesTest, InstructionsHookTargetsOneUserAndIsOffByDefault) {
     EXPECT_EQ(off.body["type"], "NOTFOUND");
 }
 
+TEST_F(RoutesTest, RevokeTermsHookAsksTheUserAgainAtTheNextSignIn) {
+    RegisterAndLogin("ana@example.com");
+    auto before = Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}});
+    ASSERT_EQ(before.body["user"]["agree_terms_conditions"], 1);
+
+    EXPECT_EQ(Client().Post("/test/revokeTerms", Json{{"email", "zeca@example.com"}}.dump()).status,
+              404);
+    ASSERT_EQ(Client().Post("/test/revokeTerms", Json{{"email", "ana@example.com"}}.dump()).status,
+              200);
+    auto after = Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}});
+    EXPECT_EQ(after.body["user"]["agree_terms_conditions"], 0);
+
+    settings.testHooks = false;
+    Restart();
+    EXPECT_EQ(Client().Post("/test/revokeTerms", Json{{"email", "ana@example.com"}}.dump()).status,
+              404);
+}
+
 }  // namespace
 }  // namespace server_test

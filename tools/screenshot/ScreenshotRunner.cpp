@@ -30,7 +30,7 @@ std::optional<engine::Key> KeyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string Where(const ScriptAction& action) {
+std::string Where(const engine::ScriptAction& action) {
     return "line " + std::to_string(action.line) + ": ";
 }
 
@@ -100,7 +100,7 @@ engine::GameObject* ScreenshotRunner::Find(const std::string& path) const {
     return found;
 }
 
-bool ScreenshotRunner::Tap(const ScriptAction& action, std::string* error) {
+bool ScreenshotRunner::Tap(const engine::ScriptAction& action, std::string* error) {
     engine::Vector2 point;
     if (action.point) {
         // From the picture's top-left corner to screen pixels (y up).
@@ -131,18 +131,18 @@ bool ScreenshotRunner::Shot(const std::string& name, std::string* error) {
     return true;
 }
 
-bool ScreenshotRunner::Run(const std::vector<ScriptAction>& actions, std::string* error) {
+bool ScreenshotRunner::Run(const std::vector<engine::ScriptAction>& actions, std::string* error) {
     bool shot = false;
-    for (const ScriptAction& action : actions) {
+    for (const engine::ScriptAction& action : actions) {
         switch (action.kind) {
-            case ScriptAction::Kind::Tap:
+            case engine::ScriptAction::Kind::Tap:
                 if (!Tap(action, error)) return false;
                 break;
-            case ScriptAction::Kind::Type:
+            case engine::ScriptAction::Kind::Type:
                 engine::Input::InjectText(action.argument);
                 Frames(kFrameSeconds);
                 break;
-            case ScriptAction::Kind::Key: {
+            case engine::ScriptAction::Kind::Key: {
                 const auto key = KeyNamed(action.argument);
                 if (!key) {
                     if (error) *error = Where(action) + "unknown key " + action.argument;
@@ -153,21 +153,37 @@ bool ScreenshotRunner::Run(const std::vector<ScriptAction>& actions, std::string
                 Frames(kFrameSeconds);
                 break;
             }
-            case ScriptAction::Kind::Wait:
+            case engine::ScriptAction::Kind::Wait:
                 Frames(action.seconds);
                 break;
-            case ScriptAction::Kind::Shot:
+            case engine::ScriptAction::Kind::Until: {
+                double left = action.seconds;
+                auto active = [&] {
+                    engine::GameObject* object = Find(action.argument);
+                    return object && object->IsActiveInHierarchy();
+                };
+                while (!active() && left > 0) {
+                    Frames(kFrameSeconds);
+                    left -= kFrameSeconds;
+                }
+                if (!active()) {
+                    if (error) *error = Where(action) + action.argument + " never became active";
+                    return false;
+                }
+                break;
+            }
+            case engine::ScriptAction::Kind::Shot:
                 if (!Shot(action.argument, error)) return false;
                 shot = true;
                 break;
-            case ScriptAction::Kind::Show:
-            case ScriptAction::Kind::Hide: {
+            case engine::ScriptAction::Kind::Show:
+            case engine::ScriptAction::Kind::Hide: {
                 engine::GameObject* object = Find(action.argument);
                 if (!object) {
                     if (error) *error = Where(action) + "no object " + action.argument;
                     return false;
                 }
-                const bool show = action.kind == ScriptAction::Kind::Show;
+                const bool show = action.kind == engine::ScriptAction::Kind::Show;
                 for (engine::GameObject* o = object; o; o = show ? o->GetParent() : nullptr) {
                     o->SetActive(show);
                 }

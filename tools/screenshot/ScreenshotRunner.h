@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
-#include "tools/screenshot/ScreenshotScript.h"
+#include "engine/testing/ScreenScript.h"
 
 namespace engine {
 class GameObject;
@@ -36,14 +36,14 @@ class ScreenshotRunner {
     // Loads the scene and draws the first frames. False with the reason.
     bool Start(std::string* error);
     // Plays the actions; when none was a shot, saves the last frame too.
-    bool Run(const std::vector<ScriptAction>& actions, std::string* error);
+    bool Run(const std::vector<engine::ScriptAction>& actions, std::string* error);
     // The files written so far.
     const std::vector<std::string>& GetWritten() const { return written_; }
 
   private:
     void Frames(double seconds);
     engine::GameObject* Find(const std::string& path) const;
-    bool Tap(const ScriptAction& action, std::string* error);
+    bool Tap(const engine::ScriptAction& action, std::string* error);
     bool Shot(const std::string& name, std::string* error);
 
     Options options_;

@@ -24,13 +24,13 @@
 #include "engine/app/EngineReset.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/testing/ScreenScript.h"
 #include "tools/screenshot/ScreenshotRunner.h"
-#include "tools/screenshot/ScreenshotScript.h"
 
 namespace {
 
+using engine::ScreenScript;
 using vorn::tools::ScreenshotRunner;
-using vorn::tools::ScreenshotScript;
 
 int Usage(const char* program) {
     std::fprintf(stderr,
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     if (options.scene.empty()) return Usage(argv[0]);
 
     std::string error;
-    const auto actions = ScreenshotScript::Parse(scriptText, &error);
+    const auto actions = ScreenScript::Parse(scriptText, &error);
     if (!actions) {
         std::fprintf(stderr, "script: %s\n", error.c_str());
         return 2;

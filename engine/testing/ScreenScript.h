@@ -5,18 +5,20 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace engine {
 
-// One step of a screenshot script.
+// One step of a script of taps and typing (the screenshot tool, and the
+// client's scripted runs).
 struct ScriptAction {
     enum class Kind {
-        Tap,   // press and release on an object's centre, or on a point
-        Type,  // text typed into the focused field
-        Key,   // a key: Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End
-        Wait,  // frames for this many seconds (at 60 per second)
-        Shot,  // write the frame as NAME.png
-        Show,  // activate an object (and the objects above it)
-        Hide,  // deactivate an object
+        Tap,    // press and release on an object's centre, or on a point
+        Type,   // text typed into the focused field
+        Key,    // a key: Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End
+        Wait,   // frames for this many seconds (at 60 per second)
+        Shot,   // write the frame as NAME.png
+        Show,   // activate an object (and the objects above it)
+        Hide,   // deactivate an object
+        Until,  // frames until an object is shown, for at most `seconds`
     };
     Kind kind = Kind::Wait;
     // Tap/Show/Hide: an object path ("Canvas/Form/btSend"); Type: the text;
@@ -35,11 +37,12 @@ struct ScriptAction {
 //   type Maria                key Enter
 //   wait 0.5                  shot filled
 //   show Canvas/Popup         hide Canvas/Popup
-class ScreenshotScript {
+//   until Canvas/Home 20      (waits until the object is active; 30 s by default)
+class ScreenScript {
   public:
     // The actions, or nothing with the reason (and line) in `error`.
     static std::optional<std::vector<ScriptAction>> Parse(std::string_view text,
                                                           std::string* error);
 };
 
-}  // namespace vorn::tools
+}  // namespace engine

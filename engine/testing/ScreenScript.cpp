@@ -1,9 +1,9 @@
-#include "tools/screenshot/ScreenshotScript.h"
+#include "engine/testing/ScreenScript.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace vorn::tools {
+namespace engine {
 
 namespace {
 
@@ -81,6 +81,20 @@ bool ParseStatement(std::string_view statement, int line, std::vector<ScriptActi
             error = "shot needs a name of letters, digits, '-', '_' or '.'";
             return false;
         }
+    } else if (verb == "until") {
+        // "until PATH [SECONDS]": the path is a single word.
+        action.kind = ScriptAction::Kind::Until;
+        action.seconds = 30.0;
+        const auto gap = rest.find(' ');
+        if (gap != std::string_view::npos) {
+            const auto seconds = Number(rest.substr(gap + 1));
+            if (!seconds || *seconds <= 0.f || *seconds > 600.f) {
+                error = "until takes a path and seconds between 0 and 600";
+                return false;
+            }
+            action.seconds = *seconds;
+            action.argument = std::string(rest.substr(0, gap));
+        }
     } else if (verb == "show") {
         action.kind = ScriptAction::Kind::Show;
     } else if (verb == "hide") {
@@ -100,8 +114,8 @@ bool ParseStatement(std::string_view statement, int line, std::vector<ScriptActi
 
 }  // namespace
 
-std::optional<std::vector<ScriptAction>> ScreenshotScript::Parse(std::string_view text,
-                                                                 std::string* error) {
+std::optional<std::vector<ScriptAction>> ScreenScript::Parse(std::string_view text,
+                                                             std::string* error) {
     std::vector<ScriptAction> actions;
     int line = 0;
     while (!text.empty()) {
@@ -134,4 +148,4 @@ std::optional<std::vector<ScriptAction>> ScreenshotScript::Parse(std::string_vie
     return actions;
 }
 
-}  // namespace vorn::tools
+}  // namespace engine
