@@ -1,43 +1,57 @@
 // The Vorn client program.
 //
-//   vorn [--headless] [--frames N] [--data DIR] [--config FILE]
+//   vorn [--window | --offscreen | --headless] [--script FILE] [--shots DIR]
+//        [--frames N] [--data DIR] [--config FILE]
 //
-// --headless runs without a window (the only mode until the renderer lands).
-// The program starts the app, finds the server through its redirect file and
-// stops once that check has ended; --frames N stops after N frames at most.
+// By default the app opens in a window (the setting video.mode) and falls
+// back to drawing offscreen when there is no display. --script plays a
+// script of taps and typing (see engine/testing/ScreenScript.h) inside the
+// running app, writes its shots to --shots (the data folder's "shots" by
+// default) and quits when it ends. --headless runs without drawing: it finds
+// the server through its redirect file, prints the addresses and stops.
+// --frames N stops after N frames at most.
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "client/core/Main.h"
+#include "client/core/AppTypes.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/SceneError.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
+#include "engine/testing/ScreenScript.h"
+#include "engine/testing/ScriptPlayer.h"
+#include "engine/window/Video.h"
 
 namespace {
 
+enum class Mode { Default, Window, Offscreen, Headless };
+
 struct Options {
-    bool headless = true;
-    long frames = 600;  // ten seconds at 60 frames per second
+    Mode mode = Mode::Default;
+    long frames = 0;  // 0: until the app quits
     std::string dataDir;
     std::string config;
+    std::string script;
+    std::string shots;
 };
 
 [[noreturn]] void Usage(const char* why) {
     std::fprintf(stderr,
-                 "vorn: %s\nusage: vorn [--headless] [--frames N] [--data DIR] [--config FILE]\n",
+                 "vorn: %s\nusage: vorn [--window | --offscreen | --headless] [--script FILE] "
+                 "[--shots DIR] [--frames N] [--data DIR] [--config FILE]\n",
                  why);
     std::exit(2);
 }
@@ -51,7 +65,11 @@ Options ParseArguments(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--headless") {
-            options.headless = true;
+            options.mode = Mode::Headless;
+        } else if (arg == "--window") {
+            options.mode = Mode::Window;
+        } else if (arg == "--offscreen") {
+            options.mode = Mode::Offscreen;
         } else if (arg == "--frames") {
             std::string text = value();
             auto [end, ec] =
@@ -63,11 +81,47 @@ Options ParseArguments(int argc, char** argv) {
             options.dataDir = value();
         } else if (arg == "--config") {
             options.config = value();
+        } else if (arg == "--script") {
+            options.script = value();
+        } else if (arg == "--shots") {
+            options.shots = value();
         } else {
             Usage("unknown option");
         }
     }
     return options;
+}
+
+void PrintAddresses() {
+    std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n",
+                Server::serverURL.c_str(), SocketServer::uri.c_str(),
+                PPrefs::Get("deviceID", "").Str().c_str());
+    std::fflush(stdout);
+}
+
+// The window as asked, else offscreen.
+bool StartVideo(Mode mode) {
+    const int width = engine::Config::GetInt("video.width", 720);
+    const int height = engine::Config::GetInt("video.height", 1280);
+    const bool offscreen =
+        mode == Mode::Offscreen ||
+        (mode == Mode::Default && engine::Config::Get("video.mode") == "offscreen");
+    if (!offscreen && engine::Video::Start(engine::VideoMode::Window, width, height)) return true;
+    if (!offscreen) std::printf("Sem janela disponível: desenhando fora da tela.\n");
+    return engine::Video::Start(engine::VideoMode::Offscreen, width, height);
+}
+
+int RunHeadless() {
+    engine::Engine::AddHook(engine::FramePhase::Update, [] {
+        static bool printed = false;
+        if (!printed && Server::canTrustURL) {
+            printed = true;
+            PrintAddresses();
+            engine::Engine::Quit();
+        }
+    });
+    engine::Engine::Run();
+    return 0;
 }
 
 }  // namespace
@@ -85,24 +139,61 @@ int main(int argc, char** argv) {
     std::printf("Pasta de dados: %s\n", engine::DataFolder::GetPath().c_str());
     std::fflush(stdout);
 
-    engine::Scene* scene = engine::World::CreateScene("Main");
-    scene->CreateObject("Main")->AddComponent<Main>();
-    std::printf("Procurando o servidor em %s ...\n", Server::serverRedirectURL.c_str());
-    std::fflush(stdout);
-    Server::Init([] {
-        std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n",
-                    Server::serverURL.c_str(), SocketServer::uri.c_str(),
-                    PPrefs::Get("deviceID", "").Str().c_str());
-        std::fflush(stdout);
-        engine::Engine::Quit();
-    });
+    std::vector<engine::ScriptAction> actions;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) Usage("cannot read the script");
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = engine::ScreenScript::Parse(text.str(), &error);
+        if (!parsed) {
+            std::fprintf(stderr, "vorn: %s: %s\n", options.script.c_str(), error.c_str());
+            return 2;
+        }
+        actions = std::move(*parsed);
+    }
 
-    if (options.frames > 0) {
-        long left = options.frames;
+    if (options.mode != Mode::Headless && !StartVideo(options.mode)) {
+        std::fprintf(stderr, "vorn: nothing to draw on\n");
+        return 1;
+    }
+
+    RegisterAppTypes();
+    try {
+        engine::SceneLoader::Load("Main.json");
+    } catch (const engine::SceneError& e) {
+        std::fprintf(stderr, "vorn: %s\n", e.what());
+        return 1;
+    }
+    if (options.mode == Mode::Headless) return RunHeadless();
+
+    int status = 0;
+    std::unique_ptr<engine::ScriptPlayer> player;
+    if (!actions.empty()) {
+        const std::string shots =
+            options.shots.empty() ? engine::DataFolder::GetPath() + "/shots" : options.shots;
+        player = std::make_unique<engine::ScriptPlayer>(
+            std::move(actions), shots, [&status, shots](bool ok, const std::string& error) {
+                if (ok) {
+                    std::printf("Roteiro concluído; imagens em %s\n", shots.c_str());
+                } else {
+                    std::fprintf(stderr, "vorn: roteiro interrompido: %s\n", error.c_str());
+                    status = 1;
+                }
+                std::fflush(stdout);
+                engine::Engine::Quit();
+            });
+        player->Start();
+    }
+    long left = options.frames;
+    if (left > 0) {
         engine::Engine::AddHook(engine::FramePhase::EndOfFrame, [&left] {
             if (--left == 0) engine::Engine::Quit();
         });
     }
     engine::Engine::Run();
-    return 0;
+    player.reset();
+    engine::Video::Stop();
+    return status;
 }

@@ -1,10 +1,13 @@
 #include "client/core/AppTypes.h"
 
+#include "client/core/Main.h"
+#include "client/match/Game.h"
 #include "client/match/GameStaticData.h"
 #include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
+#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -16,6 +19,7 @@
 
 void RegisterAppTypes() {
     ScreenUI::RegisterTypes();
+    engine::ComponentRegistry::Register<Main>();
     engine::ComponentRegistry::Register<AudioManager>();
     engine::ComponentRegistry::Register<GameStaticData>();
     engine::ComponentRegistry::Register<ButtonUI>()
@@ -34,4 +38,6 @@ void RegisterAppTypes() {
     engine::ComponentRegistry::Register<LoadingScreen>();
     MsgScreen::RegisterTypes();
     LoginScreen::RegisterTypes();
+    Game::RegisterTypes();
+    HomeScreen::RegisterTypes();
 }

@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "client/core/AppTypes.h"
+#include "client/core/Global.h"
 #include "client/data/LocalStorage.h"
+#include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"
@@ -18,6 +21,11 @@
 #include "engine/platform/Prefs.h"
 
 Main* Main::instance = nullptr;
+bool Main::isAwatingSplashAnim = false;
+bool Main::isLoadingContent = false;
+bool Main::isSceneStarted = false;
+bool Main::isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+bool Main::isAnalyticsLoaded = false;
 
 std::string Main::EnvironmentName() {
     return engine::Config::Get("environment", "PROD");
@@ -44,7 +52,8 @@ void Main::Create() {
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
     LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
-    RegisterAppTypes();
+    // A scene that holds Main was built with the types already known.
+    if (!engine::ComponentRegistry::Find("Main")) RegisterAppTypes();
     if (endOfFrameHook_ == 0) {
         endOfFrameHook_ =
             engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
@@ -64,6 +73,9 @@ void Main::Create() {
 
     // 4-6. Environment and addresses.
     ChooseEnvironment(storedVersion);
+
+    // 7-15. Logger, server client, channel, rooms and platform services.
+    StartServices();
 }
 
 double Main::ReadVersion(const std::string& text) {
@@ -115,14 +127,26 @@ void Main::EndOfFrame() {
     LocalStorage::CheckAllNeedsSaving();
 }
 
+// Focus and pause: the log buffer, the deep-link handler (none on the
+// desktop), then every changed storage document.
 void Main::OnApplicationFocus(bool /*hasFocus*/) {
+    Logger::OnFocusApp(false);
     LocalStorage::CheckAllNeedsSaving();
 }
 void Main::OnApplicationPause(bool /*paused*/) {
+    Logger::OnFocusApp(false);
     LocalStorage::CheckAllNeedsSaving();
 }
 void Main::OnApplicationQuit() {
+    engine::Log::Warning("OnApplicationQuit");
+    Global::onClosing = true;
+    try {
+        SocketServer::Disconnect();
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("ERROR when quiting :") + e.what());
+    }
     LocalStorage::CheckAllNeedsSaving();
+    Logger::OnQuitApp();
 }
 
 void Main::OnDestroy() {
@@ -135,4 +159,9 @@ void Main::OnDestroy() {
 
 void Main::Reset() {
     instance = nullptr;
+    isAwatingSplashAnim = false;
+    isLoadingContent = false;
+    isSceneStarted = false;
+    isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+    isAnalyticsLoaded = false;
 }

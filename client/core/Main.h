@@ -1,9 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/WeakRef.h"
+
+class ScreenUI;
+
+namespace engine {
+class GameObject;
+class SceneFields;
+class SceneLoadOperation;
+}  // namespace engine
 
 // The application component: one instance lives in the first scene for the
 // life of the process. At creation it fixes the process-wide settings,
@@ -11,11 +23,51 @@
 // environment and its addresses, and opens the preferences; at the end of
 // every frame, at focus changes, pause and quit it writes back every storage
 // document that changed.
+//
+// Then it starts the logger, the server client, the real-time channel and
+// the rooms; the splash, the content scene and the server address check run
+// side by side, and whichever ends last starts the scene: the session comes
+// back from local storage (or the log-in screen opens) and, with a session,
+// the start-up chain of the home screen runs (sponsor introductions, terms
+// of use, pop-ups, daily bonus, new level, a pending deep link). Every frame
+// it drives the channel and routes the back key to exactly one screen.
 class Main : public engine::Behaviour {
     VORN_COMPONENT(Main, engine::Behaviour)
 
   public:
     static Main* instance;
+
+    using Callback = std::function<void()>;
+
+    // ---- Start-up state
+    static bool isAwatingSplashAnim;
+    static bool isLoadingContent;
+    static bool isSceneStarted;
+    // Deep links are handled only once this is set.
+    static bool isFullyLoadedAndLoggedAndShowedAllStartMessages;
+    // Push and analytics are ready; analytics events are dropped until then.
+    static bool isAnalyticsLoaded;
+
+    // The splash object (field "LoadingAnim": the name of a top object of
+    // the scene); it holds the clip "SplashLoadAnim".
+    engine::WeakRef<engine::GameObject> LoadingAnim;
+
+    static constexpr const char* SPLASH_CLIP = "SplashLoadAnim";
+    static constexpr const char* CONTENT_SCENE = "Content.json";
+    static constexpr const char* TERMS_SCREEN = "PopupAgreeTermsConditions";
+    static constexpr const char* SPONSOR_SCREEN = "SponsorIntroScreen";
+    static constexpr const char* TERMS_REFUSED_MESSAGE =
+        "É necessário aceitar a política de privacidade e termos de uso para continuar";
+    // Seconds (real time) before the content scene starts loading and
+    // before the splash counts as played.
+    static constexpr float CONTENT_DELAY = 1.f;
+    static constexpr float SPLASH_TIME = 2.f;
+    // Sponsor introductions: slide length and distance, the wait between
+    // tries for pictures still downloading.
+    static constexpr float SPONSOR_SLIDE_TIME = 0.55f;
+    static constexpr float SPONSOR_SLIDE_DISTANCE = 1100.f;
+    static constexpr float SPONSOR_RETRY_TIME = 0.2f;
+    static constexpr int SPONSOR_TRIES = 5;
 
     // Stored versions below this clear every ".sav" file at the update.
     static constexpr double CLEAR_STORAGE_BELOW_VERSION = 1.21;
@@ -31,11 +83,42 @@ class Main : public engine::Behaviour {
     // Creation steps, in order; Awake runs them all.
     void Create();
 
+    // ---- Start-up sequence
+    // Starts the scene once the splash, the content and the address check
+    // have all ended; only the first call after that does anything.
+    void StartScene(bool hadSplash);
+    // Loads the content scene additively and polls it every frame.
+    void ILoadContent();
+    // Told by the content scene's static data when it starts.
+    void ContentLoaded();
+    // After a local log-in, and after every successful log-in or
+    // registration: the home screen and its start-up chain.
+    static void StartAfterSession();
+    static void CheckAgreeTermsConditions(Callback cb);
+    static void TryShowSponsorIntros(int numTries, Callback cb);
+    static void ShowSponsorIntros(Callback cb);
+    // The home screen's single-player entry until the category screen
+    // exists: a match of numRounds questions in a category drawn among
+    // those the bank holds.
+    static void PlaySolo(int numRounds);
+    // A deep link that arrived during start-up (none on the desktop yet).
+    static void CheckDeepLink();
+
+    // ---- Every frame
+    // The back key's target: the message box, the sponsor introductions or
+    // the root's current screen; nothing while an overlay is up.
+    static void RouteBack();
+
+    // Field "LoadingAnim".
+    void LoadFields(const engine::SceneFields& fields);
+
     // Back to the start state (tests).
     static void Reset();
 
   protected:
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
@@ -46,6 +129,16 @@ class Main : public engine::Behaviour {
     void MigrateVersion(double storedVersion);
     void ChooseEnvironment(double storedVersion);
     static void EndOfFrame();
+    // Creation steps 7 to 15.
+    void StartServices();
+    static void RunStartChain();
+    static void PlaySponsorIntro(std::vector<int> positions, std::size_t next, Callback cb);
+    // Binds the terms pop-up's buttons once; the answer continues `cb`.
+    static void BindTermsButtons(ScreenUI* popup);
+    static void ShowVersionTexts();
+
+    std::string loadingAnimName_ = "LoadingAnim";
+    std::shared_ptr<engine::SceneLoadOperation> contentLoad_;
 
     engine::Engine::HookId endOfFrameHook_ = 0;  // 0: not registered
     engine::Engine::HookId httpHook_ = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/core/GlobalColors.h"
+#include "client/core/Main.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/platform/Log.h"
@@ -284,6 +285,10 @@ void GameStaticData::Awake() {
     instance = this;
     FillMissingFromAssets();
     BuildImageSets();
+}
+
+void GameStaticData::Start() {
+    if (Main::isLoadingContent && Main::instance) Main::instance->ContentLoaded();
 }
 
 void GameStaticData::OnDestroy() {

@@ -149,6 +149,8 @@ class GameStaticData : public ExtendedBehaviour {
 
   protected:
     void Awake() override;
+    // Tells the app that the content scene has arrived.
+    void Start() override;
     void OnDestroy() override;
 
   private:

@@ -11,3 +11,17 @@ void SocketServer::Connect() {
 void SocketServer::Disconnect() {
     engine::Log::Info("SocketServer.Disconnect (no channel yet)");
 }
+
+std::uint64_t SocketServer::updates = 0;
+
+void SocketServer::Init() {
+    engine::Log::Info("SocketServer.Init (no channel yet) " + uri);
+}
+
+void SocketServer::SocketUpdate() {
+    ++updates;
+}
+
+void SocketServer::Reset() {
+    updates = 0;
+}

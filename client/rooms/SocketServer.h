@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The WebSocket channel to the game server.
@@ -14,4 +15,11 @@ class SocketServer {
     // starts, log-out).
     static void Connect();
     static void Disconnect();
+    // Prepares the channel at start-up.
+    static void Init();
+    // Drives the channel; called once per frame by the app.
+    static void SocketUpdate();
+    // Frames driven so far (the channel's watchdog counts on it).
+    static std::uint64_t updates;
+    static void Reset();
 };

@@ -4,11 +4,15 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "../data/StorageFixture.h"
+#include "client/core/Global.h"
 #include "client/core/Main.h"
+#include "client/data/Logger.h"
 #include "client/net/Server.h"
+#include "client/rooms/Room.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
 #include "engine/app/VirtualClock.h"
@@ -39,14 +43,23 @@ class MainCreationTest : public StorageFixture {
         engine::Config::Set("server.redirectURL", "http://default.test/vorn_redirect_21.json");
         engine::Config::Set("server.apiBase", kDefaultApi);
         engine::Config::Set("server.socketURI", kDefaultSocket);
+        ResetApp();
+    }
+    // Creation goes on to start the logger, the server client and the
+    // rooms; each test starts them afresh.
+    static void ResetApp() {
         Main::Reset();
+        Server::Reset();
+        Logger::Reset();
+        Room::Reset();
+        Global::Reset();
     }
     void TearDown() override {
         engine::World::Reset();
         engine::Engine::Reset();
         engine::Prefs::Reset();
         engine::Config::Reset();
-        Main::Reset();
+        ResetApp();
         StorageFixture::TearDown();
     }
 
@@ -62,6 +75,7 @@ class MainCreationTest : public StorageFixture {
             PPrefs::Set("socketURI", kLearntSocket);
         }
         PPrefs::Set("last_logged_user_id", 42);
+        PPrefs::Set("deviceID", "device-1");
         LocalStorage::CheckAllNeedsSaving();
         std::ofstream(PathOf("7.sav")) << "x";  // a user document
         Restart();
@@ -88,8 +102,12 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     EXPECT_EQ(SocketServer::uri, kDefaultSocket);
     EXPECT_EQ(Server::serverRedirectURL, "http://default.test/vorn_redirect_21.json");
     engine::Engine::RunFrame();
+    // The server client gives the new device its id.
+    const std::string saved = LocalStorage::ReadCrypto(PathOf("PPrefs.sav"));
+    const std::regex deviceId(R"(,"deviceID":"[0-9a-f-]{36}")");
+    EXPECT_TRUE(std::regex_search(saved, deviceId)) << saved;
     EXPECT_EQ(
-        LocalStorage::ReadCrypto(PathOf("PPrefs.sav")),
+        std::regex_replace(saved, deviceId, ""),
         R"({"serverURL":null,"socketURI":null,"ServerName":"PROD","last_logged_user_id":null})");
 }
 

@@ -1,0 +1,91 @@
+// The match screen's every-frame work: which layers take touches, the
+// countdowns on the match clock, the time bar and the item description panel.
+
+#include <algorithm>
+
+#include "client/core/Global.h"
+#include "client/match/Game.h"
+#include "client/match/GameStaticData.h"
+#include "client/rooms/Room.h"
+#include "engine/app/Time.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr float kExtraPanelClosed = 3.f;
+constexpr float kExtraPanelOpen = 110.f;
+// Units per second.
+constexpr float kExtraPanelSpeed = 1000.f;
+
+}  // namespace
+
+void Game::Update() {
+    if (!isOpen) return;
+    UpdateLayers();
+    if (state == GameState::OFF || !room || room->status != RoomStatus::ONGAME) return;
+    UpdateCountdown();
+    GlobalPictures::SetProgressBar(timeBarRect.Get(), percentBar);
+    UpdateExtraPanel();
+}
+
+void Game::UpdateLayers() {
+    // Layers fading in or out never catch touches.
+    for (std::size_t i = 0; i < canvasGroups.size(); ++i) {
+        engine::CanvasGroup* group = canvasGroups[i].Get();
+        if (!group) continue;
+        const bool blocks = group->GetAlpha() >= 1.f;
+        if (canvasGroupsBlock[i] == blocks) continue;
+        canvasGroupsBlock[i] = blocks;
+        group->SetBlocksRaycasts(blocks);
+    }
+}
+
+void Game::UpdateCountdown() {
+    switch (state) {
+        case GameState::START:
+        case GameState::NEWROUND:
+            percentBar = 1.f;
+            break;
+        case GameState::TIME_OVER:
+            percentBar = 0.f;
+            break;
+        case GameState::SELECT_ITEM:
+        case GameState::SELECT_OPTION:
+        case GameState::ANSWERED: {
+            float remaining =
+                totalCounter - (static_cast<float>(GetTimeInSecs()) - counterStartTime);
+            if (remaining <= 0.f) {
+                if (state == GameState::SELECT_ITEM) {
+                    SendItem();
+                } else if (state == GameState::SELECT_OPTION) {
+                    TimeOver();
+                }
+                remaining = 0.f;
+            }
+            if (totalCounter > 0.f) percentBar = remaining / totalCounter;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Game::UpdateExtraPanel() {
+    engine::RectTransform* panel = extraPanel.Get();
+    if (!panel) return;
+    const float height = panel->GetRect().height;
+    const float step = kExtraPanelSpeed * engine::Time::GetDeltaTime();
+    float target = std::max(kExtraPanelClosed, height - step);
+    if (state == GameState::SELECT_ITEM && !selectedItem.empty()) {
+        if (engine::Text* text = itemDescriptionText.Get()) {
+            const std::string* description = GameStaticData::itemsDescription.get(selectedItem);
+            if (description && text->GetText() != *description) text->SetText(*description);
+        }
+        target = std::min(kExtraPanelOpen, height + step);
+    }
+    if (target != height) {
+        panel->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, target);
+    }
+}

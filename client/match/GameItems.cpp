@@ -1,0 +1,105 @@
+// The match screen's item phase as far as the round flow needs it: the item
+// buttons with their icons and counts, the phase's start and end, and the
+// start of the item uses.
+
+#include "client/match/Game.h"
+
+#include "client/core/Global.h"
+#include "client/match/GameStaticData.h"
+#include "client/net/Server.h"
+#include "client/rooms/Room.h"
+#include "client/ui/AnimExtensions.h"
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Image.h"
+
+namespace {
+
+constexpr const char* kUnfreeze = "Descongelar";
+
+void SetItemIcon(engine::GameObject* button, const std::string& name) {
+    engine::GameObject* icon = button ? button->FindChild("PowerUp") : nullptr;
+    if (!icon) return;
+    if (auto* image = icon->GetComponent<engine::Image>()) {
+        const auto sprite = GameStaticData::itemsSprites.find(name);
+        if (sprite != GameStaticData::itemsSprites.end()) image->SetSprite(sprite->second);
+    }
+}
+
+void SetItemCount(engine::GameObject* button, const std::string& count) {
+    Fhelper counter = Fhelper::f("PowerUp/Image/Text", button);
+    if (counter.Count() == 1) counter.text(count);
+}
+
+}  // namespace
+
+void Game::PrepareItemButtons() {
+    const JSON userItems = Server::user["items"];
+    if (const auto map = userItems.AsMap()) {
+        for (const auto& [name, count] : *map) {
+            if (name == kUnfreeze) continue;
+            const Fhelper found = Fhelper::f("items/list/list/" + name, GetGameObject());
+            engine::GameObject* button = found.Get(0);
+            if (!button) {
+                engine::Log::Warning("Game: no item button \"" + name + "\"");
+                continue;
+            }
+            SetItemIcon(button, name);
+            SetItemCount(button, "-");
+        }
+    }
+    engine::GameObject* unfreeze =
+        Fhelper::f("options/btDescongelar/Descongelar", GetGameObject()).Get(0);
+    SetItemIcon(unfreeze, kUnfreeze);
+    SetItemCount(unfreeze, "-");
+}
+
+void Game::UpdateItemsNum(const JSON& it) {
+    items = it;
+    const auto map = it.AsMap();
+    if (!map) return;
+    for (const auto& [name, count] : *map) {
+        if (name == kUnfreeze) continue;
+        SetItemCount(Fhelper::f("items/list/list/" + name, GetGameObject()).Get(0),
+                     std::to_string(count.AsLong()));
+    }
+}
+
+void Game::ShowItems() {
+    if (!CheckState(GameState::NEWROUND, true)) return;
+    state = GameState::SELECT_ITEM;
+    HideAtOnce(optionsAnim.Get());
+    HideAtOnce(itemsUsesAnim.Get());
+    ShowQuestion(newRoundResp["question"].Str());
+    UpdateItemsNum(newRoundResp["items"]);
+    CoreExtension::Anim(itemsAnim.Get(), "ShowItems");
+    totalCounter = newRoundResp["timeToItems"].AsFloat();
+    counterStartTime = static_cast<float>(GetTimeInSecs());
+}
+
+void Game::SendItem() {
+    if (!CheckState(GameState::SELECT_ITEM, false)) return;
+    state = GameState::ITEM_SENDING;
+    if (room) room->SendItem(selectedItem, selectedTarget);
+}
+
+void Game::ExecuteItems(const JSON& itemsUses) {
+    GlobalLog::log("ExecuteItems", itemsUses);
+    if (state == GameState::SELECT_ITEM) {
+        engine::Log::Warning("Maybe be because it did not had time to send his item !");
+    } else if (!CheckState(GameState::ITEM_SENDING, true)) {
+        return;
+    }
+    state = GameState::SHOW_ITEMS_USES;
+    CoreExtension::Anim(itemsAnim.Get(), "HideItems");
+    HideAtOnce(optionsAnim.Get());
+    if (itemsUses.Count() == 0) return;
+
+    for (const Seat& seat : seats_) ResetPlayerIco(seat.uses.Get());
+    if (engine::RectTransform* flying = Path("itemsUses/item")) {
+        flying->SetLocalScale({0.f, 0.f, 1.f});
+    }
+    CoreExtension::Anim(itemsUsesAnim.Get(), "ShowItemsUses");
+}

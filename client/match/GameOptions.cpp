@@ -1,0 +1,172 @@
+// The match screen's answer phase: the options appear, the player answers or
+// the time runs out, and the room's verdict is marked on the buttons.
+
+#include <algorithm>
+#include <string>
+
+#include "client/core/Global.h"
+#include "client/match/Game.h"
+#include "client/rooms/Room.h"
+#include "client/ui/AnimExtensions.h"
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr int kMaxOptions = 3;
+
+engine::Text* ButtonText(engine::GameObject* button) {
+    engine::GameObject* text = button ? button->FindChild("Text") : nullptr;
+    return text ? text->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Image* ButtonImage(engine::GameObject* button) {
+    return button ? button->GetComponent<engine::Image>() : nullptr;
+}
+
+// Hides a layer of the options panel (opacity 0, so it takes no touches).
+void HideLayer(engine::GameObject* layer) {
+    auto* group = layer ? layer->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (group) group->SetAlpha(0.f);
+}
+
+}  // namespace
+
+engine::GameObject* Game::OptionButton(int index) const {
+    if (index < 0 || index >= kMaxOptions) return nullptr;
+    return Fhelper::f("options/opc" + std::to_string(index) + "/bt", GetGameObject()).Get(0);
+}
+
+void Game::PaintOption(int index, engine::Color color, bool paintText) {
+    engine::GameObject* button = OptionButton(index);
+    if (engine::Image* image = ButtonImage(button)) image->SetColor(color);
+    if (paintText) {
+        if (engine::Text* text = ButtonText(button)) text->SetColor(color);
+    }
+}
+
+void Game::ShowOptions(const JSON& resp, bool single) {
+    if (single) {
+        if (state != GameState::NEWROUND) {
+            engine::Log::Warning(std::string("ShowOptions single :") + GameStateName(state) +
+                                 " NOT_THE_EXPECTED_BEHAVIOUR");
+            return;
+        }
+        ShowQuestion(newRoundResp["question"].Str());
+    } else if (state != GameState::SHOW_ITEMS_USES) {
+        engine::Log::Warning(std::string("ShowOptions ") + GameStateName(state) +
+                             " NOT_THE_EXPECTED_BEHAVIOUR");
+        if (state == GameState::ITEM_SENDING) {
+            engine::Log::Info("Was trying to send his item !");
+        } else if (state == GameState::SELECT_ITEM) {
+            engine::Log::Info("It did not had time to send his item !");
+        } else {
+            return;
+        }
+    }
+
+    state = GameState::SELECT_OPTION;
+    selectedOption = -2;
+    const std::uint64_t round = ++optionsRound_;
+
+    HideOrAnimate(itemsAnim.Get(), "HideItems");
+    HideOrAnimate(itemsUsesAnim.Get(), "HideItemsUses");
+
+    engine::GameObject* options = optionsAnim ? optionsAnim->GetGameObject() : nullptr;
+    engine::GameObject* balloons = options ? options->FindChild("baloes") : nullptr;
+    engine::GameObject* unfreeze = options ? options->FindChild("btDescongelar") : nullptr;
+    engine::WeakRef<Game> self(this);
+    if (CheckEffect("Terremoto", JSON::Null())) {
+        HideLayer(balloons);
+        HideLayer(unfreeze);
+        // The options shake apart: no answer this round.
+        CoreExtension::Anim(optionsAnim.Get(), "Terremoto", [self, round](bool) {
+            Game* screen = self.Get();
+            if (!screen || screen->optionsRound_ != round) return;
+            if (room) room->SelectOption(-1, totalCounter);
+        });
+    } else {
+        HideLayer(balloons);
+        frozen = CheckEffect("Congelar", JSON::Null());
+        HideLayer(unfreeze);
+        CoreExtension::Anim(optionsAnim.Get(), "ShowOptions", [self, round](bool ended) {
+            Game* screen = self.Get();
+            if (!ended || !screen || screen->optionsRound_ != round) return;
+            if (state == GameState::SELECT_OPTION && selectedOption == -2) selectedOption = -1;
+        });
+    }
+
+    const JSON list = resp["options"];
+    shownOptions_ = std::min(static_cast<int>(list.Count()), kMaxOptions);
+    for (int i = 0; i < kMaxOptions; ++i) {
+        engine::GameObject* button = OptionButton(i);
+        if (!button) continue;
+        // A question with fewer options leaves the spare buttons out.
+        button->GetParent()->SetActive(i < shownOptions_);
+        if (i >= shownOptions_) continue;
+        if (engine::Text* text = ButtonText(button)) text->SetText(list[i].Str());
+        PaintOption(i, opcDefaultColor, true);
+        if (engine::GameObject* ice = button->FindChild("iceBlock")) ice->SetActive(frozen);
+        if (engine::Image* image = ButtonImage(button)) {
+            if (opcBorderSprite) image->SetSprite(opcBorderSprite);
+            image->SetRaycastTarget(true);
+        }
+    }
+
+    const JSON hint = resp["correct_option"];
+    if (!hint.IsNull() && hint.AsInt() >= 0 && hint.AsInt() < shownOptions_) {
+        PaintOption(hint.AsInt(), opcHintColor, false);
+    }
+    const JSON wrong = resp["wrong_option"];
+    if (!wrong.IsNull() && wrong.AsInt() >= 0 && wrong.AsInt() < shownOptions_) {
+        PaintOption(wrong.AsInt(), opcWrongColor, false);
+        if (engine::Image* image = ButtonImage(OptionButton(wrong.AsInt()))) {
+            image->SetRaycastTarget(false);
+        }
+    }
+
+    timeToAnswer = totalCounter = resp["timeToAnswer"].AsFloat();
+    counterStartTime = static_cast<float>(GetTimeInSecs());
+}
+
+void Game::ShowCola(int num_cola) {
+    if (!CheckState(GameState::SELECT_OPTION, true)) return;
+    if (num_cola < 0 || num_cola >= shownOptions_) return;
+    PaintOption(num_cola, opcCopyColor, false);
+}
+
+void Game::SelectOption(int numOpc) {
+    if (selectedOption != -1) return;
+    if (!CheckState(GameState::SELECT_OPTION, false)) return;
+    if (frozen || CheckEffect("Terremoto", JSON::Null())) return;
+    Global::Sound("click");
+    state = GameState::ANSWERED;
+    selectedOption = numOpc;
+    if (room) room->SelectOption(numOpc, static_cast<float>(GetTimeInSecs()) - counterStartTime);
+}
+
+void Game::TimeOver() {
+    if (!CheckState(GameState::SELECT_OPTION, false)) return;
+    state = GameState::TIME_OVER;
+    HideAtOnce(itemsAnim.Get());
+    HideAtOnce(itemsUsesAnim.Get());
+    CoreExtension::Anim(optionsAnim.Get(), "TimeOverOptions");
+    if (room) room->SelectOption(-1, totalCounter);
+}
+
+void Game::ShowCorrectOption(int correct_option) {
+    if (!CheckState(GameState::ANSWERED, false)) return;
+    const bool right = correct_option == selectedOption;
+    Global::Sound(right ? "resposta_certa" : "resposta_errada");
+    engine::GameObject* chosen = OptionButton(selectedOption);
+    if (engine::Image* image = ButtonImage(chosen); image && opcFilledSprite) {
+        image->SetSprite(opcFilledSprite);
+    }
+    if (engine::Text* text = ButtonText(chosen)) text->SetColor(engine::Color::White());
+    PaintOption(correct_option, opcRightColor, !right);
+    if (!right) PaintOption(selectedOption, opcWrongColor, false);
+}
