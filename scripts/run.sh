@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the client and the reference server, starts
-# the server on loopback and runs the client against it. The server stops
-# when the client ends. Extra arguments go to the client (see `vorn --help`).
+# the server on loopback and runs the client against it in a window. The
+# server stops when the client ends. Extra arguments go to the client
+# (client/main.cpp lists them).
+#
+# Without a display the client cannot open a window: the same first
+# experience is then played offscreen by scripts/tour.sh (registration, the
+# terms pop-up, home, a restart without the network, a single-player match)
+# and what the player would see is saved as PNG files.
 #
 #   VORN_RUN_DIR   where the server's store and the client's data live
 #                  (default build/run; delete it for a fresh device)
@@ -11,6 +17,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target vorn vorn-server
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+  echo "Sem tela disponível: o cliente joga a primeira experiência fora da tela."
+  exec bash scripts/tour.sh
+fi
 
 run_dir=${VORN_RUN_DIR:-build/run}
 port=${VORN_PORT:-8765}

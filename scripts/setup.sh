@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libboost-dev
   nlohmann-json3-dev libsimdjson-dev rapidjson-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  xvfb librsvg2-bin python3
+  xvfb librsvg2-bin python3 curl
 )
 
 missing=()
