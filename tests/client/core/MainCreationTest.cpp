@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "../data/StorageFixture.h"
@@ -103,11 +102,16 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     EXPECT_EQ(Server::serverRedirectURL, "http://default.test/vorn_redirect_21.json");
     engine::Engine::RunFrame();
     // The server client gives the new device its id.
-    const std::string saved = LocalStorage::ReadCrypto(PathOf("PPrefs.sav"));
-    const std::regex deviceId(R"(,"deviceID":"[0-9a-f-]{36}")");
-    EXPECT_TRUE(std::regex_search(saved, deviceId)) << saved;
+    std::string saved = LocalStorage::ReadCrypto(PathOf("PPrefs.sav"));
+    const std::string key = R"(,"deviceID":")";
+    const auto at = saved.find(key);
+    ASSERT_NE(at, std::string::npos) << saved;
+    const auto end = saved.find('"', at + key.size());
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(end - at - key.size(), 36u) << saved;  // a UUID
+    saved.erase(at, end + 1 - at);
     EXPECT_EQ(
-        std::regex_replace(saved, deviceId, ""),
+        saved,
         R"({"serverURL":null,"socketURI":null,"ServerName":"PROD","last_logged_user_id":null})");
 }
 

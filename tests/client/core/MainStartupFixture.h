@@ -46,6 +46,7 @@
 #include "engine/ui/CanvasVisibility.h"
 #include "engine/ui/InputField.h"
 #include "tests/client/net/ServerTestFixture.h"
+#include "tests/client/ui/UiTestSupport.h"
 
 namespace vorn::mainstartup {
 
@@ -74,34 +75,11 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
     }
 
     static void ResetApp() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
+        vorn::uitest::ResetUiStatics();
         Logger::Reset();
         Main::Reset();
         Room::Reset();
-        Game::Reset();
-        HomeScreen::Reset();
-        LoginScreen::Reset();
-        GameStaticData::Reset();
         SocketServer::Reset();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
         Global::Reset();
     }
 

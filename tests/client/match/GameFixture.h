@@ -50,6 +50,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "tests/client/net/SessionFixture.h"
+#include "tests/client/ui/UiTestSupport.h"
 
 namespace vorn::test::gamefixture {
 
@@ -98,41 +99,13 @@ class GameScreenTest : public SessionTest {
         SessionTest::TearDown();
     }
 
-    static void ResetUi() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
-        engine::World::Reset();
-        Game::Reset();
-        GameStaticData::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
-    }
+    static void ResetUi() { vorn::uitest::ResetUiStatics(); }
 
     void BuildTree() {
         engine::Scene* scene = engine::World::CreateScene("Test");
         scene->CreateObject("Sounds")->AddComponent<AudioManager>();
         scene->CreateObject("StaticData")->AddComponent<GameStaticData>();
-        engine::GameObject* top = scene->CreateObject("UI");
-        top->SetActive(false);
-        top->GetTransform()->SetRootRect({720, 1280}, 1.f);
-        top->AddComponent<engine::Canvas>();
-        top->AddComponent<ScreenUI>();
-        engine::SceneLoader::Instantiate("screens/Game.json", top);
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(scene, {"screens/Game.json"});
         // The home screen is someone else's; an empty full screen stands in.
         engine::GameObject* home = top->CreateChild("Home");
         home->AddComponent<engine::Canvas>();

@@ -38,6 +38,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "tests/client/net/SessionFixture.h"
+#include "tests/client/ui/UiTestSupport.h"
 
 namespace vorn::test {
 
@@ -84,28 +85,7 @@ class OfflineRoomFixture : public SessionTest {
         SessionTest::TearDown();
     }
 
-    static void ResetUi() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
-    }
+    static void ResetUi() { vorn::uitest::ResetUiStatics(); }
 
     static std::string BankLine(int n) {
         return JSON::Rec({{"id", n},
@@ -135,11 +115,7 @@ class OfflineRoomFixture : public SessionTest {
     // The root "UI" with "Home", the match screen and the overlays.
     void BuildTree() {
         engine::Scene* scene = engine::World::CreateScene("Test");
-        engine::GameObject* top = scene->CreateObject("UI");
-        top->SetActive(false);
-        top->GetTransform()->SetRootRect({720, 1280}, 1.f);
-        top->AddComponent<engine::Canvas>();
-        top->AddComponent<ScreenUI>();
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(scene, {});
         engine::GameObject* home = top->CreateChild(kHome);
         home->GetTransform()->SetAnchorMin({0, 0});
         home->GetTransform()->SetAnchorMax({1, 1});

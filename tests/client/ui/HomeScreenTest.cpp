@@ -42,6 +42,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -66,32 +67,11 @@ class HomeScreenTest : public EngineTest {
     }
 
     static void ResetAll() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
+        vorn::uitest::ResetUiStatics();
         Global::Reset();
         Server::Reset();
-        HomeScreen::Reset();
-        GameStaticData::Reset();
         GlobalPictures::Reset();
         ExternalAssets::Reset();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
     }
 
     // The root screen "UI" with the static data, the home screen and the
@@ -100,15 +80,9 @@ class HomeScreenTest : public EngineTest {
         engine::Scene* scene = engine::World::CreateScene("Test");
         engine::GameObject* data = scene->CreateObject("Content");
         data->AddComponent<GameStaticData>();
-        engine::GameObject* top = scene->CreateObject("UI");
-        top->SetActive(false);
-        top->GetTransform()->SetRootRect({720, 1280}, 1.f);
-        top->AddComponent<engine::Canvas>();
-        top->AddComponent<ScreenUI>();
-        for (const char* file :
-             {"screens/Home.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
-            engine::SceneLoader::Instantiate(file, top);
-        }
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(
+            scene,
+            {"screens/Home.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
         top->SetActive(true);
         OverlayScreens::Install();
     }
@@ -159,8 +133,8 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
         {"the last level", JSON::Rec({{"name", "Bia"}, {"level", 9}}), scored(512000), "Bia",
          "Nível : Vorn", "512000 Pts", 9},
         // Levels come from the server: one past the table shows the last.
-        {"a level past the table", JSON::Rec({{"name", "Caio"}, {"level", 42}}), scored(7),
-         "Caio", "Nível : Vorn", "7 Pts", 9},
+        {"a level past the table", JSON::Rec({{"name", "Caio"}, {"level", 42}}), scored(7), "Caio",
+         "Nível : Vorn", "7 Pts", 9},
         {"a record without level or scores", JSON::Rec({{"name", "Duda"}}), JSON::Dict(), "Duda",
          "Nível : Iniciante", "0 Pts", 0},
     };

@@ -43,6 +43,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "tests/client/net/SessionFixture.h"
+#include "tests/client/ui/UiTestSupport.h"
 
 namespace vorn::test {
 namespace {
@@ -90,43 +91,17 @@ class LoginScreenTest : public SessionTest {
     }
 
     static void ResetUi() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
+        vorn::uitest::ResetUiStatics();
         SignInBridge::Reset();
-        LoginScreen::Reset();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
     }
 
     // A root screen "UI" holding the log-in screen and the overlays, as the
     // app's main scene does.
     void BuildTree() {
         engine::Scene* scene = engine::World::CreateScene("Test");
-        engine::GameObject* top = scene->CreateObject("UI");
-        top->SetActive(false);
-        top->GetTransform()->SetRootRect({720, 1280}, 1.f);
-        top->AddComponent<engine::Canvas>();
-        top->AddComponent<ScreenUI>();
-        for (const char* file :
-             {"screens/Login.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
-            engine::SceneLoader::Instantiate(file, top);
-        }
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(
+            scene,
+            {"screens/Login.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
         top->SetActive(true);
         OverlayScreens::Install();
     }

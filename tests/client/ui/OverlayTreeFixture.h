@@ -28,6 +28,7 @@
 #include "engine/testing/ScreenDriver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -51,27 +52,8 @@ class OverlayTreeTest : public EngineTest {
     }
 
     static void ResetUi() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
+        vorn::uitest::ResetUiStatics();
         Global::Reset();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
     }
 
     // The root "UI" with a full screen "Home" and the named scene files

@@ -51,6 +51,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -78,32 +79,11 @@ class StartupScenesTest : public EngineTest {
     }
 
     static void ResetAll() {
-        Msg::Reset();
-        OverlayScreens::Uninstall();
+        vorn::uitest::ResetUiStatics();
         Global::Reset();
         Server::Reset();
-        HomeScreen::Reset();
-        GameStaticData::Reset();
         GlobalPictures::Reset();
         ExternalAssets::Reset();
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::ScreenKeyboard::Reset();
-        engine::Input::Reset();
-        engine::AnimationClipLibrary::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
-        ButtonUI::Reset();
-        AudioManager::Reset();
-        DragUI::Reset();
-        InputFocus::Reset();
-        LoadingScreen::Reset();
-        MsgScreen::Reset();
     }
 
     // The root "UI" as the main scene builds it (the screens and overlays),
@@ -111,15 +91,9 @@ class StartupScenesTest : public EngineTest {
     void BuildTree() {
         engine::Scene* scene = engine::World::CreateScene("Test");
         scene->CreateObject("Content")->AddComponent<GameStaticData>();
-        engine::GameObject* top = scene->CreateObject("UI");
-        top->SetActive(false);
-        top->GetTransform()->SetRootRect({720, 1280}, 1.f);
-        top->AddComponent<engine::Canvas>();
-        top->AddComponent<ScreenUI>();
-        for (const char* file : {"screens/Home.json", "screens/PopupAgreeTermsConditions.json",
-                                 "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
-            engine::SceneLoader::Instantiate(file, top);
-        }
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(
+            scene, {"screens/Home.json", "screens/PopupAgreeTermsConditions.json", "ui/Msg.json",
+                    "ui/LoadingScreen.json", "ui/LockScreen.json"});
         // The splash is a top object of its own, like the main scene has it.
         splash =
             engine::SceneLoader::Instantiate(engine::Assets::GetScene("ui/Splash.json"), scene);
