@@ -154,8 +154,9 @@ TEST_F(RoomOfflineMatchTest, AMatchStartedInThePauseIsNotAdvancedByTheOldAnswer)
 TEST_F(RoomOfflineMatchTest, OnlineTheMatchReachesTheServer) {
     Enter(4);
     Play("RRWR");
-    ASSERT_TRUE(UntilHome());
-    // The end waits for the synchronisation before going on.
+    // The end waits for the synchronisation: frames with the network's
+    // answers between them, not virtual time alone.
+    ASSERT_TRUE(Pump([] { return HomeCurrent() && !GameOpen(); }));
     ASSERT_TRUE(Pump([] { return !Global::isLockScreenOpen; }));
     EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), 0);
     // Accepted: nothing left to send, and the server's totals hold the match.
