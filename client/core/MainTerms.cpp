@@ -7,6 +7,7 @@
 #include "client/core/Global.h"
 #include "client/core/Main.h"
 #include "client/net/Server.h"
+#include "client/ui/AnimExtensions.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/Msg.h"
@@ -26,12 +27,21 @@ void ContinueTerms() {
     if (cb && *cb) (*cb)();
 }
 
+constexpr const char* kShowClip = "ShowTerms";
+constexpr const char* kHideClip = "HideTerms";
+
 void CloseTerms() {
-    try {
-        ScreenUI::CloseRootScreen(Main::TERMS_SCREEN);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Main: ") + e.what());
+    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* popup = nullptr;
+    if (top) {
+        auto it = top->screens.find(Main::TERMS_SCREEN);
+        if (it != top->screens.end()) popup = it->second.Get();
     }
+    if (!popup) {
+        engine::Log::Error(std::string("Main: no screen ") + Main::TERMS_SCREEN + " to close");
+        return;
+    }
+    popup->CloseWithAnim(kHideClip);
 }
 
 void AgreeTerms() {
@@ -89,6 +99,7 @@ void Main::CheckAgreeTermsConditions(Callback cb) {
         ContinueTerms();
         return;
     }
+    CoreExtension::Anim(popup, kShowClip);
     BindTermsButtons(popup);
 }
 
