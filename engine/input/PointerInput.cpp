@@ -173,7 +173,7 @@ void PointerInput::Press(int pointerId, Vector2 position) {
 
     // Focus moves first: the field that loses it may end its edit before
     // anything else hears of the press.
-    TextEntry::Press(data.pointerEnter.Get());
+    TextEntry::Press(data.pointerEnter.Get(), position);
 
     GameObject* hit = data.pointerEnter.Get();
     GameObject* downHandler = EventDispatch::FindHandler<IPointerDownHandler>(hit);

@@ -5,10 +5,13 @@
 
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
+#include "engine/text/CaretGeometry.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/CanvasVisibility.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -29,19 +32,35 @@ bool CanFocus(const InputField& field) {
            CanvasVisibility::Evaluate(*field.GetGameObject()).interactable;
 }
 
+// The caret of `field` to the gap nearest to the screen point, measured in
+// the text component's own rectangle (the masked text for passwords).
+void PlaceCaret(InputField& field, Vector2 point) {
+    Text* text = field.GetTextComponent();
+    if (!text || field.GetText().empty() || !text->GetTransform()) return;
+    const RectTransform& rect = *text->GetTransform();
+    const Vector3 local = rect.InverseTransformPoint({point.x, point.y, 0.f});
+    const Rect box = rect.GetRect();
+    // Text space: from the rectangle's top-left corner, y down.
+    const Vector2 inText{local.x - box.x, box.y + box.height - local.y};
+    field.SetCaretPosition(CaretGeometry::CaretAt(text->GetText(), text->GetSettings(), box.width,
+                                                  box.height, inText));
+}
+
 }  // namespace
 
-void TextEntry::Press(GameObject* hit) {
+void TextEntry::Press(GameObject* hit, std::optional<Vector2> point) {
     World::DispatchScope scope;
     InputField* field = FieldAt(hit);
     if (field && !CanFocus(*field)) field = nullptr;
     InputField* focused = InputField::GetFocused();
     if (field && field == focused) {
+        if (point) PlaceCaret(*field, *point);
         ScreenKeyboard::Show();
         return;
     }
     if (field) {
         field->ActivateInputField();
+        if (point && field->IsFocused()) PlaceCaret(*field, *point);
         return;
     }
     if (focused) focused->DeactivateInputField();

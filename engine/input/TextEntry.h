@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/input/Key.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -15,7 +17,9 @@ class InputField;
 // that is active, enabled and interactable, under no non-interactable
 // canvas group, gives it the focus; the field that had it ends its edit
 // first (onEndEdit). A press anywhere else, or on nothing, takes the focus
-// away. A press on the focused field shows the keyboard again.
+// away. A press on the focused field shows the keyboard again. Given the
+// press's screen point, the caret goes to the character gap nearest to it
+// (else to the end of the text).
 //
 // Text and editing keys go to the focused field: text is inserted at the
 // caret (the field checks its content type and character limit), Backspace
@@ -24,8 +28,8 @@ class InputField;
 // and Enter either types a line break (MultiLineNewline) or ends the edit.
 class TextEntry {
   public:
-    // A press landed on `hit` (null: on nothing).
-    static void Press(GameObject* hit);
+    // A press landed on `hit` (null: on nothing), at `point` when known.
+    static void Press(GameObject* hit, std::optional<Vector2> point = std::nullopt);
     // True when a focused field took the key.
     static bool HandleKey(Key key);
     // Dropped when no field has the focus.

@@ -9,6 +9,7 @@
 
 #include "engine/render/TextureUpload.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/CaretGeometry.h"
 #include "engine/text/PixelBuffer.h"
 #include "engine/text/TextLayouter.h"
 #include "engine/text/TextRasterizer.h"
@@ -21,9 +22,6 @@ namespace {
 
 // The caret's width in local units.
 constexpr float kCaretWidth = 2.f;
-// Marks the caret's place: the pen position of a glyph put where it stands.
-constexpr std::string_view kCaretMark = "|";
-
 int Scaled(int size, float scale) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
 }
@@ -39,22 +37,8 @@ TextSettings ScaledSettings(const TextSettings& settings, float scale) {
 // The caret in text space (pixels, y down): left edge, top, width, height.
 Rect CaretInTextSpace(const Text& text, const TextSettings& settings, float width, float height,
                       int caret, float scale) {
-    std::u32string codepoints = Utf8::Decode(text.GetText());
-    const std::size_t at =
-        std::min(codepoints.size(), static_cast<std::size_t>(std::max(0, caret)));
-    const std::string marked = Utf8::Encode(codepoints.substr(0, at)) + std::string(kCaretMark);
-    const TextLayout layout = TextLayouter::Layout(marked, settings, width, height);
     const float caretWidth = std::max(1.f, std::round(kCaretWidth * scale));
-    const float lineHeight = TextLayouter::LineHeight(
-        settings, layout.fontSize > 0 ? layout.fontSize : settings.style.size);
-    if (layout.glyphs.empty() || layout.lines.empty()) return {0.f, 0.f, caretWidth, lineHeight};
-    const std::size_t mark = layout.glyphs.size() - 1;
-    const PlacedGlyph& glyph = layout.glyphs[mark];
-    const LayoutLine* line = &layout.lines.back();
-    for (const LayoutLine& l : layout.lines) {
-        if (mark >= l.firstGlyph && mark < l.firstGlyph + l.glyphCount) line = &l;
-    }
-    return {std::round(glyph.x) - std::floor(caretWidth / 2), line->top, caretWidth, line->height};
+    return CaretGeometry::CaretRect(text.GetText(), settings, width, height, caret, caretWidth);
 }
 
 struct PixelRect {

@@ -6,6 +6,7 @@
 
 #include "engine/input/TextEntry.h"
 #include "engine/platform/Config.h"
+#include "engine/text/CaretGeometry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/input/InputTestBase.h"
@@ -215,6 +216,7 @@ TEST_F(KeyboardTest, UpAndDownMoveTheCaretByLines) {
     }
     // Through the keys; a single-line field goes to its start and end.
     TapAt(kOnName);
+    name->SetCaretPosition(14);
     Key(Key::Up);
     EXPECT_EQ(name->GetCaretPosition(), 7);
     email->SetTextWithoutNotify("plain");
@@ -305,6 +307,59 @@ TEST_F(KeyboardTest, AFieldThatDestroysThingsWhenItsEditEndsIsSafe) {
     EXPECT_EQ(InputField::GetFocused(), nullptr);
     EXPECT_TRUE(TakeHeard().empty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The label of "Name" spans x 110..490 and y 810..870 on the screen.
+TEST_F(KeyboardTest, ATapPutsTheCaretAtTheNearestGapUnderTheFinger) {
+    engine::Text* label = name->GetTextComponent();
+    auto caretX = [&](const std::string& text, int caret) {
+        return 110.f +
+               engine::CaretGeometry::CaretRect(text, label->GetSettings(), 380, 60, caret, 0.f).x;
+    };
+    auto lineY = [&](const std::string& text, int caret) {
+        const auto r =
+            engine::CaretGeometry::CaretRect(text, label->GetSettings(), 380, 60, caret, 0.f);
+        return 870.f - (r.y + r.height / 2);
+    };
+    const std::string word = "abcdefgh";
+    name->SetTextWithoutNotify(word);
+    struct Case {
+        const char* what;
+        Vector2 at;
+        int caret;
+    } cases[] = {
+        {"left of the text", {111, 840}, 0},
+        {"past its end", {489, 840}, 8},
+        {"just right of the gap before e", {caretX(word, 4) + 1, 840}, 4},
+        {"just left of the gap before e", {caretX(word, 4) - 1, 840}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TapAt(kOnNothing);
+        TapAt(c.at);
+        ASSERT_TRUE(name->IsFocused());
+        EXPECT_EQ(name->GetCaretPosition(), c.caret);
+    }
+    // Tapping the focused field again moves the caret too.
+    TapAt({111, 840});
+    EXPECT_EQ(name->GetCaretPosition(), 0);
+
+    // On a lower line of a multi-line text, the caret stays on that line.
+    name->SetLineType(InputLineType::MultiLineNewline);
+    const std::string lines = "abcd\nxyz";
+    name->SetTextWithoutNotify(lines);
+    TapAt({111, lineY(lines, 5)});
+    EXPECT_EQ(name->GetCaretPosition(), 5);
+    TapAt({489, lineY(lines, 5)});
+    EXPECT_EQ(name->GetCaretPosition(), 8);
+    TapAt({489, lineY(lines, 0)});
+    EXPECT_EQ(name->GetCaretPosition(), 4);
+
+    // A password counts its hidden characters.
+    email->SetContentType(InputContentType::Password);
+    email->SetTextWithoutNotify("segredo");
+    TapAt({489, 640});
+    EXPECT_EQ(email->GetCaretPosition(), 7);
 }
 
 }  // namespace
