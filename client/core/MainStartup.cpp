@@ -26,8 +26,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/ObjectPath.h"
 #include "engine/ui/Text.h"
 
 void Main::LoadFields(const engine::SceneFields& fields) {

@@ -9,7 +9,7 @@
 #include "engine/input/Raycaster.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/testing/ObjectPath.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/ui/InputField.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/GameObject.h"
-#include "engine/testing/ObjectPath.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/ui/CanvasVisibility.h"
 #include "engine/window/Video.h"
 

@@ -1,4 +1,4 @@
-#include "engine/testing/ObjectPath.h"
+#include "engine/scene/ObjectPath.h"
 
 #include <vector>
 
