@@ -60,6 +60,42 @@ int HexValue(char c) {
     return -1;
 }
 
+// The four hex digits at `at` (before `end`) as one UTF-16 unit.
+bool Hex4(const char* at, const char* end, unsigned& unit) {
+    if (end - at < 4) return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int h = HexValue(at[i]);
+        if (h < 0) return false;
+        unit = unit * 16 + static_cast<unsigned>(h);
+    }
+    return true;
+}
+
+// The character of a one-letter escape (\" \\ \/ \b \f \n \r \t), or 0.
+char32_t SimpleEscape(char e) {
+    switch (e) {
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        case '/':
+            return '/';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+    }
+}
+
 // The value of a decimal number text that from_chars reports out of range:
 // infinity when its magnitude is too large, zero when too small.
 double OutOfRange(std::string_view t) {
@@ -410,13 +446,7 @@ class Reader {
     }
 
     bool ReadHex4(unsigned& unit) {
-        if (end_ - p_ < 4) return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = HexValue(p_[i]);
-            if (h < 0) return false;
-            unit = unit * 16 + static_cast<unsigned>(h);
-        }
+        if (!Hex4(p_, end_, unit)) return false;
         p_ += 4;
         return true;
     }
@@ -428,53 +458,27 @@ class Reader {
     bool ReadEscape(std::string* value) {
         ++p_;  // the backslash
         if (p_ == end_) return false;
-        char32_t cp;
-        switch (*p_++) {
-            case '"':
-                cp = '"';
-                break;
-            case '\\':
-                cp = '\\';
-                break;
-            case '/':
-                cp = '/';
-                break;
-            case 'b':
-                cp = '\b';
-                break;
-            case 'f':
-                cp = '\f';
-                break;
-            case 'n':
-                cp = '\n';
-                break;
-            case 'r':
-                cp = '\r';
-                break;
-            case 't':
-                cp = '\t';
-                break;
-            case 'u': {
-                unsigned unit;
-                if (!ReadHex4(unit)) return false;
-                cp = unit;
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
-                    cp = JSONUtf8::kReplacement;
-                    const char* save = p_;
-                    unsigned low;
-                    if (end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u' &&
-                        (p_ += 2, ReadHex4(low)) && low >= 0xDC00 && low <= 0xDFFF) {
-                        cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    } else {
-                        p_ = save;  // whatever follows is read on its own
-                    }
-                } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    cp = JSONUtf8::kReplacement;
+        const char e = *p_++;
+        char32_t cp = SimpleEscape(e);
+        if (e == 'u') {
+            unsigned unit;
+            if (!ReadHex4(unit)) return false;
+            cp = unit;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                cp = JSONUtf8::kReplacement;
+                const char* save = p_;
+                unsigned low;
+                if (end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u' && (p_ += 2, ReadHex4(low)) &&
+                    low >= 0xDC00 && low <= 0xDFFF) {
+                    cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                } else {
+                    p_ = save;  // whatever follows is read on its own
                 }
-                break;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                cp = JSONUtf8::kReplacement;
             }
-            default:
-                return false;
+        } else if (cp == 0) {
+            return false;
         }
         if (value) JSONUtf8::Append(*value, cp);
         PutChar(cp);
@@ -548,16 +552,6 @@ std::string JSONReader::DecodeString(std::string_view quoted) {
     value.reserve(quoted.size() - 2);
     const char* p = quoted.data() + 1;
     const char* end = quoted.data() + quoted.size() - 1;
-    auto hex4 = [&](const char* at, unsigned& unit) {
-        if (end - at < 4) return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = HexValue(at[i]);
-            if (h < 0) return false;
-            unit = unit * 16 + static_cast<unsigned>(h);
-        }
-        return true;
-    };
     while (p < end) {
         const char* run = p;
         while (p < end && *p != '\\') ++p;
@@ -566,40 +560,25 @@ std::string JSONReader::DecodeString(std::string_view quoted) {
         const char e = p[1];
         p += 2;
         char32_t cp = JSONUtf8::kReplacement;
-        switch (e) {
-            case 'b':
-                cp = '\b';
-                break;
-            case 'f':
-                cp = '\f';
-                break;
-            case 'n':
-                cp = '\n';
-                break;
-            case 'r':
-                cp = '\r';
-                break;
-            case 't':
-                cp = '\t';
-                break;
-            case 'u': {
-                unsigned unit;
-                if (!hex4(p, unit)) break;
+        unsigned unit;
+        if (e == 'u') {
+            // Bad hex digits give the replacement character.
+            if (Hex4(p, end, unit)) {
                 p += 4;
                 cp = unit;
                 unsigned low;
                 if (unit >= 0xD800 && unit <= 0xDBFF && end - p >= 6 && p[0] == '\\' &&
-                    p[1] == 'u' && hex4(p + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                    p[1] == 'u' && Hex4(p + 2, end, low) && low >= 0xDC00 && low <= 0xDFFF) {
                     cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                     p += 6;
                 } else if (unit >= 0xD800 && unit <= 0xDFFF) {
                     cp = JSONUtf8::kReplacement;
                 }
-                break;
             }
-            default:
-                cp = static_cast<unsigned char>(e);
-                break;
+        } else {
+            // Anything else stands for itself.
+            cp = SimpleEscape(e);
+            if (cp == 0) cp = static_cast<unsigned char>(e);
         }
         JSONUtf8::Append(value, cp);
     }
