@@ -66,13 +66,7 @@ class HomeScreenTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetAll() {
-        vorn::uitest::ResetUiStatics();
-        Global::Reset();
-        Server::Reset();
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-    }
+    static void ResetAll() { vorn::uitest::ResetUiAndDataStatics(); }
 
     // The root screen "UI" with the static data, the home screen and the
     // overlays, as the app's main scene holds them.

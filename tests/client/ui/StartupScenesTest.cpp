@@ -78,13 +78,7 @@ class StartupScenesTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetAll() {
-        vorn::uitest::ResetUiStatics();
-        Global::Reset();
-        Server::Reset();
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-    }
+    static void ResetAll() { vorn::uitest::ResetUiAndDataStatics(); }
 
     // The root "UI" as the main scene builds it (the screens and overlays),
     // and the splash beside it, hidden until a test shows it.

@@ -1,7 +1,11 @@
 #include "tests/client/ui/UiTestSupport.h"
 
+#include "client/core/ExternalAssets.h"
+#include "client/core/Global.h"
+#include "client/core/GlobalPictures.h"
 #include "client/match/Game.h"
 #include "client/match/GameStaticData.h"
+#include "client/net/Server.h"
 #include "client/ui/AudioManager.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
@@ -56,6 +60,14 @@ void ResetUiStatics() {
     InputFocus::Reset();
     LoadingScreen::Reset();
     MsgScreen::Reset();
+}
+
+void ResetUiAndDataStatics() {
+    ResetUiStatics();
+    Global::Reset();
+    Server::Reset();
+    GlobalPictures::Reset();
+    ExternalAssets::Reset();
 }
 
 engine::GameObject* BuildUiRoot(engine::Scene* scene, std::initializer_list<const char*> files) {

@@ -18,6 +18,10 @@ namespace vorn::uitest {
 // left to the caller.
 void ResetUiStatics();
 
+// ResetUiStatics, then what screens showing the user's data read: the
+// global helpers, the server client, and the picture caches.
+void ResetUiAndDataStatics();
+
 // An inactive root "UI" (720 x 1280, canvas, root screen) in `scene` with
 // the scene files instantiated under it in order; the caller activates it.
 engine::GameObject* BuildUiRoot(engine::Scene* scene, std::initializer_list<const char*> files);
