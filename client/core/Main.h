@@ -133,7 +133,9 @@ class Main : public engine::Behaviour {
     void StartServices();
     static void RunStartChain();
     static void PlaySponsorIntro(std::vector<int> positions, std::size_t next, Callback cb);
-    // Binds the terms pop-up's buttons once; the answer continues `cb`.
+    // The sponsor introductions' screen under Home; null when absent.
+    static ScreenUI* SponsorScreen();
+    // Points the terms pop-up's buttons at the answers (each opening).
     static void BindTermsButtons(ScreenUI* popup);
     static void ShowVersionTexts();
 

@@ -24,15 +24,12 @@ void Main::RouteBack() {
         }
         return;
     }
+    // The user search screen joins this list when it exists.
+    if (ScreenUI* sponsor = SponsorScreen(); sponsor && sponsor->isOpen) {
+        sponsor->BackMethod();
+        return;
+    }
     ScreenUI* top = ScreenUI::root.Get();
     if (!top) return;
-    // The user search screen joins this list when it exists.
-    if (auto home = top->screens.find("Home"); home != top->screens.end() && home->second) {
-        auto sponsor = home->second->screens.find(SPONSOR_SCREEN);
-        if (sponsor != home->second->screens.end() && sponsor->second && sponsor->second->isOpen) {
-            sponsor->second->BackMethod();
-            return;
-        }
-    }
     if (ScreenUI* current = top->currentScreen.Get()) current->BackMethod();
 }

@@ -21,15 +21,6 @@
 
 namespace {
 
-ScreenUI* FindSponsorScreen() {
-    ScreenUI* top = ScreenUI::root.Get();
-    if (!top) return nullptr;
-    auto home = top->screens.find("Home");
-    if (home == top->screens.end() || !home->second) return nullptr;
-    auto it = home->second->screens.find(Main::SPONSOR_SCREEN);
-    return it == home->second->screens.end() ? nullptr : it->second.Get();
-}
-
 engine::RectTransform* SponsorBox(ScreenUI* screen) {
     try {
         return screen->C("boxSponsorIntro");
@@ -59,6 +50,15 @@ void SetX(const engine::WeakRef<engine::RectTransform>& box, float x) {
 }
 
 }  // namespace
+
+ScreenUI* Main::SponsorScreen() {
+    ScreenUI* top = ScreenUI::root.Get();
+    if (!top) return nullptr;
+    auto home = top->screens.find("Home");
+    if (home == top->screens.end() || !home->second) return nullptr;
+    auto it = home->second->screens.find(SPONSOR_SCREEN);
+    return it == home->second->screens.end() ? nullptr : it->second.Get();
+}
 
 void Main::TryShowSponsorIntros(int numTries, Callback cb) {
     engine::Log::Info("TryShowSponsorIntros " + std::to_string(numTries));
@@ -94,7 +94,7 @@ void Main::ShowSponsorIntros(Callback cb) {
             continue;
         ready.push_back(i);
     }
-    ScreenUI* screen = ready.empty() ? nullptr : FindSponsorScreen();
+    ScreenUI* screen = ready.empty() ? nullptr : SponsorScreen();
     if (!ready.empty() && !screen) {
         engine::Log::Error("Main: no screen \"" + std::string(SPONSOR_SCREEN) + "\" under Home");
     }
@@ -107,7 +107,7 @@ void Main::ShowSponsorIntros(Callback cb) {
 }
 
 void Main::PlaySponsorIntro(std::vector<int> positions, std::size_t next, Callback cb) {
-    ScreenUI* screen = FindSponsorScreen();
+    ScreenUI* screen = SponsorScreen();
     engine::RectTransform* box = screen ? SponsorBox(screen) : nullptr;
     if (!screen || !box || next >= positions.size()) {
         if (screen) screen->CloseScreen();
