@@ -38,7 +38,7 @@ struct Document {
 };
 
 std::string Load(const char* file) {
-    std::ifstream in(std::string(VORN_SHARED_DIR) + "/bench-data/" + file, std::ios::binary);
+    std::ifstream in(std::string(VORN_BENCH_DATA_DIR) + "/" + file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (const Document& d : Documents()) {
         if (d.text.empty()) {
-            std::fprintf(stderr, "missing %s/bench-data/%s.json\n", VORN_SHARED_DIR, d.name);
+            std::fprintf(stderr, "missing %s/%s.json\n", VORN_BENCH_DATA_DIR, d.name);
             return 1;
         }
     }

@@ -20,7 +20,6 @@ function(vorn_glob_tests target dir)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VORN_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
     VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuite = fs::path(VORN_SHARED_DIR) / "conformance" / "json-test-suite";
+const fs::path kSuite = fs::path(VORN_SOURCE_DIR) / "tests" / "data" / "json-test-suite";
 
 std::vector<fs::path> SuiteFiles(char kind) {
     std::vector<fs::path> files;
