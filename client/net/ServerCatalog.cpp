@@ -298,6 +298,8 @@ void ServerCatalog::UpdateCatalogLists() {
     LocalStorage* global = Server::globalStorage;
     const JSON stored = global ? global->data : JSON::Dict();
     if (!stored["categories"].AsBool()) {
+        engine::Log::Warning(
+            "globalStorage.data[categories] WAS NULL!!!! : using defaultCategoriesJSONstring");
         stored.Set("categories", JSON::Parse(GameStaticData::defaultCategoriesJSONstring));
     }
     if (categories.IsNullRef()) SetCategories(stored["categories"].Clone());

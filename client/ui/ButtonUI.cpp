@@ -116,7 +116,7 @@ void ButtonUI::OnPointerUp(engine::PointerEventData& eventData) {
     if (checkCanvasGroup && AncestorGroupFading()) return;
     if (engine::Time::GetTime() < timeToUnlockBts) return;
     timeToUnlockBts = engine::Time::GetTime() + kUnlockSeconds;
-    Global::Sound("click");
+    if (!sound.empty()) Global::Sound(sound);
     FireClick();
 }
 
@@ -133,6 +133,7 @@ bool ButtonUI::AncestorGroupFading() const {
 void ButtonUI::LoadFields(const engine::SceneFields& fields) {
     if (fields.Has("skin")) skin = fields.GetAsset<ButtonSkinData>("skin");
     checkCanvasGroup = fields.GetBool("checkCanvasGroup", checkCanvasGroup);
+    sound = fields.GetString("sound", sound);
     LoadButtonStyleFields(fields, *this);
     if (fields.Has("onClick")) fields.BindEvent("onClick", onClick);
 }

@@ -66,6 +66,9 @@ class ButtonUI : public BaseUI,
     engine::WeakRef<engine::Image> iconUI;
     engine::WeakRef<engine::Image> borderUI;
     bool checkCanvasGroup = false;
+    // The effect an accepted tap plays; empty for none, on buttons whose
+    // screen plays its own (a match answer, the send-logs button).
+    std::string sound = "click";
 
     // App time before which no button fires; shared by all.
     static double timeToUnlockBts;

@@ -38,8 +38,11 @@ void StackerUI::Layout() {
     const float p = horizontal ? pivot.x : pivot.y;
     if (p != 0.f && p != 1.f) {
         engine::Log::Error(
-            std::string(horizontal ? "O pivo x" : "O pivo y") +
-            " deve ser 0 ou 1 indicando a direção que a lista deve expandir!! name:" + GetName());
+            (horizontal
+                 ? "O pivo x deve ser 0 ou 1 indicando a direção que a lista deve expandir!! name:"
+                 : "O pivo y deve ser 0 ou 1 indicando a direção que a lista deve expandir!! "
+                   "name:") +
+            GetName());
         return;
     }
     const float s = 1.f - 2.f * p;

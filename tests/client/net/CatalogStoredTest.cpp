@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/core/ExternalAssets.h"
 #include "client/data/LocalStorage.h"
@@ -48,9 +49,13 @@ TEST_F(CatalogStoredTest, WithoutStoredCategoriesTheDefaultsAreStoredAndUsed) {
         // The first case runs on the fresh document.
         if (stored) Store("categories", stored);
         global->needSaving = false;
+        warnings.clear();
 
         Server::UpdateLocalValues();
 
+        EXPECT_EQ(warnings,
+                  std::vector<std::string>{"globalStorage.data[categories] WAS NULL!!!! : "
+                                           "using defaultCategoriesJSONstring"});
         EXPECT_EQ(global->data["categories"].ToString(), defaults.ToString());
         EXPECT_TRUE(global->needSaving);
         ASSERT_EQ(Server::categories.Count(), defaults.Count() + 1);
@@ -64,6 +69,7 @@ TEST_F(CatalogStoredTest, StoredCategoriesAreKept) {
 
     Server::UpdateLocalValues();
 
+    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(global->data["categories"].ToString(), R"({"3":{"id":3,"name":"Cidadania"}})");
     EXPECT_EQ(Server::categories.ToString(),
               R"({"0":{"id":"0","name":"Geral"},"3":{"id":3,"name":"Cidadania"}})");

@@ -12,9 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "client/core/Global.h"
+#include "client/ui/ButtonUI.h"
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/input/PointerEventData.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -229,3 +231,44 @@ TEST_F(AudioManagerTest, DuplicateClipNamesKeepTheFirst) {
 }
 
 }  // namespace
+
+// A button plays its own effect on an accepted tap, none when it has none
+// (buttons whose screen plays the effect itself), and nothing on a refused
+// tap.
+TEST_F(AudioManagerTest, AButtonPlaysItsOwnEffectOrNone) {
+    MakeManager({Tone("click", 2), Tone("item", 2)});
+    struct Case {
+        const char* what;
+        const char* sound;  // null: the button's default
+        const char* played;
+    };
+    const Case cases[] = {
+        {"default", nullptr, "click"},
+        {"chosen", "item", "item"},
+        {"none", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* object = scene->CreateObject(c.what);
+        auto* button = object->AddComponent<ButtonUI>();
+        if (c.sound) button->sound = c.sound;
+        int clicks = 0;
+        button->SetClick([&clicks] { ++clicks; });
+        ButtonUI::timeToUnlockBts = 0;
+        const int before = AudioManager::indice;
+        engine::PointerEventData tap(0);
+        button->OnPointerDown(tap);
+        button->OnPointerUp(tap);
+        EXPECT_EQ(clicks, 1);
+        const bool expectSound = c.played[0] != '\0';
+        EXPECT_EQ(AudioManager::indice - before, expectSound ? 1 : 0);
+        if (expectSound) {
+            EXPECT_EQ(PlayingOn(*AudioManager::instance, AudioManager::indice % 3), c.played);
+        }
+        // A second tap within the lock is refused and plays nothing.
+        button->OnPointerDown(tap);
+        button->OnPointerUp(tap);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(AudioManager::indice - before, expectSound ? 1 : 0);
+    }
+}

@@ -135,6 +135,19 @@ TEST_F(StackerLayoutTest, AStackWithACentredPivotIsNotLaidOut) {
                             "expandir!! name:Bad"));
     EXPECT_EQ(RectAt("UI/Bad")->GetSizeDelta().y, 77.f);
     EXPECT_EQ(RectAt("UI/Bad/C")->GetAnchoredPosition(), Vector2(0, 0));
+
+    // The same on the other axis, with the axis named in the message.
+    StackerUI* row = Get<StackerUI>(scene, "UI/Outer");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->direction, StackerUI::Direction::Horizontal);
+    const Vector2 zPosition = RectAt("UI/Outer/Z")->GetAnchoredPosition();
+    RectAt("UI/Outer")->SetPivot({0.5f, 0.5f});
+    RectAt("UI/Outer/Inner/X")->SetSizeDelta({40, 20});
+    errors.clear();
+    row->UpdateUI(false);
+    EXPECT_EQ(errors, std::vector<std::string>{"O pivo x deve ser 0 ou 1 indicando a direção que a "
+                                               "lista deve expandir!! name:Outer"});
+    EXPECT_EQ(RectAt("UI/Outer/Z")->GetAnchoredPosition(), zPosition);
 }
 
 }  // namespace
