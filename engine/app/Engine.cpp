@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -20,6 +21,9 @@ State& S() {
     static State state;
     return state;
 }
+
+// The engine's built-in types are known before main() reads a scene.
+[[maybe_unused]] const bool engineTypesAdded = (AddEngineTypes(), true);
 
 }  // namespace
 

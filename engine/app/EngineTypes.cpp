@@ -15,10 +15,3 @@ void AddEngineTypes() {
 }
 
 }  // namespace engine
-
-// At start-up, before any scene is read. The name is the anchor that
-// engine/CMakeLists.txt asks the linker to keep.
-extern "C" {
-extern const bool vorn_engine_types_added;
-const bool vorn_engine_types_added = (engine::AddEngineTypes(), true);
-}
