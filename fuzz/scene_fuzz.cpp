@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/assets/SceneIssues.h"
 #include "engine/assets/SceneParser.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/UiComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(folder / "scenes");
         engine::Config::Set("assets.dir", folder.string());
         engine::Log::SetEcho(false);
-        engine::RegisterUiComponents();
+        engine::AddEngineTypes();
         return folder;
     }();
     {

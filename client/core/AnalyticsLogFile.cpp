@@ -7,8 +7,8 @@
 #include <fstream>
 #include <utility>
 
-#include "engine/app/Clock.h"
 #include "engine/app/Engine.h"
+#include "engine/loop/Clock.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 

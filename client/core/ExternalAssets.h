@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 
 // Pictures and files that live on the server. Server resources ("/cards/3.png")
 // are downloaded once per device into the "resources" folder of the data

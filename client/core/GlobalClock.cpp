@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/app/Clock.h"
 #include "engine/app/Engine.h"
+#include "engine/loop/Clock.h"
 
 std::int64_t GlobalClock::GetJsTime() {
     return engine::Engine::GetClock().GetUtcMilliseconds();

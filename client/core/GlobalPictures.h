@@ -7,7 +7,7 @@
 #include <string>
 
 #include "client/data/JSON.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 
 namespace engine {
 class RawImage;

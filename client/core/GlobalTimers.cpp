@@ -5,8 +5,8 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/AnimationState.h"
-#include "engine/app/Clock.h"
 #include "engine/app/Engine.h"
+#include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/WeakRef.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/app/Clock.h"
 #include "engine/app/Engine.h"
+#include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 
 std::map<std::string, double, std::less<>> GlobalWatches::watchs;

@@ -7,7 +7,7 @@
 #include "client/match/Game.h"
 #include "client/match/GameStaticData.h"
 #include "client/rooms/Room.h"
-#include "engine/app/Time.h"
+#include "engine/loop/Time.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

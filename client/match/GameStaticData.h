@@ -12,8 +12,8 @@
 #include "client/data/OrderedMap.h"
 #include "client/ui/ExtendedBehaviour.h"
 #include "engine/assets/Sprite.h"
-#include "engine/assets/Texture.h"
 #include "engine/math/Color.h"
+#include "engine/picture/Texture.h"
 
 namespace engine {
 class SceneFields;

@@ -10,7 +10,7 @@
 #include "client/data/LocalStorage.h"
 #include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 #include "engine/platform/Log.h"
 
 JSON ServerCatalog::categories = JSON::Null();

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "client/ui/ScreenUI.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 #include "engine/scene/WeakRef.h"
 
 // The home screen after sign-in: the user bar (picture, name, level emblem

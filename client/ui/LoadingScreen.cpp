@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "client/core/GlobalEasing.h"
-#include "engine/app/Time.h"
+#include "engine/loop/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"

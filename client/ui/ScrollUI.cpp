@@ -5,11 +5,11 @@
 
 #include "client/ui/DragUI.h"
 #include "client/ui/ScreenUI.h"
-#include "engine/app/Time.h"
 #include "engine/assets/SceneCheck.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Time.h"
+#include "engine/loop/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"

@@ -1,16 +1,17 @@
 #include "engine/anim/AnimatedProperty.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
-#include "engine/ui/UiAnimatedProperties.h"
 
 namespace engine {
 
@@ -28,6 +29,12 @@ struct Registry {
 
 // Outside the registry so that Reset() moves it on instead of back to 0.
 std::uint64_t revision = 1;
+
+// Outside the registry too: the sets outlive Reset().
+std::vector<void (*)()>& BuiltInSets() {
+    static std::vector<void (*)()> sets;
+    return sets;
+}
 
 Registry& R() {
     static Registry registry;
@@ -196,7 +203,15 @@ void AnimatedProperties::RegisterBuiltIns() {
     R().builtInsRegistered = true;
     RegisterObjectProperties();
     RegisterTransformProperties();
-    RegisterUiAnimatedProperties();
+    // By index: a set may add another while it runs.
+    for (std::size_t i = 0; i < BuiltInSets().size(); ++i) BuiltInSets()[i]();
+}
+
+void AnimatedProperties::AddBuiltIns(void (*registerSet)()) {
+    auto& sets = BuiltInSets();
+    if (!registerSet || std::find(sets.begin(), sets.end(), registerSet) != sets.end()) return;
+    sets.push_back(registerSet);
+    if (R().builtInsRegistered) registerSet();
 }
 
 std::uint64_t AnimatedProperties::GetRevision() {

@@ -59,13 +59,20 @@ class AnimatedProperties {
     // The registered property, or null.
     static const AnimatedProperty* Find(std::string_view componentType, std::string_view property);
     // Registers the engine's own animatable properties (transform, active
-    // flag, and the UI components'), once; later calls do nothing.
+    // flag, and those of the sets added with AddBuiltIns), once; later calls
+    // do nothing.
     static void RegisterBuiltIns();
+    // Adds a set of built-in properties, registered with the others by
+    // RegisterBuiltIns() (at once when that already ran). Modules above this
+    // one (the UI components) add theirs at engine start-up; the sets stay
+    // through Reset(). Adding the same function again does nothing.
+    static void AddBuiltIns(void (*registerSet)());
     // Moves whenever a new property is registered or Reset() drops them all:
     // whoever keeps Find() results looks again when it changed. (Replacing a
     // registered property keeps its address.)
     static std::uint64_t GetRevision();
-    // Back to the start state: nothing registered.
+    // Back to the start state: nothing registered (the built-in sets are
+    // registered again by the next RegisterBuiltIns()).
     static void Reset();
 };
 

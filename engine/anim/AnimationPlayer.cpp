@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/anim/AnimationClipLibrary.h"
-#include "engine/app/Time.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/MethodArg.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Log.h"

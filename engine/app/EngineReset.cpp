@@ -3,6 +3,7 @@
 #include "engine/anim/AnimatedProperty.h"
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/app/Engine.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneCheck.h"
@@ -50,6 +51,8 @@ void ResetAll() {
     FileSystem::Reset();
     Config::Reset();
     Log::Reset();
+    // The built-in sets outlive the resets above; this only makes sure of them.
+    AddEngineTypes();
 }
 
 }  // namespace engine

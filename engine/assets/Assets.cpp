@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "engine/assets/AssetError.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/SceneParser.h"
 #include "engine/assets/SceneTemplate.h"
 #include "engine/assets/Sprite.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/AssetError.h"
+#include "engine/picture/Texture.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileSystem.h"
 

@@ -1,14 +1,14 @@
 #include "engine/assets/ComponentRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
-#include "engine/assets/EngineComponents.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -25,14 +25,20 @@ State& S() {
     return state;
 }
 
+// Outside the state: the sets outlive Reset().
+std::vector<void (*)()>& BuiltInSets() {
+    static std::vector<void (*)()> sets;
+    return sets;
+}
+
 // The engine's own types, the first time anyone asks.
 void EnsureBuiltIns() {
     State& s = S();
     if (s.builtInsRegistered || s.registeringBuiltIns) return;
     s.registeringBuiltIns = true;
     ComponentRegistry::Register<Behaviour>().Method("SetEnabled", &Behaviour::SetEnabled);
-    RegisterUiComponents();
-    RegisterEngineComponents();
+    // By index: a set may add another while it runs.
+    for (std::size_t i = 0; i < BuiltInSets().size(); ++i) BuiltInSets()[i]();
     s.registeringBuiltIns = false;
     s.builtInsRegistered = true;
 }
@@ -118,6 +124,13 @@ bool ComponentRegistry::CallMethod(Component& component, std::string_view name,
         ok = true;
     });
     return ok;
+}
+
+void ComponentRegistry::AddBuiltIns(void (*registerSet)()) {
+    auto& sets = BuiltInSets();
+    if (!registerSet || std::find(sets.begin(), sets.end(), registerSet) != sets.end()) return;
+    sets.push_back(registerSet);
+    if (S().builtInsRegistered) registerSet();
 }
 
 void ComponentRegistry::Reset() {

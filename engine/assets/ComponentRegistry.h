@@ -14,8 +14,10 @@ namespace engine {
 
 class SceneFields;
 
-// Builds components from their type names. The engine's UI components are
-// registered on first use; the app registers its behaviours at start-up:
+// Builds components from their type names. The engine's own components are
+// registered on first use, by the sets added with AddBuiltIns (the modules
+// above this one add theirs at engine start-up); the app registers its
+// behaviours at start-up:
 //
 //   ComponentRegistry::Register<MenuScreen>().Method("Open", &MenuScreen::Open);
 //
@@ -47,6 +49,11 @@ class ComponentRegistry {
     static bool CallMethod(Component& component, std::string_view name, const MethodArg& arg);
     // Whether `arg` suits `method`; the reason in `why` when not.
     static bool Accepts(const ComponentMethod& method, const MethodArg& arg, std::string* why);
+
+    // Adds a set of built-in types, registered on first use after Behaviour
+    // and the sets added before it (at once when that already happened). The
+    // sets stay through Reset(). Adding the same function again does nothing.
+    static void AddBuiltIns(void (*registerSet)());
 
     // Back to the start state: only the engine's own types, registered on next use.
     static void Reset();

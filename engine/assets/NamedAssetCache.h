@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/AssetError.h"
 #include "engine/assets/Assets.h"
+#include "engine/picture/AssetError.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneTemplate.h"
 #include "engine/assets/Sprite.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 
 namespace engine {
 

@@ -13,12 +13,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/assets/AssetError.h"
 #include "engine/assets/Assets.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/picture/AssetError.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WeakRef.h"
 

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "engine/app/Engine.h"
-#include "engine/assets/AssetError.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneLoadOperation.h"
 #include "engine/assets/SceneTemplate.h"
+#include "engine/loop/Loop.h"
+#include "engine/picture/AssetError.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -109,7 +109,7 @@ GameObject* SceneLoader::Instantiate(const std::shared_ptr<const SceneTemplate>&
 
 std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAdditive(std::string_view reference) {
     auto operation = std::make_shared<SceneLoadOperation>(std::string(reference));
-    Engine::AddFrameTask([operation] { return operation->Step(S().objectsPerFrame); });
+    Loop::AddFrameTask([operation] { return operation->Step(S().objectsPerFrame); });
     return operation;
 }
 

@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/AssetError.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneIssues.h"
 #include "engine/assets/SceneTemplate.h"
+#include "engine/picture/AssetError.h"
 #include "engine/platform/FileSystem.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/Texture.h"
 #include "engine/math/Vector2.h"
+#include "engine/picture/Texture.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Clock.h"
-#include "engine/app/Engine.h"
+#include "engine/loop/Clock.h"
+#include "engine/loop/Loop.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ AudioVoiceId AudioBackend::NewVoiceId() {
 }
 
 double AudioBackend::Now() {
-    return Engine::GetClock().GetUnscaledTime();
+    return Loop::GetClock().GetUnscaledTime();
 }
 
 double AudioBackend::ClipTime(double elapsed, double length, bool loop) {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Clock.h"
-#include "engine/app/Engine.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/PointerInput.h"
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/input/TextEntry.h"
+#include "engine/loop/Clock.h"
+#include "engine/loop/Loop.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/InputField.h"
@@ -33,7 +33,7 @@ struct BackListener {
 struct State {
     std::vector<InputEvent> queue;
     std::weak_ptr<HookToken> hook;
-    Engine::HookId hookId = 0;
+    Loop::HookId hookId = 0;
     bool processing = false;
     std::array<bool, kKeyCount> held{};
     std::array<std::int64_t, kKeyCount> pressedFrame = Filled(-1);
@@ -54,7 +54,7 @@ State& S() {
 }
 
 std::int64_t Frame() {
-    return Engine::GetClock().GetFrameCount();
+    return Loop::GetClock().GetFrameCount();
 }
 
 std::size_t KeyIndex(Key key) {
@@ -75,7 +75,7 @@ void Sync() {
     }
     auto token = std::make_shared<HookToken>();
     s.hook = token;
-    s.hookId = Engine::AddHook(FramePhase::Input, [token] { Input::ProcessEvents(); });
+    s.hookId = Loop::AddHook(FramePhase::Input, [token] { Input::ProcessEvents(); });
 }
 
 void Queue(InputEvent event) {
@@ -262,7 +262,7 @@ bool Input::RemoveBackListener(ListenerId id) {
 
 void Input::ProcessEvents() {
     State& s = S();
-    if (!Engine::IsInFrame()) {
+    if (!Loop::IsInFrame()) {
         Log::Error("Input: ProcessEvents outside a frame, ignored");
         return;
     }
@@ -298,7 +298,7 @@ void Input::Reset() {
         Log::Error("Input: Reset while events are handled, ignored");
         return;
     }
-    if (!s.hook.expired()) Engine::RemoveHook(s.hookId);
+    if (!s.hook.expired()) Loop::RemoveHook(s.hookId);
     s = State{};
     PointerInput::Reset();
     ScreenKeyboard::Reset();

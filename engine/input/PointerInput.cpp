@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Clock.h"
-#include "engine/app/Engine.h"
 #include "engine/input/EventDispatch.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/input/Raycaster.h"
 #include "engine/input/TextEntry.h"
+#include "engine/loop/Clock.h"
+#include "engine/loop/Loop.h"
 #include "engine/platform/Config.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
@@ -54,7 +54,7 @@ State& S() {
 }
 
 std::int64_t Frame() {
-    return Engine::GetClock().GetFrameCount();
+    return Loop::GetClock().GetFrameCount();
 }
 
 Pointer* Find(int id) {
@@ -178,7 +178,7 @@ void PointerInput::Press(int pointerId, Vector2 position) {
     GameObject* hit = data.pointerEnter.Get();
     GameObject* downHandler = EventDispatch::FindHandler<IPointerDownHandler>(hit);
     GameObject* clickHandler = EventDispatch::FindHandler<IPointerClickHandler>(hit);
-    const double now = Engine::GetClock().GetUnscaledTime();
+    const double now = Loop::GetClock().GetUnscaledTime();
     ClickSeries& series = S().clicks[pointerId];
     const bool again =
         clickHandler && series.handler.Get() == clickHandler && now - series.time < kClickInterval;

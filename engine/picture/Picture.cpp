@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/assets/AssetError.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/AssetError.h"
 #include "engine/picture/PictureHeader.h"
+#include "engine/picture/Texture.h"
 #include "engine/platform/FileSystem.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 
 namespace engine {
 

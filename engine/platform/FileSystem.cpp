@@ -1,6 +1,7 @@
 #include "engine/platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,11 +87,14 @@ FileResult FileSystem::WriteFileAtomic(const std::string& path, std::string_view
         return FileResult::Fail("cannot write " + path + ": " + step + ": " + ErrnoText(error));
     };
 
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    // Owner-only: the files hold the session. The mode is set again after
+    // creation because the umask may have taken the owner's bits away too.
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
         return FileResult::Fail("cannot write " + path +
                                 ": create temporary file: " + ErrnoText(errno));
     }
+    if (::fchmod(fd.Get(), 0600) != 0) return fail("set owner-only mode", errno);
     if (g_fault == Fault::Write) return fail("write", ENOSPC);
     if (!WriteAll(fd.Get(), bytes)) return fail("write", errno);
     if (g_fault == Fault::Sync) return fail("flush", EIO);

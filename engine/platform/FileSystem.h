@@ -23,8 +23,10 @@ struct FileResult {
 class FileSystem {
   public:
     // Writes a temporary file next to `path`, flushes it to disk, renames it
-    // over `path` and flushes the folder. The folder must exist. On failure
-    // the old file is untouched and the temporary file is removed.
+    // over `path` and flushes the folder. The folder must exist. The file is
+    // readable and writable by its owner only (mode 0600, whatever the
+    // umask). On failure the old file is untouched and the temporary file is
+    // removed.
     static FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
     // The whole file, or nothing (with the reason in `error` when given).
     static std::optional<std::string> ReadFile(const std::string& path,

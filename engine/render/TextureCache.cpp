@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/Texture.h"
 #include "engine/picture/Picture.h"
+#include "engine/picture/Texture.h"
 #include "engine/platform/Log.h"
 #include "engine/render/TextureUpload.h"
 

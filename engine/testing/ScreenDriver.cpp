@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/app/Engine.h"
-#include "engine/app/VirtualClock.h"
 #include "engine/input/Input.h"
 #include "engine/input/Raycaster.h"
+#include "engine/loop/VirtualClock.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectPath.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/app/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/GameObject.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/assets/Texture.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/picture/Texture.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

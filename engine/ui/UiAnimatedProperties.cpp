@@ -1,8 +1,8 @@
 #include "engine/ui/UiAnimatedProperties.h"
 
 #include "engine/anim/AnimatedProperty.h"
-#include "engine/assets/AssetError.h"
 #include "engine/assets/Assets.h"
+#include "engine/picture/AssetError.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"

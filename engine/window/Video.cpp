@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/loop/Loop.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/render/OffscreenTarget.h"
@@ -27,8 +27,8 @@ struct State {
     std::unique_ptr<Renderer> renderer;
     Window* window = nullptr;
     OffscreenTarget* offscreen = nullptr;
-    Engine::HookId inputHook = 0;
-    Engine::HookId drawHook = 0;
+    Loop::HookId inputHook = 0;
+    Loop::HookId drawHook = 0;
     std::weak_ptr<HookToken> token;
 };
 
@@ -70,7 +70,7 @@ bool Video::Start(VideoMode mode, int width, int height) {
     auto token = std::make_shared<HookToken>();
     s.token = token;
     if (s.window) {
-        s.inputHook = Engine::AddHook(FramePhase::Input, [token] {
+        s.inputHook = Loop::AddHook(FramePhase::Input, [token] {
             Window* w = S().window;
             if (!w) return;
             w->PumpEvents();
@@ -79,15 +79,15 @@ bool Video::Start(VideoMode mode, int width, int height) {
             w->SyncTextInput();
         });
     }
-    s.drawHook = Engine::AddHook(FramePhase::Draw, [token] { DrawFrame(); });
+    s.drawHook = Loop::AddHook(FramePhase::Draw, [token] { DrawFrame(); });
     return true;
 }
 
 void Video::Stop() {
     State& s = S();
     if (!s.token.expired()) {
-        if (s.inputHook) Engine::RemoveHook(s.inputHook);
-        if (s.drawHook) Engine::RemoveHook(s.drawHook);
+        if (s.inputHook) Loop::RemoveHook(s.inputHook);
+        if (s.drawHook) Loop::RemoveHook(s.drawHook);
     }
     // The renderer before its target.
     s.renderer.reset();

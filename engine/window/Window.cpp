@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScreenKeyboard.h"
+#include "engine/loop/Application.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -132,7 +132,7 @@ void Window::SyncTextInput() {
 void Window::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            Engine::Quit();
+            Application::Quit();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == SDL_GetWindowID(window_)) HandleWindowEvent(event);
@@ -183,26 +183,26 @@ void Window::HandleKey(const SDL_Event& event, bool down) {
 void Window::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            Engine::Quit();
+            Application::Quit();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
             redrawRequested_ = true;
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED) Engine::SetPaused(false);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            Engine::SetPaused(true);
+            Application::SetPaused(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Engine::SetFocus(true);
+            Application::SetFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (fingerDown_) {
                 fingerDown_ = false;
                 Input::InjectPointerCancel(kMouseFingerId);
             }
-            Engine::SetFocus(false);
+            Application::SetFocus(false);
             break;
         default:
             break;

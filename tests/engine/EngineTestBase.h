@@ -11,7 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/EngineReset.h"
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"

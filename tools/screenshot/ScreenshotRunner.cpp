@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "engine/app/Engine.h"
-#include "engine/app/VirtualClock.h"
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/loop/VirtualClock.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"

@@ -14,7 +14,7 @@
 #include "client/rooms/Room.h"
 #include "client/rooms/SocketServer.h"
 #include "engine/app/Engine.h"
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"

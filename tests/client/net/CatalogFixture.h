@@ -15,8 +15,8 @@
 #include "client/data/PPrefs.h"
 #include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "engine/assets/Texture.h"
 #include "engine/picture/Picture.h"
+#include "engine/picture/Texture.h"
 #include "tests/client/core/GlobalTestBase.h"
 
 namespace vorn::test {

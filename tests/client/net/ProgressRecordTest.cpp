@@ -9,7 +9,7 @@
 
 #include "client/data/LocalStorage.h"
 #include "client/net/Server.h"
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 #include "tests/client/net/ProgressFixture.h"
 
 namespace vorn::test {

@@ -14,7 +14,7 @@
 
 #include "client/data/JSON.h"
 #include "client/net/Server.h"
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 #include "server/GameServer.h"
 #include "server/api/Json.h"
 

@@ -13,7 +13,7 @@
 
 #include "client/core/Global.h"
 #include "engine/app/Engine.h"
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 #include "engine/platform/Log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/app/Time.h"
+#include "engine/loop/Time.h"
 #include "tests/client/ui/ToolkitFixture.h"
 
 namespace vorn::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/app/Time.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Quaternion.h"
 #include "tests/engine/anim/AnimTestBase.h"
 

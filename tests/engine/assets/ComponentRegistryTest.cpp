@@ -43,6 +43,31 @@ TEST_F(ComponentRegistryTest, TheEngineTypesAreKnownAndTheAppAddsItsOwn) {
     EXPECT_NE(ComponentRegistry::Find("Image"), nullptr);
 }
 
+// A built-in set of its own: a base type that only carries a method.
+int extraSetRuns = 0;
+void RegisterExtraSet() {
+    ++extraSetRuns;
+    ComponentRegistry::RegisterType("ExtraBuiltIn", nullptr, nullptr);
+}
+
+TEST_F(ComponentRegistryTest, BuiltInSetsRegisterOnFirstUseAndAgainAfterEachReset) {
+    extraSetRuns = 0;
+    ASSERT_NE(ComponentRegistry::Find("Image"), nullptr);  // the built-ins are in
+    ComponentRegistry::AddBuiltIns(&RegisterExtraSet);     // so a late set runs at once
+    EXPECT_EQ(extraSetRuns, 1);
+    EXPECT_NE(ComponentRegistry::Find("ExtraBuiltIn"), nullptr);
+    ComponentRegistry::AddBuiltIns(&RegisterExtraSet);  // the same set again: nothing
+    EXPECT_EQ(extraSetRuns, 1);
+
+    ComponentRegistry::Reset();
+    EXPECT_EQ(extraSetRuns, 1);  // not before the next use
+    EXPECT_NE(ComponentRegistry::Find("ExtraBuiltIn"), nullptr);
+    EXPECT_EQ(extraSetRuns, 2);
+    EXPECT_NE(ComponentRegistry::Find("Image"), nullptr);
+    ComponentRegistry::Find("Text");
+    EXPECT_EQ(extraSetRuns, 2);
+}
+
 TEST_F(ComponentRegistryTest, MethodsAreCalledWithTheirKindOfArgument) {
     struct Case {
         const char* method;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Time.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/loop/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "tests/engine/audio/AudioTestBase.h"

@@ -46,6 +46,26 @@ TEST_F(FileSystemTest, WritesReadsAndReplacesWholeFiles) {
     EXPECT_EQ(FileSystem::ReadFile(path)->size(), big.size());
 }
 
+// The client's files hold the session token: only their owner may read them,
+// whatever the process's umask, and a file that was readable to others
+// before is replaced by an owner-only one.
+TEST_F(FileSystemTest, FilesAreWrittenOwnerOnlyWhateverTheUmask) {
+    const std::string path = PathOf("session.sav");
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    for (const ::mode_t mask : {::mode_t{0}, ::mode_t{022}, ::mode_t{077}, ::mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        const ::mode_t previous = ::umask(mask);
+        const bool written = static_cast<bool>(FileSystem::WriteFileAtomic(path, "token"));
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(FileSystem::ReadFile(path), "token");
+    }
+}
+
 TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     std::string path = PathOf("doc.sav");
     ASSERT_TRUE(FileSystem::WriteFileAtomic(path, "old contents"));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/assets/Sprite.h"
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/app/Time.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/loop/Time.h"
 #include "engine/platform/Config.h"
 #include "engine/testing/ScreenDriver.h"
 #include "tests/engine/input/InputTestBase.h"

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Short forms of the engine clock's readings (Engine::GetClock()).
+// Short forms of the engine clock's readings (Loop::GetClock()).
 class Time {
   public:
     static float GetDeltaTime();

@@ -1,4 +1,4 @@
-#include "engine/assets/EngineComponents.h"
+#include "engine/app/EngineComponents.h"
 
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/anim/AnimationPlayer.h"

@@ -1,4 +1,4 @@
-#include "engine/app/VirtualClock.h"
+#include "engine/loop/VirtualClock.h"
 
 #include <cmath>
 #include <limits>

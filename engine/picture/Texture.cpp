@@ -1,9 +1,9 @@
-#include "engine/assets/Texture.h"
+#include "engine/picture/Texture.h"
 
 #include <array>
 #include <fstream>
 
-#include "engine/assets/AssetError.h"
+#include "engine/picture/AssetError.h"
 #include "engine/picture/Picture.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/Clock.h"
+#include "engine/loop/Clock.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/app/Clock.h"
+#include "engine/loop/Clock.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/app/Clock.h"
+#include "engine/loop/Clock.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/app/HookList.h"
+#include "engine/loop/HookList.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "engine/app/RealClock.h"
+#include "engine/loop/RealClock.h"
 
 #include <chrono>
 

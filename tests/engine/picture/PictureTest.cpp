@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/assets/Texture.h"
 #include "engine/picture/Picture.h"
 #include "engine/picture/PictureHeader.h"
+#include "engine/picture/Texture.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
