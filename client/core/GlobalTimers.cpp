@@ -1,5 +1,6 @@
 #include "client/core/GlobalTimers.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,11 @@ std::map<std::uint64_t, std::int32_t> GlobalTimers::checkAnim;
 namespace {
 
 constexpr int kTokenLimit = 10'000'000;
+
+// Frame times are floats: 30 frames of 1/30 s may sum to a hair under 1 s.
+// Within this much (per second of the loop) of the end a DoWhile counts as
+// arrived, so it does not take one extra frame.
+constexpr double kArrivalTolerance = 1e-5;
 
 // Calls `a` (when set) in the next frame-task phase.
 void CallNextFrame(GlobalTimers::Action a) {
@@ -60,10 +66,6 @@ void GlobalTimers::Wait(float time, Action a) {
     });
 }
 
-void GlobalTimers::Wait(Action a, float time) {
-    Wait(time, std::move(a));
-}
-
 void GlobalTimers::WaitFrame(Action a) {
     engine::Engine::AtEndOfFrame([a = std::move(a)] {
         if (a) a();
@@ -74,8 +76,10 @@ void GlobalTimers::DoWhile(std::function<void(float)> a, float time, Action call
     engine::Engine::AddFrameTask(
         [a = std::move(a), time, call = std::move(call), elapsed = 0.0]() mutable {
             elapsed += engine::Engine::GetClock().GetDeltaTime();
-            const bool done = !(time > 0.f) || elapsed >= time;
-            const float value = time > 0.f ? static_cast<float>(elapsed / time) : 1.f;
+            const bool done =
+                !(time > 0.f) || elapsed >= time - kArrivalTolerance * std::max(1.f, time);
+            float value = time > 0.f ? static_cast<float>(elapsed / time) : 1.f;
+            if (done) value = std::max(value, 1.f);
             if (a) a(value);
             if (!done) return true;
             if (call) call();

@@ -19,16 +19,22 @@ class GlobalTimers {
 
     // Calls `a` once `time` seconds of real time have passed: the engine's
     // time scale does not slow it down. A time of 0 (or less) calls it in
-    // the next frame-task phase.
+    // the next frame-task phase. The time comes first, as in every timer
+    // here: what is waited for, then what runs.
     static void Wait(float time, Action a);
-    static void Wait(Action a, float time);
     // Calls `a` at the end of the current frame (of the next one when called
     // during the end-of-frame phase or between frames).
     static void WaitFrame(Action a);
     // Every frame the elapsed frame time t (scaled) grows by the frame's
     // duration and `a(t / time)` is called; the frame t reaches `time`,
-    // `call` runs after it. The last value may slightly exceed 1. A time of
-    // 0 or less gives a(1) and `call` in the first frame.
+    // `call` runs after it. The last value is never below 1 and may slightly
+    // exceed it: frame times are floats, so a t within a hundred-thousandth
+    // of `time` counts as there and gives 1. A time of 0 or less (or NaN)
+    // gives a(1) and `call` in the first frame. This is the one frame-time
+    // loop of the app: the tweens (CoreExtension::MoveTo and the others)
+    // step through it, and so do the few animations whose curve the screens
+    // compute themselves (eased with GlobalEasing or their own formula);
+    // everything else animates with clips.
     static void DoWhile(std::function<void(float)> a, float time, Action call = nullptr);
     // Waits for the clip `anim` is playing (its last enabled state, taken
     // now): calls `a` in the first frame in which that state's time has

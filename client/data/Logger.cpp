@@ -17,6 +17,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/Guard.h"
 #include "engine/platform/Prefs.h"
 
 std::vector<Logger::Log> Logger::logs;
@@ -69,14 +70,7 @@ void SettleOneSendLogsRequired() {
 
 // A caller's callback must not take the logger down with it.
 void Tell(const std::function<void(bool)>& cb, bool ok) {
-    if (!cb) return;
-    try {
-        cb(ok);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Logger.Send callback failed: ") + e.what());
-    } catch (...) {
-        engine::Log::Error("Logger.Send callback failed with an unknown exception");
-    }
+    if (cb) engine::Guarded("Logger.Send callback failed", [&] { cb(ok); });
 }
 
 void TellWaiters(bool ok) {

@@ -13,6 +13,7 @@
 #include "client/rooms/SocketServer.h"
 #include "client/ui/Msg.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 
 std::string Server::serverRedirectURL;
@@ -52,13 +53,7 @@ std::string Describe(const JSON& value) {
 // is only built when something failed.
 template <class Label, class F>
 void Guarded(const Label& label, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string(label()) + " failed: " + e.what());
-    } catch (...) {
-        engine::Log::Error(std::string(label()) + " failed with an unknown exception");
-    }
+    engine::Guarded([&] { return std::string(label()) + " failed"; }, std::forward<F>(f));
 }
 
 // Storage names come from the server: a name must stay a file of the data

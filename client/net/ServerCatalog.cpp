@@ -11,6 +11,7 @@
 #include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/picture/Texture.h"
+#include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 
 JSON ServerCatalog::categories = JSON::Null();
@@ -58,11 +59,7 @@ void RequireList(const JSON& value, const char* what) {
 // Runs a screen's ready-callback; what it throws stays with that screen.
 template <class F>
 void RunReady(const char* label, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string(label) + ": " + e.what());
-    }
+    engine::Guarded(label, std::forward<F>(f));
 }
 
 }  // namespace

@@ -53,10 +53,7 @@ void ButtonSkinData::UpdateSkin(ButtonUI& button) const {
         for (std::size_t i = object->GetChildCount(); i-- > 0;) {
             engine::GameObject* child = object->GetChild(i);
             if (child && !child->GetName().empty() && child->GetName()[0] == '_') {
-                try {
-                    engine::Object::DestroyImmediate(child);
-                } catch (...) {
-                }
+                engine::Object::DestroyImmediate(child);
             }
         }
         button.textUI = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -11,20 +12,6 @@
 namespace {
 
 constexpr const char* kManyObjects = "Vários objs retornos ...";
-
-std::vector<std::string_view> Split(std::string_view path) {
-    std::vector<std::string_view> segments;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) {
-            segments.push_back(path.substr(start));
-            return segments;
-        }
-        segments.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-}
 
 // No portable stack trace in this toolchain: the error texts keep their
 // place for one, empty.
@@ -79,9 +66,11 @@ Fhelper Fhelper::f(std::string_view path, bool useCache) {
 }
 
 Fhelper Fhelper::Resolve(std::string_view path, const engine::GameObject* start) {
-    const std::vector<std::string_view> segments = Split(path);
+    const std::vector<std::string_view> segments = engine::ObjectPath::Split(path);
     std::size_t first = 0;
     if (!start) {
+        // The first segment is always a name here: the engine's look-up of
+        // an active object.
         engine::GameObject* top = engine::GameObject::Find(segments.front());
         if (!top) {
             throw std::runtime_error("no active object named \"" + std::string(segments.front()) +
@@ -91,31 +80,28 @@ Fhelper Fhelper::Resolve(std::string_view path, const engine::GameObject* start)
         start = top;
         first = 1;
     }
+    std::vector<engine::ObjectPathSegment> parsed;
+    parsed.reserve(segments.size() - first);
+    for (std::size_t i = first; i < segments.size(); ++i) {
+        parsed.push_back(engine::ObjectPathSegment::Parse(segments[i]));
+    }
     Fhelper found;
-    Collect(*start, segments, first, found.objs);
+    Collect(*start, parsed, 0, found.objs);
     return found;
 }
 
-void Fhelper::Collect(const engine::GameObject& node, const std::vector<std::string_view>& segs,
-                      std::size_t index, std::vector<engine::WeakRef<engine::GameObject>>& out) {
+void Fhelper::Collect(const engine::GameObject& node,
+                      const std::vector<engine::ObjectPathSegment>& segs, std::size_t index,
+                      std::vector<engine::WeakRef<engine::GameObject>>& out) {
     const bool last = index + 1 == segs.size();
     for (engine::GameObject* child : node.GetChildren()) {
-        if (!child->IsAlive() || !Matches(*child, segs[index])) continue;
+        if (!child->IsAlive() || !segs[index].Matches(*child)) continue;
         if (last) {
             out.emplace_back(child);
         } else {
             Collect(*child, segs, index + 1, out);
         }
     }
-}
-
-bool Fhelper::Matches(const engine::GameObject& child, std::string_view segment) {
-    if (segment.starts_with('#')) return child.GetTag() == segment.substr(1);
-    if (segment.starts_with('.')) {
-        const std::string_view type = segment.size() == 1 ? "Transform" : segment.substr(1);
-        return child.GetComponentByTypeName(type) != nullptr;
-    }
-    return child.GetName() == segment;
 }
 
 std::string Fhelper::FindError(std::string_view path, std::string_view reason) {

@@ -16,6 +16,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {
@@ -25,12 +26,13 @@ class Sprite;
 
 // A path query over the object tree and the set of objects it matched.
 //
-// A path is split at every "/" (empty segments included); each segment picks,
-// among the direct children of every object picked so far, those that match:
-// "#tag" by tag, ".Type" by carrying a component of that type name ("." alone
-// is ".Transform": every child), anything else by exact name. Inactive
-// children match too. Without a start object the first segment names an
-// active scene object (GameObject::Find) and is consumed.
+// The path grammar is the engine's (engine::ObjectPath, docs/engine.md):
+// split at every "/" (empty segments included), each segment "#tag",
+// ".Type" ("." alone is ".Transform": every child) or a name. Each segment
+// picks, among the direct children of every object picked so far, those that
+// match it; inactive children match too. Without a start object the first
+// segment names an active scene object (GameObject::Find, always by name)
+// and is consumed.
 //
 // The result keeps tree order and is a snapshot: it does not follow later
 // changes of the tree. The property accessors write every matched object and
@@ -145,9 +147,9 @@ class Fhelper {
     // The matching itself; throws std::runtime_error when a scene-wide path
     // names no active first object.
     static Fhelper Resolve(std::string_view path, const engine::GameObject* start);
-    static void Collect(const engine::GameObject& node, const std::vector<std::string_view>& segs,
-                        std::size_t index, std::vector<engine::WeakRef<engine::GameObject>>& out);
-    static bool Matches(const engine::GameObject& child, std::string_view segment);
+    static void Collect(const engine::GameObject& node,
+                        const std::vector<engine::ObjectPathSegment>& segs, std::size_t index,
+                        std::vector<engine::WeakRef<engine::GameObject>>& out);
     // The one live object when exactly one matched, else null.
     engine::GameObject* Single() const;
     template <class Fn>

@@ -7,6 +7,7 @@
 #include "engine/assets/SceneCheck.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 
@@ -192,16 +193,18 @@ void ScreenUI::RegisterScroll(BaseUI* view, std::function<void(float)> setScroll
 
 void ScreenUI::ResetScrolls() {
     const std::vector<Scroll> snapshot = scrolls;
-    try {
-        for (const Scroll& scroll : snapshot) {
-            if (!scroll.view || !scroll.setScrollPosition)
-                throw std::runtime_error("a scroll view is gone");
-            scroll.setScrollPosition(0.f);
-        }
-    } catch (...) {
-        engine::Log::Error("deu erro na tela :" + GetName() + " num scrolls " +
-                           std::to_string(snapshot.size()));
-    }
+    engine::Guarded(
+        [&] {
+            return "deu erro na tela :" + GetName() + " num scrolls " +
+                   std::to_string(snapshot.size());
+        },
+        [&] {
+            for (const Scroll& scroll : snapshot) {
+                if (!scroll.view || !scroll.setScrollPosition)
+                    throw std::runtime_error("a scroll view is gone");
+                scroll.setScrollPosition(0.f);
+            }
+        });
 }
 
 // ---- Path queries

@@ -1,10 +1,10 @@
 #include "client/ui/TweenExtensions.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
-#include "engine/app/Engine.h"
-#include "engine/loop/Time.h"
+#include "client/core/GlobalTimers.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"
@@ -13,11 +13,8 @@ namespace CoreExtension {
 
 namespace {
 
-// Frame times are floats: 30 frames of 1/30 s may sum to a hair under 1 s.
-// Within this much of the end the tween counts as arrived, so it does not
-// take one extra frame.
-constexpr double kArrivalTolerance = 1e-5;
-
+// Records the origin now and hands the step to the app's one frame-time
+// loop (GlobalTimers::DoWhile), which ends it with a value of at least 1.
 template <class V, class Get, class Set, class Blend>
 void Tween(const char* name, engine::RectTransform* t, V target, float time,
            std::function<void()> call, Get get, Set set, Blend blend) {
@@ -27,21 +24,18 @@ void Tween(const char* name, engine::RectTransform* t, V target, float time,
     }
     engine::WeakRef<engine::RectTransform> ref(t);
     const V origin = get(*t);
-    double elapsed = 0.0;
-    engine::Engine::AddFrameTask([=, call = std::move(call)]() mutable {
-        engine::RectTransform* transform = ref.Get();
-        if (!transform) return false;
-        elapsed += engine::Time::GetDeltaTime();
-        const bool done = time <= 0.f || elapsed >= time - kArrivalTolerance * std::max(1.f, time);
-        if (done) {
-            set(*transform, target);
-            if (call) call();
-            return false;
-        }
-        const float p = std::clamp(static_cast<float>(elapsed / time), 0.f, 1.f);
-        set(*transform, blend(origin, target, p));
-        return true;
-    });
+    GlobalTimers::DoWhile(
+        [=](float p) {
+            engine::RectTransform* transform = ref.Get();
+            if (!transform) return;
+            // The last step sets the target itself: a blend at 1 may be a
+            // rounding away from it.
+            set(*transform, p >= 1.f ? target : blend(origin, target, std::clamp(p, 0.f, 1.f)));
+        },
+        time,
+        [ref, call = std::move(call)] {
+            if (ref && call) call();
+        });
 }
 
 }  // namespace

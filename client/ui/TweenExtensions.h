@@ -11,13 +11,13 @@ class RectTransform;
 }
 
 // Frame-driven tweens of a transform. Each records where the property is now,
-// then, in the frame loop's task phase, adds the frame time to its elapsed
-// time and sets the property to the blend at elapsed / time (clamped to
-// 0..1, no easing): linear for vectors, normalised linear for rotations. The
-// frame in which the elapsed time reaches `time` sets the target exactly and
-// then runs `call` once. A time of 0 or less lands on the target in the
+// then steps through GlobalTimers::DoWhile (frame time, in the frame loop's
+// task phase), setting the property to the blend at elapsed / time (clamped
+// to 0..1, no easing): linear for vectors, normalised linear for rotations.
+// The frame in which the elapsed time reaches `time` sets the target exactly
+// and then runs `call` once. A time of 0 or less lands on the target in the
 // first frame. Nothing cancels a tween; one whose transform is destroyed
-// stops there without calling back.
+// writes nothing more and never calls back.
 namespace CoreExtension {
 
 // World position.

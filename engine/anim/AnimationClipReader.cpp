@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatedProperty.h"
+#include "engine/math/Color.h"
 #include "engine/platform/FileSystem.h"
 
 namespace engine {
@@ -70,27 +71,6 @@ float RequireTime(const Json& object, const Context& ctx, const std::string& whe
     return t;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "#RRGGBB" or "#RRGGBBAA" into 0..1 channels; false when malformed.
-bool ParseHexColor(std::string_view text, AnimValue& out) {
-    if (text.size() != 7 && text.size() != 9) return false;
-    if (text[0] != '#') return false;
-    out.v = {0.f, 0.f, 0.f, 1.f};
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        int hi = HexDigit(text[i + 1]);
-        int lo = HexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        out.v[i / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
-    }
-    return true;
-}
-
 std::string Shape(const AnimatedProperty& p) {
     if (p.components == 0) return "a name";
     if (p.components == 1) return "a number";
@@ -124,7 +104,9 @@ AnimValue ParseValue(const Json& j, const AnimatedProperty& p, const std::string
             value.v[i] = RequireNumber(j[i], ctx, where + "[" + std::to_string(i) + "]");
         }
     } else if (j.is_string() && p.components == 4 && p.kind == AnimValueKind::Vector) {
-        if (!ParseHexColor(j.get<std::string>(), value)) fail();
+        const auto color = Color::FromHex(j.get_ref<const std::string&>());
+        if (!color) fail();
+        value.v = {color->r, color->g, color->b, color->a};
     } else {
         fail();
     }

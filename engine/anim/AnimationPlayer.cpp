@@ -11,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -478,13 +479,10 @@ void AnimationPlayer::Resolve(AnimationState& state) {
 
 GameObject* AnimationPlayer::FindTarget(std::string_view path) const {
     GameObject* at = GetGameObject();
-    std::size_t start = 0;
-    while (at && start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view segment = path.substr(start, end - start);
+    // Clip paths are names only; empty segments are skipped.
+    for (std::string_view segment : ObjectPath::Split(path)) {
+        if (!at) break;
         if (!segment.empty()) at = at->FindChild(segment);
-        start = end + 1;
     }
     return at;
 }

@@ -11,6 +11,7 @@
 #include "engine/assets/SceneTemplate.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -18,18 +19,6 @@ namespace engine {
 namespace {
 
 using Severity = SceneIssue::Severity;
-
-std::vector<std::string_view> SplitPath(std::string_view path) {
-    std::vector<std::string_view> segments;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = path.find('/', start);
-        segments.push_back(path.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return segments;
-}
 
 }  // namespace
 
@@ -186,7 +175,7 @@ GameObject* SceneBuilder::FindObject(std::size_t index, std::string_view path,
     GameObject* self = entry.object.Get();
     if (!self) return fail("the object asking was not built");
     if (path.empty()) return fail("empty path");
-    std::vector<std::string_view> segments = SplitPath(path);
+    std::vector<std::string_view> segments = ObjectPath::Split(path);
     GameObject* current = nullptr;
     std::size_t next = 0;
     if (segments[0] == "." || segments[0] == "..") {

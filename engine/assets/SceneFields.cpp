@@ -31,26 +31,6 @@ std::string Describe(const json& value) {
     return text;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Color> ParseHexColor(const std::string& text) {
-    if (text.size() != 7 && text.size() != 9) return std::nullopt;
-    if (text[0] != '#') return std::nullopt;
-    float channels[4] = {0.f, 0.f, 0.f, 1.f};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        int high = HexDigit(text[1 + i * 2]);
-        int low = HexDigit(text[2 + i * 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        channels[i] = static_cast<float>(high * 16 + low) / 255.f;
-    }
-    return Color{channels[0], channels[1], channels[2], channels[3]};
-}
-
 // The numbers of a list of 2..4 numbers; empty when it is not one.
 std::vector<float> Numbers(const json& value, std::size_t minimum, std::size_t maximum) {
     std::vector<float> out;
@@ -202,7 +182,7 @@ Color SceneFields::GetColor(std::string_view key, Color def) const {
     const json* value = Lookup(key);
     if (!value) return def;
     if (value->is_string()) {
-        if (auto color = ParseHexColor(value->get<std::string>())) return *color;
+        if (auto color = Color::FromHex(value->get_ref<const std::string&>())) return *color;
     } else {
         std::vector<float> c = Numbers(*value, 3, 4);
         if (!c.empty()) return {c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.f};

@@ -46,7 +46,7 @@ std::vector<GameObject*> BuildNow(const std::shared_ptr<const SceneTemplate>& sc
     try {
         builder.BuildSome(kAll);
         builder.Resolve();
-    } catch (...) {
+    } catch (...) {  // cleans up and rethrows: nothing is hidden
         builder.Abort();
         throw;
     }
@@ -69,7 +69,7 @@ Scene* SceneLoader::Load(std::string_view reference) {
     Scene* scene = World::CreateScene(GetSceneName(reference));
     try {
         BuildNow(sceneTemplate, scene, nullptr);
-    } catch (...) {
+    } catch (...) {  // cleans up and rethrows: nothing is hidden
         World::UnloadScene(scene);
         throw;
     }

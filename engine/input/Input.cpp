@@ -13,6 +13,7 @@
 #include "engine/input/TextEntry.h"
 #include "engine/loop/Clock.h"
 #include "engine/loop/Loop.h"
+#include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/InputField.h"
@@ -99,13 +100,7 @@ void Back() {
             if (l.id == id) call = l.call;
         }
         if (!call) continue;
-        try {
-            call();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Input: a back listener threw: ") + e.what());
-        } catch (...) {
-            Log::Error("Input: a back listener threw");
-        }
+        Guarded("Input: a back listener threw", call);
     }
 }
 
@@ -276,19 +271,9 @@ void Input::ProcessEvents() {
     for (const InputEvent& e : events) {
         // Handlers are guarded one by one; this catches what the fields'
         // own callbacks (onEndEdit, onValueChanged) throw.
-        try {
-            Handle(e);
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("Input: an input handler threw: ") + ex.what());
-        } catch (...) {
-            Log::Error("Input: an input handler threw");
-        }
+        Guarded("Input: an input handler threw", [&] { Handle(e); });
     }
-    try {
-        PointerInput::RefreshIdlePointers();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Input: an input handler threw: ") + ex.what());
-    }
+    Guarded("Input: an input handler threw", [] { PointerInput::RefreshIdlePointers(); });
     s.processing = false;
 }
 

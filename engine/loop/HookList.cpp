@@ -1,10 +1,9 @@
 #include "engine/loop/HookList.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
-#include "engine/platform/Log.h"
+#include "engine/platform/Guard.h"
 
 namespace engine {
 
@@ -39,13 +38,8 @@ void HookList::Run(std::string_view name) {
         Entry* e = entries_[i].get();
         if (e->removed) continue;
         bool keep = false;
-        try {
-            keep = e->step();
-        } catch (const std::exception& ex) {
-            Log::Error("Exception in frame hook (" + std::string(name) + "): " + ex.what());
-            keep = e->keepOnThrow;
-        } catch (...) {
-            Log::Error("Exception in frame hook (" + std::string(name) + "): unknown exception");
+        if (!Guarded([name] { return "Exception in frame hook (" + std::string(name) + ")"; },
+                     [&] { keep = e->step(); })) {
             keep = e->keepOnThrow;
         }
         if (!keep) e->removed = true;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -255,13 +256,7 @@ void Finish(Transfer& transfer, CURLcode result) {
 }
 
 void Deliver(HttpClient::Callback& done, const HttpResponse& response) {
-    try {
-        if (done) done(response);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("HttpClient: a completion callback threw: ") + e.what());
-    } catch (...) {
-        Log::Error("HttpClient: a completion callback threw");
-    }
+    if (done) Guarded("HttpClient: a completion callback threw", [&] { done(response); });
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/scene/ObjectPath.h"
 
-#include <vector>
-
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
@@ -9,18 +7,6 @@
 namespace engine {
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 // Depth first over same-named candidates: the first chain active all the
 // way, else the first chain at all (in `fallback`).
@@ -41,9 +27,43 @@ GameObject* Match(const std::vector<GameObject*>& candidates,
 
 }  // namespace
 
+ObjectPathSegment ObjectPathSegment::Parse(std::string_view segment) {
+    if (segment.starts_with('#')) return {Kind::Tag, segment.substr(1)};
+    if (segment.starts_with('.')) {
+        return {Kind::Type,
+                segment.size() == 1 ? std::string_view("Transform") : segment.substr(1)};
+    }
+    return {Kind::Name, segment};
+}
+
+bool ObjectPathSegment::Matches(const GameObject& object) const {
+    switch (kind) {
+        case Kind::Tag:
+            return object.GetTag() == text;
+        case Kind::Type:
+            return object.GetComponentByTypeName(text) != nullptr;
+        case Kind::Name:
+            break;
+    }
+    return object.GetName() == text;
+}
+
+std::vector<std::string_view> ObjectPath::Split(std::string_view path) {
+    std::vector<std::string_view> segments;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            segments.push_back(path.substr(start));
+            return segments;
+        }
+        segments.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
 GameObject* ObjectPath::Find(std::string_view path) {
     const auto parts = Split(path);
-    if (path.empty()) return nullptr;
     for (std::string_view part : parts) {
         if (part.empty()) return nullptr;
     }

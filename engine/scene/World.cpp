@@ -81,10 +81,9 @@ void World::Bury(std::unique_ptr<Object> object) {
     if (object) S().graveyard.push_back(std::move(object));
 }
 
-void World::LogException(const Component* component, std::string_view what,
-                         std::string_view message) {
-    Log::Error("Exception in " + (component ? component->GetPath() : std::string("(engine)")) +
-               " " + std::string(what) + ": " + std::string(message));
+std::string World::DescribeCall(const Component* component, std::string_view what) {
+    return "Exception in " + (component ? component->GetPath() : std::string("(engine)")) + " " +
+           std::string(what);
 }
 
 // ---- Scenes

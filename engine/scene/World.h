@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/platform/Guard.h"
 
 namespace engine {
 
@@ -68,16 +71,10 @@ class World {
     // the component, so that one failing handler does not stop the frame.
     template <class F>
     static void Invoke(const Component* component, std::string_view what, F&& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            LogException(component, what, e.what());
-        } catch (...) {
-            LogException(component, what, "unknown exception");
-        }
+        Guarded([&] { return DescribeCall(component, what); }, std::forward<F>(call));
     }
-    static void LogException(const Component* component, std::string_view what,
-                             std::string_view message);
+    // "Exception in <component's path> <what>": the context of that log line.
+    static std::string DescribeCall(const Component* component, std::string_view what);
 
   private:
     friend class Object;

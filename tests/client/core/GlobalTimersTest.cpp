@@ -27,7 +27,7 @@ class GlobalTimersTest : public vorn::test::GlobalTest {};
 TEST_F(GlobalTimersTest, WaitZeroNeverCallsBeforeItReturns) {
     int calls = 0;
     Global::Wait(0, [&] { ++calls; });
-    Global::Wait([&] { ++calls; }, 0);
+    Global::Wait(0.f, [&] { ++calls; });
     Global::Wait(-1, [&] { ++calls; });
     EXPECT_EQ(calls, 0);
     Frame();
@@ -99,6 +99,10 @@ TEST_F(GlobalTimersTest, DoWhileStepsFrameTimeThenCallsOnce) {
         {"overshoots", 1.f, 1.f, 0.375, {0.375f, 0.75f, 1.125f}},
         {"half speed", 0.5f, 0.5f, 0.25, {0.25f, 0.5f, 0.75f, 1.f}},
         {"no time", 0.f, 1.f, 0.25, {1.f}},
+        // Three frames a millionth short of the time: arrived, and the last
+        // value is 1, not one more frame.
+        {"a hair short", 1.f, 1.f, 0.333333, {0.333333f, 0.666666f, 1.f}},
+        {"short by more", 1.f, 1.f, 0.3333, {0.3333f, 0.6666f, 0.9999f, 1.3332f}},
     };
     for (const DoWhileCase& c : cases) {
         SCOPED_TRACE(c.name);
