@@ -1,19 +1,27 @@
 // JSON parse, write and single-leaf mutation of the standard documents,
-// against nlohmann::json and simdjson (DOM) in the same run. After the runs,
-// prints how many times faster ours is than each baseline.
+// against nlohmann::json, RapidJSON (DOM) and simdjson (DOM) in the same run.
+// After the runs, prints how many times faster ours is than each baseline.
 //
 //   parse:  text to a full tree (ours: every node with its cached text),
-//           including destroying the tree.
+//           including destroying the tree, for every library: a new
+//           document each time (simdjson: a new dom::document, with the
+//           parser's scratch buffers reused).
 //   write:  the root's text after a change (ours: UpdateJson on the root,
 //           which rebuilds its first level from the children's cached texts;
-//           nlohmann: dump(); simdjson: minify of the parsed DOM).
+//           nlohmann: dump(); RapidJSON: Writer into a StringBuffer;
+//           simdjson: minify of the parsed DOM).
 //   mutate: change one deep string leaf and get the new document text
-//           (ours: Set on the leaf's container; nlohmann: assign, then
-//           dump(); simdjson has no mutation: parse and minify instead).
+//           (ours: Set on the leaf's container; nlohmann and RapidJSON:
+//           assign, then write the whole document; simdjson has no
+//           mutation: parse and minify instead).
 
 #include <benchmark/benchmark.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <simdjson.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +42,7 @@ struct Document {
     // The container of a deep string leaf, and the leaf's key.
     std::function<JSON(const JSON&)> ours;
     std::function<nlohmann::json&(nlohmann::json&)> theirs;
+    std::function<rapidjson::Value&(rapidjson::Document&)> rapid;
     const char* key;
 };
 
@@ -45,14 +54,18 @@ std::string Load(const char* file) {
 std::vector<Document>& Documents() {
     static std::vector<Document> docs = [] {
         std::vector<Document> d;
-        d.push_back({"twitter", Load("twitter.json"),
-                     [](const JSON& j) { return j["statuses"][50]["user"]; },
-                     [](nlohmann::json& j) -> nlohmann::json& { return j["statuses"][50]["user"]; },
-                     "screen_name"});
-        d.push_back({"citm_catalog", Load("citm_catalog.json"),
-                     [](const JSON& j) { return j["events"]["138586341"]; },
-                     [](nlohmann::json& j) -> nlohmann::json& { return j["events"]["138586341"]; },
-                     "name"});
+        d.push_back(
+            {"twitter", Load("twitter.json"),
+             [](const JSON& j) { return j["statuses"][50]["user"]; },
+             [](nlohmann::json& j) -> nlohmann::json& { return j["statuses"][50]["user"]; },
+             [](rapidjson::Document& j) -> rapidjson::Value& { return j["statuses"][50]["user"]; },
+             "screen_name"});
+        d.push_back(
+            {"citm_catalog", Load("citm_catalog.json"),
+             [](const JSON& j) { return j["events"]["138586341"]; },
+             [](nlohmann::json& j) -> nlohmann::json& { return j["events"]["138586341"]; },
+             [](rapidjson::Document& j) -> rapidjson::Value& { return j["events"]["138586341"]; },
+             "name"});
         return d;
     }();
     return docs;
@@ -78,12 +91,26 @@ void ParseNlohmann(benchmark::State& state, const Document* doc) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
 }
 
+void ParseRapidjson(benchmark::State& state, const Document* doc) {
+    for (auto _ : state) {
+        rapidjson::Document d;
+        if (d.Parse(doc->text.data(), doc->text.size()).HasParseError()) {
+            state.SkipWithError("parse failed");
+        }
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
+}
+
 void ParseSimdjson(benchmark::State& state, const Document* doc) {
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(doc->text);
     for (auto _ : state) {
+        simdjson::dom::document d;
         simdjson::dom::element e;
-        if (parser.parse(padded).get(e) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        if (parser.parse_into_document(d, padded).get(e) != simdjson::SUCCESS) {
+            state.SkipWithError("parse failed");
+        }
         benchmark::DoNotOptimize(e);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc->text.size()));
@@ -103,6 +130,22 @@ void WriteNlohmann(benchmark::State& state, const Document* doc) {
     const nlohmann::json j = nlohmann::json::parse(doc->text);
     for (auto _ : state) {
         std::string text = j.dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+std::string RapidText(const rapidjson::Value& v) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    v.Accept(writer);
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+void WriteRapidjson(benchmark::State& state, const Document* doc) {
+    rapidjson::Document d;
+    d.Parse(doc->text.data(), doc->text.size());
+    for (auto _ : state) {
+        std::string text = RapidText(d);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -138,6 +181,19 @@ void MutateNlohmann(benchmark::State& state, const Document* doc) {
     for (auto _ : state) {
         container[doc->key] = kLeafValues[i++ & 1];
         std::string text = j.dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void MutateRapidjson(benchmark::State& state, const Document* doc) {
+    rapidjson::Document d;
+    d.Parse(doc->text.data(), doc->text.size());
+    rapidjson::Value& container = doc->rapid(d);
+    if (!container.HasMember(doc->key)) state.SkipWithError("leaf not found");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        container[doc->key].SetString(rapidjson::StringRef(kLeafValues[i++ & 1]));
+        std::string text = RapidText(d);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -181,17 +237,18 @@ void PrintRatios(const Collector& c) {
         const auto it = c.micros.find(name);
         return it == c.micros.end() ? -1.0 : it->second;
     };
-    std::printf("\n%-8s %-14s %12s %12s %12s %10s %10s\n", "op", "document", "ours us", "nlohmann",
-                "simdjson", "x nlohmann", "x simdjson");
+    std::printf("\n%-8s %-14s %10s %10s %10s %10s %10s %10s %10s\n", "op", "document", "ours us",
+                "nlohmann", "rapidjson", "simdjson", "x nlohmann", "x rapidjson", "x simdjson");
     for (const char* op : {"parse", "write", "mutate"}) {
         for (const Document& d : Documents()) {
             const std::string base = std::string(op) + "/" + d.name + "/";
             const double ours = time(base + "ours");
             const double nl = time(base + "nlohmann");
+            const double rj = time(base + "rapidjson");
             const double sj = time(base + "simdjson");
             if (ours <= 0) continue;
-            std::printf("%-8s %-14s %12.1f %12.1f %12.1f %9.1fx %9.1fx%s\n", op, d.name, ours, nl,
-                        sj, nl / ours, sj / ours,
+            std::printf("%-8s %-14s %10.1f %10.1f %10.1f %10.1f %9.2fx %9.2fx %9.2fx%s\n", op,
+                        d.name, ours, nl, rj, sj, nl / ours, rj / ours, sj / ours,
                         std::string(op) == "mutate" ? "  (simdjson: parse + minify)" : "");
         }
     }
@@ -229,10 +286,17 @@ int main(int argc, char** argv) {
         const char* impl;
         Fn fn;
     } table[] = {
-        {"parse", "ours", ParseOurs},           {"parse", "nlohmann", ParseNlohmann},
-        {"parse", "simdjson", ParseSimdjson},   {"write", "ours", WriteOurs},
-        {"write", "nlohmann", WriteNlohmann},   {"write", "simdjson", WriteSimdjson},
-        {"mutate", "ours", MutateOurs},         {"mutate", "nlohmann", MutateNlohmann},
+        {"parse", "ours", ParseOurs},
+        {"parse", "nlohmann", ParseNlohmann},
+        {"parse", "rapidjson", ParseRapidjson},
+        {"parse", "simdjson", ParseSimdjson},
+        {"write", "ours", WriteOurs},
+        {"write", "nlohmann", WriteNlohmann},
+        {"write", "rapidjson", WriteRapidjson},
+        {"write", "simdjson", WriteSimdjson},
+        {"mutate", "ours", MutateOurs},
+        {"mutate", "nlohmann", MutateNlohmann},
+        {"mutate", "rapidjson", MutateRapidjson},
         {"mutate", "simdjson", MutateSimdjson},
     };
     for (const auto& row : table) {

@@ -1,6 +1,9 @@
 // Storage save and load of a 100 KB document, against writing and reading
 // the same bytes plainly. The plain durable write (write + fsync) is the
 // baseline the save is held to; the plain write without fsync is shown too.
+// The times are dominated by the disk, which the machine may share: by
+// default every benchmark runs several times in shuffled order and the
+// ratios use the medians.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/data/LocalStorage.h"
 #include "engine/platform/DataFolder.h"
@@ -114,6 +118,17 @@ BENCHMARK(BM_PlainReadAndParse)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (argc == 1) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+        args.push_back(aggregates.data());
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

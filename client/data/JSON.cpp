@@ -127,7 +127,7 @@ JSON::JSON(JSONList&& items) {
 JSON JSON::Adopt(JSONTYPE type, JSONList&& items) {
     JSON j(JSONNode::New());
     j.node_->type = type;
-    j.node_->list = JSONNode::NewList(std::move(items));
+    j.node_->list = JSONNode::NewList(nullptr, std::move(items));
     for (JSON& item : *j.node_->list) {
         if (!item.IsNullRef()) item.node_->parent = j.node_;
     }
@@ -150,9 +150,11 @@ JSON JSON::Adopt(JSONTYPE type, std::vector<std::pair<std::string, JSON>>&& entr
 
 JSON JSON::Parse(std::string_view text, AfterUpdate afterUpdate) {
     std::shared_ptr<JSONNode> node;
-    if (!text.empty()) node = JSONReader::Read(text);
-    if (!node) node = JSONNode::New();
-    node->jsonStr.Assign(text.empty() ? std::string("null") : std::string(text));
+    if (!text.empty()) node = JSONReader::ReadKeepingText(text);
+    if (!node) {
+        node = JSONNode::New();
+        node->jsonStr.Assign(text.empty() ? std::string("null") : std::string(text));
+    }
     if (afterUpdate) node->afterUpdate = std::make_unique<AfterUpdate>(std::move(afterUpdate));
     return JSON(std::move(node));
 }

@@ -36,7 +36,9 @@ struct JSONNode {
     std::unique_ptr<JSON::AfterUpdate> afterUpdate;
     JSONText jsonStr;
 
-    JSONNode() = default;
+    // User-provided, so that a new node is not zero-filled as a whole
+    // before its members are set.
+    JSONNode() noexcept {}
     JSONNode(const JSONNode&) = delete;
     JSONNode& operator=(const JSONNode&) = delete;
     // Takes the subtree apart iteratively, so that a very deep tree cannot
@@ -75,17 +77,19 @@ struct JSONNode {
         strPending = false;
     }
 
-    // Nodes and containers come from the node pool.
-    static std::shared_ptr<JSONNode> New() {
-        return std::allocate_shared<JSONNode>(JSONPoolAllocator<JSONNode>());
+    // Nodes and containers come from the node pool, or from the arena of
+    // the document being read.
+    static std::shared_ptr<JSONNode> New(JSONArena* arena = nullptr) {
+        return std::allocate_shared<JSONNode>(JSONPoolAllocator<JSONNode>(arena));
     }
     template <class... Args>
-    static std::shared_ptr<JSONList> NewList(Args&&... args) {
-        return std::allocate_shared<JSONList>(JSONPoolAllocator<JSONList>(),
+    static std::shared_ptr<JSONList> NewList(JSONArena* arena, Args&&... args) {
+        return std::allocate_shared<JSONList>(JSONPoolAllocator<JSONList>(arena),
                                               std::forward<Args>(args)...);
     }
-    static std::shared_ptr<JSONMap> NewMap() {
-        return std::allocate_shared<JSONMap>(JSONPoolAllocator<JSONMap>());
+    static std::shared_ptr<JSONMap> NewMap(JSONArena* arena = nullptr) {
+        return std::allocate_shared<JSONMap>(JSONPoolAllocator<JSONMap>(arena),
+                                             JSONMap::allocator_type(arena));
     }
 
   private:

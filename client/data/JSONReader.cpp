@@ -15,10 +15,6 @@
 
 namespace {
 
-// Texts up to this length fit std::string's inline buffer: copying them is
-// cheaper than sharing the document's text.
-constexpr std::size_t kShortText = 15;
-
 // Bytes that stand for themselves inside a JSON string, in text and value.
 struct PlainBytes {
     bool is[256] = {};
@@ -96,6 +92,36 @@ char32_t SimpleEscape(char e) {
     }
 }
 
+// A well-formed two- or three-byte UTF-8 sequence at p (lead byte `lead`,
+// at least 0x80): its code point and length; 0 for anything else (four-byte
+// forms, ill-formed bytes, encoded surrogates), which JSONUtf8 decodes.
+inline int DecodeShort(const char* p, const char* end, unsigned lead, char32_t& cp) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (end - p < 2 || (u[1] & 0xC0) != 0x80) return 0;
+        cp = ((lead & 0x1F) << 6) | (u[1] & 0x3F);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (end - p < 3 || (u[1] & 0xC0) != 0x80 || (u[2] & 0xC0) != 0x80) return 0;
+        cp = ((lead & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+        return 3;
+    }
+    return 0;
+}
+
+// "\u" and four lower-case hex digits of a code point below U+10000.
+inline void PutUnit(char* out, char32_t unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = kHex[(unit >> 12) & 15];
+    out[3] = kHex[(unit >> 8) & 15];
+    out[4] = kHex[(unit >> 4) & 15];
+    out[5] = kHex[unit & 15];
+}
+
 // The value of a decimal number text that from_chars reports out of range:
 // infinity when its magnitude is too large, zero when too small.
 double OutOfRange(std::string_view t) {
@@ -155,9 +181,9 @@ class Out {
     }
     void Commit(std::size_t n) { size_ += n; }
     // Hands the text over.
-    void MoveTo(JSONSharedText& shared) {
-        shared.Set(std::move(data_), size_);
+    std::unique_ptr<char[]> Take() {
         cap_ = size_ = 0;
+        return std::move(data_);
     }
 
   private:
@@ -183,23 +209,45 @@ class Reader {
   public:
     explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
     ~Reader() {
-        if (shared_) shared_->Release();
+        // The nodes hold the arena from here on.
+        if (arena_) arena_->Release();
     }
 
-    std::shared_ptr<JSONNode> Run() {
+    std::shared_ptr<JSONNode> Run(std::string_view given) {
         SkipSpace();
         const auto size = static_cast<std::size_t>(end_ - p_);
-        // A document that is one scalar keeps its text in its node alone.
-        if (p_ < end_ && (*p_ == '{' || *p_ == '[')) shared_ = JSONSharedText::New();
+        // A document that is one scalar keeps its text in its node alone and
+        // its node in the pool; a container and its children share an arena.
+        if (p_ < end_ && (*p_ == '{' || *p_ == '[') && size <= UINT32_MAX) {
+            arena_ = JSONArena::New(size);
+            text_ = arena_->NewTextSlot();
+        }
         out_.Reserve(size + size / 8 + 64);
         std::shared_ptr<JSONNode> value = ReadDocument();
-        if (shared_) out_.MoveTo(*shared_);
-        if (value && repeatedKeys_) JSONWriter::Rewrite(*value);
+        if (arena_) *text_ = arena_->Keep(out_.Take());
+        if (!value) return value;
+        if (repeatedKeys_) JSONWriter::Rewrite(*value, arena_);
+        if (!given.empty()) KeepGiven(*value, given);
         return value;
     }
 
   private:
+    // The root's text as it was given, whitespace and all.
+    void KeepGiven(JSONNode& root, std::string_view given) {
+        if (!arena_) {
+            root.jsonStr.Assign(given.data(), given.size());
+            return;
+        }
+        auto bytes = std::make_unique_for_overwrite<char[]>(given.size());
+        std::memcpy(bytes.get(), given.data(), given.size());
+        const char** slot = arena_->NewTextSlot();
+        *slot = arena_->Keep(std::move(bytes));
+        root.jsonStr.AssignSlice(slot, 0, given.size());
+    }
+
     std::shared_ptr<JSONNode> ReadDocument() {
         std::shared_ptr<JSONNode> value;
         for (;;) {
@@ -284,7 +332,7 @@ class Reader {
     }
 
     std::shared_ptr<JSONNode> NewNode(JSONTYPE type) {
-        auto node = JSONNode::New();
+        auto node = JSONNode::New(arena_);
         node->type = type;
         if (!stack_.empty()) node->parent = stack_.back().node;
         return node;
@@ -292,10 +340,10 @@ class Reader {
 
     void SetText(JSONNode& node, std::size_t start) {
         const std::size_t length = out_.size() - start;
-        if (!shared_ || length <= kShortText || out_.size() > UINT32_MAX) {
+        if (!arena_ || out_.size() > UINT32_MAX) {
             node.jsonStr.Assign(out_.data() + start, length);
         } else {
-            node.jsonStr.AssignSlice(shared_, start, length);
+            node.jsonStr.AssignSlice(text_, start, length);
         }
     }
 
@@ -308,7 +356,7 @@ class Reader {
         stack_.pop_back();
         if (node->type == JSONTYPE::DICT) {
             auto first = entries_.begin() + static_cast<std::ptrdiff_t>(scratch);
-            node->dict = JSONNode::NewMap();
+            node->dict = JSONNode::NewMap(arena_);
             if (!node->dict->append_moved(first, entries_.end())) {
                 // The text written so far holds both entries: the whole
                 // document is written again once it is complete.
@@ -317,7 +365,7 @@ class Reader {
             entries_.erase(first, entries_.end());
         } else {
             auto first = items_.begin() + static_cast<std::ptrdiff_t>(scratch);
-            node->list = JSONNode::NewList(std::make_move_iterator(first),
+            node->list = JSONNode::NewList(arena_, std::make_move_iterator(first),
                                            std::make_move_iterator(items_.end()));
             items_.erase(first, items_.end());
         }
@@ -376,8 +424,9 @@ class Reader {
         p_ += word.size();
         auto node = NewNode(type);
         node->boo = boo;
-        node->jsonStr.Assign(word.data(), word.size());
+        const std::size_t start = out_.size();
         out_.Append(word.data(), word.size());
+        SetText(*node, start);
         return node;
     }
 
@@ -514,6 +563,13 @@ class Reader {
                 if (value) value->push_back(static_cast<char>(c));
                 PutChar(c);
                 ++p_;
+            } else if (char32_t unit; const int n = DecodeShort(p_, end_, c, unit)) {
+                // Text in other scripts is runs of these: the common forms
+                // are decoded and escaped here, without the general path.
+                if (value) value->append(p_, static_cast<std::size_t>(n));
+                PutUnit(out_.Room(6), unit);
+                out_.Commit(6);
+                p_ += n;
             } else {
                 const char* seq = p_;
                 const char32_t cp = JSONUtf8::Decode(p_, end_);
@@ -531,7 +587,8 @@ class Reader {
 
     const char* p_;
     const char* end_;
-    JSONSharedText* shared_ = nullptr;  // the document's compact text, once written
+    JSONArena* arena_ = nullptr;
+    const char** text_ = nullptr;  // where the document's compact text will be
     Out out_;
     std::vector<Frame> stack_;
     // Children of the open containers, innermost last.
@@ -543,7 +600,11 @@ class Reader {
 }  // namespace
 
 std::shared_ptr<JSONNode> JSONReader::Read(std::string_view text) {
-    return Reader(text).Run();
+    return Reader(text).Run({});
+}
+
+std::shared_ptr<JSONNode> JSONReader::ReadKeepingText(std::string_view text) {
+    return Reader(text).Run(text);
 }
 
 std::string JSONReader::DecodeString(std::string_view quoted) {

@@ -26,6 +26,8 @@ class JSONReader {
     // The root of the tree (its cached text compact, like every other node's),
     // or nullptr when the text cannot be read.
     static std::shared_ptr<JSONNode> Read(std::string_view text);
+    // The same with `text` itself, as given, as the root's cached text.
+    static std::shared_ptr<JSONNode> ReadKeepingText(std::string_view text);
 
     // The value of a JSON string text (with its quotes) that is known to be
     // well formed, such as a node's compact text.

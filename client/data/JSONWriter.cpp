@@ -224,11 +224,9 @@ std::string JSONWriter::Write(const JSONNode& node) {
     return out;
 }
 
-void JSONWriter::Rewrite(JSONNode& root) {
+void JSONWriter::Rewrite(JSONNode& root, JSONArena* arena) {
     if (!root.IsContainer()) return;
-    // Released when done: the slices hold their own references.
-    const std::unique_ptr<JSONSharedText, void (*)(JSONSharedText*)> shared(
-        JSONSharedText::New(), [](JSONSharedText* t) { t->Release(); });
+    const char** text = arena ? arena->NewTextSlot() : nullptr;
     std::string out;
     struct Open {
         JSONNode* node;
@@ -248,8 +246,8 @@ void JSONWriter::Rewrite(JSONNode& root) {
         if (i == count) {
             out.push_back(n->list ? ']' : '}');
             const std::size_t start = open.back().start;
-            if (out.size() <= UINT32_MAX) {
-                n->jsonStr.AssignSlice(shared.get(), start, out.size() - start);
+            if (text && out.size() <= UINT32_MAX) {
+                n->jsonStr.AssignSlice(text, start, out.size() - start);
             } else {
                 n->jsonStr.Assign(out.substr(start));
             }
@@ -274,8 +272,9 @@ void JSONWriter::Rewrite(JSONNode& root) {
             AppendChild(out, *child);
         }
     }
+    if (!text) return;
     // The slices point into the text from here on.
     auto bytes = std::make_unique_for_overwrite<char[]>(out.size());
     std::memcpy(bytes.get(), out.data(), out.size());
-    shared->Set(std::move(bytes), out.size());
+    *text = arena->Keep(std::move(bytes));
 }

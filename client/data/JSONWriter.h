@@ -8,6 +8,7 @@
 #include "client/data/JSON.h"
 
 struct JSONNode;
+class JSONArena;
 
 // The text rules of JSON values: compact, no whitespace, pure ASCII.
 // Strings escape '"', '\\', \b \f \n \r \t, and every other character
@@ -46,8 +47,9 @@ class JSONWriter {
     // The text of a node from its value: for a container, its first level
     // built from the children's cached texts.
     static std::string Write(const JSONNode& node);
-    // Writes the text of a whole freshly read tree into one shared string in
-    // a single pass and points every container's cached text at its slice
-    // (the root's included). Iterative, so depth is no concern.
-    static void Rewrite(JSONNode& root);
+    // Writes the text of a whole freshly read tree into one string kept by
+    // the tree's arena in a single pass and points every container's cached
+    // text at its slice (the root's included); without an arena each
+    // container gets a string of its own. Iterative, so depth is no concern.
+    static void Rewrite(JSONNode& root, JSONArena* arena);
 };

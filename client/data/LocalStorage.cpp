@@ -115,8 +115,11 @@ void LocalStorage::ClearAllStorage() {
 }
 
 void LocalStorage::WriteCrypto(const std::string& path, std::string_view text) {
-    engine::FileResult result =
-        engine::FileSystem::WriteFileAtomic(path, Scramble(text, scrambleBits));
+    // Documents are saved at the end of every frame that changed them: the
+    // scrambled bytes go into one buffer kept warm for the next save.
+    thread_local std::string scrambled;
+    ScrambleInto(text, scrambleBits, scrambled);
+    engine::FileResult result = engine::FileSystem::WriteFileAtomic(path, scrambled);
     if (!result) throw std::runtime_error("cannot write " + path + ": " + result.error);
 }
 

@@ -29,13 +29,15 @@ class OrderedMap {
     using key_type = std::string;
     using mapped_type = V;
     using value_type = std::pair<std::string, V>;
-    using const_iterator =
-        typename std::vector<value_type, JSONPoolAllocator<value_type>>::const_iterator;
+    using allocator_type = JSONPoolAllocator<value_type>;
+    using const_iterator = typename std::vector<value_type, allocator_type>::const_iterator;
     using iterator = const_iterator;
     using size_type = std::size_t;
     static constexpr size_type npos = static_cast<size_type>(-1);
 
     OrderedMap() = default;
+    // Storage from the given allocator (a document's arena).
+    explicit OrderedMap(const allocator_type& alloc) : entries_(alloc), slots_(alloc) {}
     OrderedMap(std::initializer_list<value_type> init) {
         for (const auto& e : init) insert_or_assign(e.first, e.second);
     }
@@ -192,10 +194,10 @@ class OrderedMap {
         }
     }
 
-    // A power of two at least four times n: probes stay short.
+    // A power of two at least twice n: probes stay short.
     static size_type SlotsFor(size_type n) {
         size_type slots = 16;
-        while (slots < n * 4) slots *= 2;
+        while (slots < n * 2) slots *= 2;
         return slots;
     }
 
@@ -238,7 +240,7 @@ class OrderedMap {
     }
 
     // Small maps are the common case: their storage comes from the block pool.
-    std::vector<value_type, JSONPoolAllocator<value_type>> entries_;
+    std::vector<value_type, allocator_type> entries_;
     std::vector<std::uint32_t, JSONPoolAllocator<std::uint32_t>>
         slots_;  // entry positions; empty while the map is small
 };

@@ -9,3 +9,7 @@
 // high bits, so the file keeps the length of the text.
 std::string Scramble(std::string_view bytes, int bits);
 std::string Unscramble(std::string_view bytes, int bits);
+// The same into out (its old contents replaced, its storage reused), for
+// writers that save often. out must not overlap bytes.
+void ScrambleInto(std::string_view bytes, int bits, std::string& out);
+void UnscrambleInto(std::string_view bytes, int bits, std::string& out);
