@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
-        auto folder = std::filesystem::temp_directory_path() /
-                      ("vorn-scene-fuzz-" + std::to_string(::getpid()));
+        // In memory when the system has it: rewriting a file on disk per
+        // input made the disk, not the parser, the limit.
+        const std::filesystem::path shm = "/dev/shm";
+        auto folder =
+            (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
+            ("vorn-scene-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "scenes");
+        static const std::filesystem::path made = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         engine::Config::Set("assets.dir", folder.string());
         engine::Log::SetEcho(false);
         engine::AddEngineTypes();

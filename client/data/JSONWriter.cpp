@@ -88,6 +88,11 @@ std::size_t JSONWriter::WriteDouble(double value, int digits, char* out) {
         std::memcpy(out, "null", 4);
         return 4;
     }
+    // "-0" would read back as the integer 0, which has no sign.
+    if (value == 0 && std::signbit(value)) {
+        std::memcpy(out, "-0.0", 4);
+        return 4;
+    }
     const auto result =
         std::to_chars(out, out + kMaxNumberText, value, std::chars_format::general, digits);
     char* end = result.ptr;

@@ -64,7 +64,7 @@ TEST(JSONWrite, DoublesUseTheGeneralFormatWith15Digits) {
         {6.02214076e23, "6.02214076E+23"},
         {1.7976931348623157e308, "1.79769313486232E+308"},
         {0.0, "0"},
-        {-0.0, "-0"},
+        {-0.0, "-0.0"},
         {std::numeric_limits<double>::infinity(), "null"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},
     };
@@ -88,6 +88,24 @@ TEST(JSONWrite, WrittenDoublesReadBackAsTheSameValue) {
         EXPECT_EQ(read.type(), JSONTYPE::DOUBLE);
         EXPECT_EQ(read.AsDouble(), JSON(value).AsDouble());
     }
+}
+
+// "-0" would read back as the integer 0: a negative zero keeps its point,
+// alone, in a container and as a float, and survives being written again.
+TEST(JSONWrite, NegativeZeroReadsBackAsANegativeZeroDouble) {
+    const JSON values[] = {JSON(-0.0), JSON(-0.0f)};
+    for (const JSON& value : values) {
+        SCOPED_TRACE(value.ToString());
+        EXPECT_EQ(value.ToString(), "-0.0");
+        const JSON read = JSON::Parse(value.ToString());
+        EXPECT_EQ(read.type(), JSONTYPE::DOUBLE);
+        EXPECT_TRUE(std::signbit(read.AsDouble()));
+        EXPECT_EQ(read.UpdateJson(), "-0.0");
+    }
+    const JSON list = JSON::Parse(JSON::Serialize(std::vector<double>{-0.0, 0.0}));
+    EXPECT_EQ(list.ToString(), "[-0.0,0]");
+    EXPECT_TRUE(std::signbit(list[0].AsDouble()));
+    EXPECT_EQ(list[1].type(), JSONTYPE::LONG);
 }
 
 TEST(JSONWrite, FloatsUseSevenDigitsAndBecomeTheDoubleTheirTextSays) {
