@@ -1,0 +1,17 @@
+#include "server/auth/HashPool.h"
+
+namespace server {
+
+HashPool::HashPool(boost::asio::any_io_executor io, std::size_t threads, std::size_t maxPending)
+    : io_(std::move(io)), pool_(threads), maxPending_(maxPending) {}
+
+HashPool::~HashPool() {
+    Stop();
+}
+
+void HashPool::Stop() {
+    pool_.stop();
+    pool_.join();
+}
+
+}  // namespace server
