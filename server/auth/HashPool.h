@@ -69,6 +69,7 @@ class HashPool {
     // are posted to the I/O executor, which may no longer run them.
     void Stop();
     std::size_t Pending() const { return pending_.load(); }
+    bool Full() const { return Pending() >= maxPending_; }
 
   private:
     boost::asio::any_io_executor io_;

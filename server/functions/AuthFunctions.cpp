@@ -78,21 +78,18 @@ std::string AccountKey(const std::string& email) {
     return parsed ? parsed->key : email;
 }
 
+ApiError Busy() {
+    return ApiError(503, ErrorType::kBusy,
+                    "O servidor está ocupado. Tente novamente em instantes.");
+}
+
 // Hands `work` (a hash) to the pool; `done` gets its result on the I/O
 // thread. A full queue refuses the call instead of making it wait minutes.
 template <typename Work, typename Done>
 void Hash(ServerContext& server, Work work, Done done) {
     if (!server.hashing.Run(std::move(work), std::move(done))) {
         engine::Log::Warning("auth: password hash queue full; call refused");
-        throw ApiError(503, ErrorType::kBusy,
-                       "O servidor está ocupado. Tente novamente em instantes.");
-    }
-}
-
-void RefuseIfHashQueueFull(ServerContext& server) {
-    if (server.hashing.Pending() >= std::size_t(server.settings.hashQueue)) {
-        throw ApiError(503, ErrorType::kBusy,
-                       "O servidor está ocupado. Tente novamente em instantes.");
+        throw Busy();
     }
 }
 
@@ -226,7 +223,7 @@ void ResetPassword(CallContext& call, Complete complete) {
                                   kTooManyWrongCodes);
     const UserRow user = RequireUser(server, email);
     // A code once accepted is spent: make sure its new password can be hashed.
-    RefuseIfHashQueueFull(server);
+    if (server.hashing.Full()) throw Busy();
     switch (server.store.PasswordResets().Consume(user.id, Trim(code), server.NowMs(),
                                                   server.settings.resetCodeTries)) {
         case PasswordResetStore::Outcome::Accepted:
