@@ -41,7 +41,7 @@ struct GameServer::Running {
           hasher(settings.pbkdf2Iterations, std::move(derive)),
           outbox(settings.dataDir / "outbox"),
           hashing(io->get_executor(), std::size_t(settings.hashThreads),
-                  std::size_t(settings.hashQueue)),
+                  std::size_t(settings.hashQueue), std::size_t(settings.hashQueuePerAddress)),
           limits(settings, clock),
           context{settings, store,   clock,   hasher, instructions,
                   outbox,   catalog, hashing, limits, ""},

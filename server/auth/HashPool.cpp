@@ -2,8 +2,12 @@
 
 namespace server {
 
-HashPool::HashPool(boost::asio::any_io_executor io, std::size_t threads, std::size_t maxPending)
-    : io_(std::move(io)), pool_(threads), maxPending_(maxPending) {}
+HashPool::HashPool(boost::asio::any_io_executor io, std::size_t threads, std::size_t maxPending,
+                   std::size_t maxPendingPerKey)
+    : io_(std::move(io)),
+      pool_(threads),
+      maxPending_(maxPending),
+      maxPendingPerKey_(maxPendingPerKey) {}
 
 HashPool::~HashPool() {
     Stop();

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace server {
@@ -17,10 +19,15 @@ namespace server {
 // I/O thread keeps serving while a hash is computed, and hands each result
 // back on the I/O thread, where the store lives. Bounded: when `maxPending`
 // jobs wait already, new work is refused, so that a flood of sign-ins cannot
-// queue minutes of hashing in front of everyone else's.
+// queue minutes of hashing in front of everyone else's; and one key (a
+// client address) may have at most `maxPendingPerKey` of them, so that one
+// client cannot take the whole queue. Run is called on the I/O thread.
 class HashPool {
   public:
-    HashPool(boost::asio::any_io_executor io, std::size_t threads, std::size_t maxPending);
+    enum class Admission { Accepted, QueueFull, KeyFull };
+
+    HashPool(boost::asio::any_io_executor io, std::size_t threads, std::size_t maxPending,
+             std::size_t maxPendingPerKey);
     ~HashPool();  // joins
     HashPool(const HashPool&) = delete;
     HashPool& operator=(const HashPool&) = delete;
@@ -41,16 +48,31 @@ class HashPool {
         std::exception_ptr error_;
     };
 
+    // Whether Run would take a job of `key` now.
+    Admission Admits(const std::string& key) const {
+        const auto it = perKey_.find(key);
+        if (it != perKey_.end() && it->second >= maxPendingPerKey_) return Admission::KeyFull;
+        return Full() ? Admission::QueueFull : Admission::Accepted;
+    }
+
     // Runs `work` on a worker and then `done(Result)` through the I/O
-    // executor. Returns false, running nothing, when the queue is full.
+    // executor. Runs nothing unless Accepted.
     template <typename Work, typename Done>
-    bool Run(Work work, Done done) {
+    Admission Run(const std::string& key, Work work, Done done) {
         using Value = std::invoke_result_t<Work&>;
-        if (pending_.fetch_add(1) >= maxPending_) {
-            pending_.fetch_sub(1);
-            return false;
+        if (const Admission admission = Admits(key); admission != Admission::Accepted) {
+            return admission;
         }
-        boost::asio::post(pool_, [this, work = std::move(work), done = std::move(done)]() mutable {
+        pending_.fetch_add(1);
+        ++perKey_[key];
+        auto finish = [this, key, done = std::move(done)](Result<Value> result) mutable {
+            if (auto it = perKey_.find(key); it != perKey_.end() && --it->second == 0) {
+                perKey_.erase(it);
+            }
+            done(std::move(result));
+        };
+        boost::asio::post(pool_, [this, work = std::move(work),
+                                  done = std::move(finish)]() mutable {
             std::optional<Result<Value>> result;
             try {
                 result.emplace(work());
@@ -62,7 +84,7 @@ class HashPool {
                 done(std::move(result));
             });
         });
-        return true;
+        return Admission::Accepted;
     }
 
     // Waits for the running jobs; queued ones are dropped. Their results
@@ -75,7 +97,9 @@ class HashPool {
     boost::asio::any_io_executor io_;
     boost::asio::thread_pool pool_;
     std::size_t maxPending_;
+    std::size_t maxPendingPerKey_;
     std::atomic<std::size_t> pending_{0};
+    std::unordered_map<std::string, std::size_t> perKey_;  // I/O thread only
 };
 
 }  // namespace server

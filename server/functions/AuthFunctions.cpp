@@ -83,14 +83,26 @@ ApiError Busy() {
                     "O servidor está ocupado. Tente novamente em instantes.");
 }
 
-// Hands `work` (a hash) to the pool; `done` gets its result on the I/O
-// thread. A full queue refuses the call instead of making it wait minutes.
-template <typename Work, typename Done>
-void Hash(ServerContext& server, Work work, Done done) {
-    if (!server.hashing.Run(std::move(work), std::move(done))) {
-        engine::Log::Warning("auth: password hash queue full; call refused");
-        throw Busy();
+void RefuseUnless(HashPool::Admission admission) {
+    switch (admission) {
+        case HashPool::Admission::Accepted:
+            return;
+        case HashPool::Admission::KeyFull:
+            throw ApiError(429, ErrorType::kTooManyAttempts,
+                           "Muitos pedidos ao mesmo tempo. Aguarde a resposta dos anteriores.");
+        case HashPool::Admission::QueueFull:
+            engine::Log::Warning("auth: password hash queue full; call refused");
+            throw Busy();
     }
+}
+
+// Hands `work` (a hash) to the pool; `done` gets its result on the I/O
+// thread. A full queue refuses the call instead of making it wait minutes,
+// and so does one address that already has its share of the queue.
+template <typename Work, typename Done>
+void Hash(CallContext& call, Work work, Done done) {
+    RefuseUnless(call.server.hashing.Run(SignInLimits::AddressKey(call.clientAddress),
+                                         std::move(work), std::move(done)));
 }
 
 void Login(CallContext& call, Complete complete) {
@@ -111,7 +123,7 @@ void Login(CallContext& call, Complete complete) {
     const std::string stored =
         user && user->passwordHash ? *user->passwordHash : server.hasher.Decoy();
     Hash(
-        server,
+        call,
         [&hasher = server.hasher, password, stored] { return hasher.Verify(password, stored); },
         [&call, complete, user, email, deviceId, address](HashPool::Result<bool> result) {
             complete([&]() -> Json {
@@ -161,7 +173,7 @@ void RegisterUser(CallContext& call, Complete complete) {
     const ApiError taken(409, ErrorType::kEmailTaken, "Este e-mail já está cadastrado.");
     if (server.store.Users().FindByEmailKey(email.key)) throw taken;
     Hash(
-        server, [&hasher = server.hasher, password] { return hasher.Hash(password); },
+        call, [&hasher = server.hasher, password] { return hasher.Hash(password); },
         [&call, complete, email, name, taken](HashPool::Result<std::string> hash) {
             complete([&]() -> Json {
                 NewUser user{email.display, email.key, name, hash.Get(), 1};
@@ -223,7 +235,7 @@ void ResetPassword(CallContext& call, Complete complete) {
                                   kTooManyWrongCodes);
     const UserRow user = RequireUser(server, email);
     // A code once accepted is spent: make sure its new password can be hashed.
-    if (server.hashing.Full()) throw Busy();
+    RefuseUnless(server.hashing.Admits(address));
     switch (server.store.PasswordResets().Consume(user.id, Trim(code), server.NowMs(),
                                                   server.settings.resetCodeTries)) {
         case PasswordResetStore::Outcome::Accepted:
@@ -240,7 +252,7 @@ void ResetPassword(CallContext& call, Complete complete) {
                            "Código de recuperação inválido ou expirado. Peça um novo código.");
     }
     Hash(
-        server, [&hasher = server.hasher, password] { return hasher.Hash(password); },
+        call, [&hasher = server.hasher, password] { return hasher.Hash(password); },
         [&call, complete, userId = user.id](HashPool::Result<std::string> hash) {
             complete([&]() -> Json {
                 const std::string newHash = hash.Get();
@@ -277,7 +289,7 @@ void ChangePassword(CallContext& call, Complete complete) {
     const std::string stored = user->passwordHash ? *user->passwordHash : server.hasher.Decoy();
     const bool newIsFine = !NewPasswordProblem(newPassword);
     Hash(
-        server,
+        call,
         [&hasher = server.hasher, oldPassword, newPassword, stored, newIsFine] {
             Outcome outcome;
             outcome.matches = hasher.Verify(oldPassword, stored);

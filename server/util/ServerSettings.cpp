@@ -43,6 +43,7 @@ constexpr Option kOptions[] = {
      "wrong reset codes per address in the window, default 20"},
     {"hash-threads", true, "password hashing threads, default 2"},
     {"hash-queue", true, "password hashes that may wait before sign-ins get BUSY, default 64"},
+    {"hash-queue-per-address", true, "password hashes one address may have waiting, default 4"},
 };
 
 std::string EnvName(const char* flag) {
@@ -143,6 +144,7 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"reset-code-tries-per-address", &ServerSettings::resetCodeTriesPerAddress, 1, 100000},
         {"hash-threads", &ServerSettings::hashThreads, 1, 64},
         {"hash-queue", &ServerSettings::hashQueue, 1, 100000},
+        {"hash-queue-per-address", &ServerSettings::hashQueuePerAddress, 1, 100000},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {

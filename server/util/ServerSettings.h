@@ -49,10 +49,12 @@ struct ServerSettings {
     // expires; and per address in resetWindowMinutes.
     int resetCodeTries = 5;
     int resetCodeTriesPerAddress = 20;
-    // Password hashing off the I/O thread: worker threads, and how many
-    // hashes may wait before sign-ins are answered BUSY.
+    // Password hashing off the I/O thread: worker threads, how many hashes
+    // may wait before sign-ins are answered BUSY, and how many of them one
+    // client address may have.
     int hashThreads = 2;
     int hashQueue = 64;
+    int hashQueuePerAddress = 4;
 
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content

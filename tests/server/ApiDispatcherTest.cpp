@@ -52,7 +52,7 @@ class ApiDispatcherTest : public ::testing::Test {
     server::MailOutbox outbox{folder.Path() / "outbox"};
     server::Catalog catalog;
     boost::asio::io_context io;
-    server::HashPool hashing{io.get_executor(), 1, 4};
+    server::HashPool hashing{io.get_executor(), 1, 4, 4};
     server::SignInLimits limits{settings, clock};
     server::ServerContext context{settings, store,   clock,   hasher, instructions,
                                   outbox,   catalog, hashing, limits, ""};

@@ -61,6 +61,7 @@ class SignInFloodTest : public ServerFixture {
         };
         settings.hashThreads = 2;
         settings.hashQueue = 5;
+        settings.hashQueuePerAddress = 10;  // every test client has the same address
         ServerFixture::SetUp();
         ASSERT_EQ(Call("register", {{"email", "ana@example.com"},
                                     {"name", "Ana"},
@@ -120,6 +121,28 @@ TEST_F(SignInFloodTest, OtherRequestsAreAnsweredWhileHashesArePending) {
     // delay after five failures has passed.
     AdvanceClock(settings.signInDelayMs);
     EXPECT_EQ(Login("ana@example.com", "segredo1").status, 200);
+}
+
+TEST_F(SignInFloodTest, OneAddressGetsOnlyItsShareOfTheHashQueue) {
+    settings.hashQueuePerAddress = 2;
+    Restart();
+    gate_->Close();
+    LoginInBackground("ana@example.com", "errada1");
+    LoginInBackground("ana@example.com", "errada2");
+    gate_->AwaitWaiting(2);
+    auto third = Login("ana@example.com", "segredo1");
+    EXPECT_EQ(third.status, 429);
+    EXPECT_EQ(third.body["type"], "TOOMANYATTEMPTS");
+    // Registration hashes too, and shares the address's slots.
+    auto registration = Call("register", {{"email", "bia@example.com"},
+                                          {"name", "Bia"},
+                                          {"password", "segredo1"},
+                                          {"agree_terms_conditions", 1}});
+    EXPECT_EQ(registration.body["type"], "TOOMANYATTEMPTS");
+    gate_->Open();
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+    EXPECT_EQ(Login("ana@example.com", "segredo1").status, 200) << "slots freed by the answers";
 }
 
 TEST_F(SignInFloodTest, AnUnknownAddressCostsTheSameHashAsAWrongPassword) {
