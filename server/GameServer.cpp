@@ -33,21 +33,30 @@ namespace server {
 namespace asio = boost::asio;
 
 struct GameServer::Running {
-    Running(const ServerSettings& settings, const Clock& clock)
-        : store(settings.dataDir, clock.NowMs()),
+    Running(const ServerSettings& settings, const Clock& clock,
+            PasswordHasher::KeyDerivation derive)
+        : io(std::make_unique<asio::io_context>(1)),
+          store(settings.dataDir, clock.NowMs()),
           catalog(Catalog::Load(settings.seedDir / "catalog")),
-          hasher(settings.pbkdf2Iterations),
+          hasher(settings.pbkdf2Iterations, std::move(derive)),
           outbox(settings.dataDir / "outbox"),
-          context{settings, store, clock, hasher, instructions, outbox, catalog, ""},
+          hashing(io->get_executor(), std::size_t(settings.hashThreads),
+                  std::size_t(settings.hashQueue), std::size_t(settings.hashQueuePerAddress)),
+          limits(settings, clock),
+          context{settings, store,   clock,   hasher, instructions,
+                  outbox,   catalog, hashing, limits, ""},
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
     }
 
+    std::unique_ptr<asio::io_context> io;
     Store store;
     Catalog catalog;
     PasswordHasher hasher;
     InstructionQueue instructions;
     MailOutbox outbox;
+    HashPool hashing;
+    SignInLimits limits;
     ServerContext context;
     FunctionTable functions;
     ApiDispatcher dispatcher;
@@ -62,7 +71,6 @@ struct GameServer::Running {
     std::unique_ptr<TermsRoute> terms;
     std::unique_ptr<TestHooksRoute> testHooks;
 
-    std::unique_ptr<asio::io_context> io;
     std::shared_ptr<HttpListener> listener;
     std::thread thread;
     std::string publicUrl;
@@ -113,8 +121,8 @@ void PrepareFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-GameServer::GameServer(ServerSettings settings, Clock clock)
-    : settings_(std::move(settings)), clock_(std::move(clock)) {}
+GameServer::GameServer(ServerSettings settings, Clock clock, PasswordHasher::KeyDerivation derive)
+    : settings_(std::move(settings)), clock_(std::move(clock)), derive_(std::move(derive)) {}
 
 GameServer::~GameServer() {
     Stop();
@@ -125,10 +133,9 @@ uint16_t GameServer::Start() {
     PrepareFolder(settings_.dataDir);
     std::filesystem::create_directories(settings_.ContentDir());
 
-    auto r = std::make_unique<Running>(settings_, clock_);
+    auto r = std::make_unique<Running>(settings_, clock_, derive_);
     SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
-    r->io = std::make_unique<asio::io_context>(1);
     r->listener = std::make_shared<HttpListener>(
         *r->io, ResolveEndpoint(settings_.host, settings_.port), r->router, r->upgrade);
     const std::string bound =
@@ -147,7 +154,9 @@ uint16_t GameServer::Start() {
     r->terms = std::make_unique<TermsRoute>(settings_.seedDir / "terms" / "privacidade.html");
 
     Running& run = *r;
-    run.router.Add("POST", "/app", [&run](const HttpRequest& q) { return run.app->Handle(q); });
+    run.router.AddAsync("POST", "/app", [&run](const HttpRequest& q, Router::Respond respond) {
+        run.app->Handle(q, respond);
+    });
     run.router.Add("POST", "/getQuestions",
                    [&run](const HttpRequest& q) { return run.questions->Handle(q); });
     run.router.Add("POST", "/sendLogs",
@@ -197,6 +206,8 @@ void GameServer::Stop() {
         r.io->stop();
     });
     if (r.thread.joinable()) r.thread.join();
+    // Hashes still running finish; their answers go to a stopped I/O context.
+    r.hashing.Stop();
     // Open sessions die with the io_context, before the routes they use.
     r.listener.reset();
     r.io.reset();

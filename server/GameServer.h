@@ -6,6 +6,7 @@
 
 #include "server/api/Json.h"
 #include "server/util/Clock.h"
+#include "server/util/PasswordHasher.h"
 #include "server/util/ServerSettings.h"
 
 namespace server {
@@ -15,7 +16,9 @@ namespace server {
 // tests start it in-process on port 0.
 class GameServer {
   public:
-    explicit GameServer(ServerSettings settings, Clock clock = Clock());
+    // `derive` replaces PBKDF2 in tests (e.g. one that waits for the test).
+    explicit GameServer(ServerSettings settings, Clock clock = Clock(),
+                        PasswordHasher::KeyDerivation derive = {});
     ~GameServer();  // stops
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -48,6 +51,7 @@ class GameServer {
 
     ServerSettings settings_;
     Clock clock_;
+    PasswordHasher::KeyDerivation derive_;
     std::unique_ptr<Running> running_;
 };
 

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "server/api/InstructionQueue.h"
+#include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
 #include "server/functions/MailOutbox.h"
+#include "server/limits/SignInLimits.h"
 #include "server/store/Store.h"
 #include "server/util/Clock.h"
 #include "server/util/PasswordHasher.h"
@@ -13,15 +15,18 @@
 namespace server {
 
 // What every handler may reach. Lives as long as the running server; used
-// only on its I/O thread, except the instruction queue.
+// only on its I/O thread, except the instruction queue and the hasher (which
+// the hash pool's threads run).
 struct ServerContext {
     const ServerSettings& settings;
     Store& store;
     const Clock& clock;
-    const PasswordHasher& hasher;
+    const PasswordHasher& hasher;  // slow: call it through `hashing` only
     InstructionQueue& instructions;
     MailOutbox& outbox;
     const Catalog& catalog;
+    HashPool& hashing;
+    SignInLimits& limits;
     std::string publicUrl;  // what the redirect file announces; set once bound
 
     int64_t NowMs() const { return clock.NowMs(); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,7 @@ struct ApiCall {
     std::string version;   // "_version"
     std::string deviceId;  // "_deviceid"
     std::string requestId;
+    std::string clientAddress;  // the peer's IP address
 };
 
 struct ApiReply {
@@ -28,13 +32,23 @@ struct ApiReply {
 // pending server instructions in front of the payload.
 class ApiDispatcher {
   public:
+    using Reply = std::function<void(ApiReply)>;
+
     ApiDispatcher(ServerContext& server, const FunctionTable& functions)
         : server_(server), functions_(functions) {}
 
+    // `reply` runs once, on the I/O thread: before this returns for most
+    // functions, later for those that wait for a password hash. The body is
+    // read before this returns.
+    void Handle(const ApiCall& call, Reply reply);
+    // For functions that answer at once; throws std::logic_error otherwise.
     ApiReply Handle(const ApiCall& call);
 
   private:
-    ApiReply Run(const ApiCall& call, std::optional<int64_t>& replyUser, std::string& function);
+    struct Pending;
+
+    void Start(const ApiCall& call, const std::shared_ptr<Pending>& pending);
+    void Finish(Pending& pending, const FunctionTable::Finish& finish);
 
     ServerContext& server_;
     const FunctionTable& functions_;

@@ -21,6 +21,7 @@ struct CallContext {
     std::string appVersion;    // the "_version" header
     std::string deviceId;      // the "_deviceid" header, "" when absent
     std::string requestId;
+    std::string clientAddress;  // the peer's IP address, for the limits on guessing
     // Set by sign-in functions to the user they signed in, so instructions
     // queued for that user ride on this response.
     std::optional<int64_t> signedInUserId;

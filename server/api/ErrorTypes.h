@@ -24,5 +24,7 @@ inline constexpr const char* kUnknownEmail = "UNKNOWNEMAIL";    // 404
 inline constexpr const char* kWrongPassword = "WRONGPASSWORD";  // 401
 inline constexpr const char* kNoPassword = "NOPASSWORD";        // 400 social sign-in account
 inline constexpr const char* kInvalidCode = "INVALIDCODE";      // 400 reset code wrong or expired
+inline constexpr const char* kTooManyAttempts = "TOOMANYATTEMPTS";  // 429 wait before trying again
+inline constexpr const char* kBusy = "BUSY";  // 503 too many sign-ins waiting for a hash
 
 }  // namespace server::ErrorType

@@ -5,6 +5,12 @@
 namespace server {
 
 void FunctionTable::Add(const std::string& name, Access access, Handler handler) {
+    AddAsync(name, access, [handler = std::move(handler)](CallContext& call, Complete complete) {
+        complete([&] { return handler(call); });
+    });
+}
+
+void FunctionTable::AddAsync(const std::string& name, Access access, AsyncHandler handler) {
     if (!entries_.emplace(name, Entry{access, std::move(handler)}).second) {
         throw std::logic_error("function registered twice: " + name);
     }

@@ -20,14 +20,22 @@ class FunctionTable {
     };
     // Returns the payload; refuses by throwing ApiError.
     using Handler = std::function<Json(CallContext&)>;
+    // The end of a call that answers later (after a password hash): runs on
+    // the I/O thread and returns the payload or throws, as a Handler does.
+    using Finish = std::function<Json()>;
+    using Complete = std::function<void(Finish)>;
+    // Calls `complete` once, now or later on the I/O thread; the CallContext
+    // lives until then. What it throws before that is its answer.
+    using AsyncHandler = std::function<void(CallContext&, Complete complete)>;
 
     struct Entry {
         Access access;
-        Handler handler;
+        AsyncHandler handler;
     };
 
     // Throws std::logic_error for a name registered twice.
     void Add(const std::string& name, Access access, Handler handler);
+    void AddAsync(const std::string& name, Access access, AsyncHandler handler);
     const Entry* Find(std::string_view name) const;
     std::size_t Size() const { return entries_.size(); }
 

@@ -1,9 +1,12 @@
 #include "server/functions/AuthFunctions.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/functions/EmailAddress.h"
+#include "server/functions/PersonName.h"
 #include "server/functions/UserRecord.h"
 #include "server/store/StoreError.h"
 
@@ -11,7 +14,14 @@ namespace server {
 
 namespace {
 
+using Complete = FunctionTable::Complete;
+
 constexpr std::size_t kMaxDeviceIdBytes = 200;
+constexpr std::size_t kMaxPasswordBytes = 4 * AuthFunctions::kMaxPasswordLength;
+
+const char* const kTooManySignIns = "Muitas tentativas de entrar com senha errada.";
+const char* const kTooManyCodeRequests = "Muitos pedidos de código de recuperação.";
+const char* const kTooManyWrongCodes = "Muitas tentativas com código de recuperação errado.";
 
 // Characters, not bytes: "ção" is three.
 std::size_t CountCharacters(const std::string& text) {
@@ -33,59 +43,127 @@ EmailAddress RequireEmail(const FieldReader& fields, const char* name) {
     return *email;
 }
 
+ApiError UnknownEmail() {
+    return ApiError(404, ErrorType::kUnknownEmail, "E-mail não cadastrado.");
+}
+
 UserRow RequireUser(ServerContext& server, const EmailAddress& email) {
     auto user = server.store.Users().FindByEmailKey(email.key);
-    if (!user) throw ApiError(404, ErrorType::kUnknownEmail, "E-mail não cadastrado.");
+    if (!user) throw UnknownEmail();
     return *user;
 }
 
-void CheckNewPassword(const std::string& password) {
+std::optional<ApiError> NewPasswordProblem(const std::string& password) {
     const std::size_t length = CountCharacters(password);
     if (length < AuthFunctions::kMinPasswordLength) {
-        throw ApiError(400, ErrorType::kShortPassword,
-                       "A senha deve ter pelo menos " +
-                           std::to_string(AuthFunctions::kMinPasswordLength) + " caracteres.");
+        return ApiError(400, ErrorType::kShortPassword,
+                        "A senha deve ter pelo menos " +
+                            std::to_string(AuthFunctions::kMinPasswordLength) + " caracteres.");
     }
     if (length > AuthFunctions::kMaxPasswordLength) {
-        throw ApiError(400, ErrorType::kLongPassword,
-                       "A senha deve ter no máximo " +
-                           std::to_string(AuthFunctions::kMaxPasswordLength) + " caracteres.");
+        return ApiError(400, ErrorType::kLongPassword,
+                        "A senha deve ter no máximo " +
+                            std::to_string(AuthFunctions::kMaxPasswordLength) + " caracteres.");
+    }
+    return std::nullopt;
+}
+
+void CheckNewPassword(const std::string& password) {
+    if (auto problem = NewPasswordProblem(password)) throw *problem;
+}
+
+// The key of an account in the limits: its case-folded e-mail.
+std::string AccountKey(const std::string& email) {
+    const auto parsed = EmailAddress::Parse(email);
+    return parsed ? parsed->key : email;
+}
+
+ApiError Busy() {
+    return ApiError(503, ErrorType::kBusy,
+                    "O servidor está ocupado. Tente novamente em instantes.");
+}
+
+void RefuseUnless(HashPool::Admission admission) {
+    switch (admission) {
+        case HashPool::Admission::Accepted:
+            return;
+        case HashPool::Admission::KeyFull:
+            throw ApiError(429, ErrorType::kTooManyAttempts,
+                           "Muitos pedidos ao mesmo tempo. Aguarde a resposta dos anteriores.");
+        case HashPool::Admission::QueueFull:
+            engine::Log::Warning("auth: password hash queue full; call refused");
+            throw Busy();
     }
 }
 
-Json Login(CallContext& call) {
+// Hands `work` (a hash) to the pool; `done` gets its result on the I/O
+// thread. A full queue refuses the call instead of making it wait minutes,
+// and so does one address that already has its share of the queue.
+template <typename Work, typename Done>
+void Hash(CallContext& call, Work work, Done done) {
+    RefuseUnless(call.server.hashing.Run(SignInLimits::AddressKey(call.clientAddress),
+                                         std::move(work), std::move(done)));
+}
+
+void Login(CallContext& call, Complete complete) {
+    ServerContext& server = call.server;
     const FieldReader fields = call.Fields();
     const EmailAddress email = RequireEmail(fields, "login");
-    const std::string password = fields.String("password", 4 * AuthFunctions::kMaxPasswordLength);
+    const std::string password = fields.String("password", kMaxPasswordBytes);
     const std::string deviceId = fields.OptionalString("deviceId", "", kMaxDeviceIdBytes);
+    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    SignInLimits& limits = server.limits;
+    SignInLimits::RefuseIfWaiting(std::max(limits.failedSignInsByAccount.WaitMs(email.key),
+                                           limits.failedSignInsByAddress.WaitMs(address)),
+                                  kTooManySignIns);
 
-    const UserRow user = RequireUser(call.server, email);
-    if (!user.passwordHash) {
-        throw ApiError(400, ErrorType::kNoPassword,
-                       "Esta conta entra com Google, Facebook ou Apple. Use o mesmo botão ou "
-                       "recupere a senha.");
-    }
-    if (!PasswordHasher::Verify(password, *user.passwordHash)) {
-        throw ApiError(401, ErrorType::kWrongPassword, "Senha incorreta.");
-    }
-    const std::string token =
-        call.server.store.Sessions().Create(user.id, deviceId, call.server.NowMs());
-    call.signedInUserId = user.id;
-    return Json{
-        {"id", user.id}, {"token", token}, {"user", UserRecord::Build(call.server.store, user)}};
+    const std::optional<UserRow> user = server.store.Users().FindByEmailKey(email.key);
+    // An unknown address and an account without a password cost the same
+    // hash as a wrong password, so the time of the answer tells nothing.
+    const std::string stored =
+        user && user->passwordHash ? *user->passwordHash : server.hasher.Decoy();
+    Hash(
+        call,
+        [&hasher = server.hasher, password, stored] { return hasher.Verify(password, stored); },
+        [&call, complete, user, email, deviceId, address](HashPool::Result<bool> result) {
+            complete([&]() -> Json {
+                const bool matches = result.Get();
+                if (!user) {
+                    call.server.limits.failedSignInsByAddress.Record(address);
+                    call.server.limits.failedSignInsByAccount.Record(email.key);
+                    throw UnknownEmail();
+                }
+                if (!user->passwordHash) {
+                    throw ApiError(400, ErrorType::kNoPassword,
+                                   "Esta conta entra com Google, Facebook ou Apple. Use o mesmo "
+                                   "botão ou recupere a senha.");
+                }
+                // The password may have changed while the hash ran.
+                const auto current = call.server.store.Users().FindById(user->id);
+                if (!matches || !current || current->passwordHash != user->passwordHash) {
+                    call.server.limits.failedSignInsByAddress.Record(address);
+                    call.server.limits.failedSignInsByAccount.Record(email.key);
+                    throw ApiError(401, ErrorType::kWrongPassword, "Senha incorreta.");
+                }
+                call.server.limits.failedSignInsByAccount.Forget(email.key);
+                const std::string token =
+                    call.server.store.Sessions().Create(current->id, deviceId, call.server.NowMs());
+                call.signedInUserId = current->id;
+                return Json{{"id", current->id},
+                            {"token", token},
+                            {"user", UserRecord::Build(call.server.store, *current)}};
+            });
+        });
 }
 
-Json RegisterUser(CallContext& call) {
+void RegisterUser(CallContext& call, Complete complete) {
+    ServerContext& server = call.server;
     const FieldReader fields = call.Fields();
     const EmailAddress email = RequireEmail(fields, "email");
-    const std::string name = Trim(fields.String("name", 1024));
-    if (name.empty() || CountCharacters(name) > AuthFunctions::kMaxNameLength) {
-        throw ApiError(400, ErrorType::kInvalidName,
-                       "Informe o seu nome (até " + std::to_string(AuthFunctions::kMaxNameLength) +
-                           " caracteres).");
-    }
-    const std::string password = fields.String("password", 4 * AuthFunctions::kMaxPasswordLength);
+    const std::string name = PersonName::Require(fields.String("name", 1024));
+    const std::string password = fields.String("password", kMaxPasswordBytes);
     CheckNewPassword(password);
+    fields.OptionalString("deviceId", "", kMaxDeviceIdBytes);  // checked as the sign-in does
     if (fields.OptionalInt("agree_terms_conditions").value_or(0) != 1) {
         throw ApiError(400, ErrorType::kTerms,
                        "É necessário aceitar a política de privacidade e termos de uso para "
@@ -93,31 +171,50 @@ Json RegisterUser(CallContext& call) {
     }
 
     const ApiError taken(409, ErrorType::kEmailTaken, "Este e-mail já está cadastrado.");
-    if (call.server.store.Users().FindByEmailKey(email.key)) throw taken;
-    NewUser user{email.display, email.key, name, call.server.hasher.Hash(password), 1};
-    int64_t id = 0;
-    try {
-        id = call.server.store.Users().Create(user, call.server.NowMs());
-    } catch (const StoreConstraintError&) {
-        throw taken;  // lost a race with another registration of the same address
-    }
-    engine::Log::Info("register: new user " + std::to_string(id));
-    return Json{{"id", id}};
+    if (server.store.Users().FindByEmailKey(email.key)) throw taken;
+    Hash(
+        call, [&hasher = server.hasher, password] { return hasher.Hash(password); },
+        [&call, complete, email, name, taken](HashPool::Result<std::string> hash) {
+            complete([&]() -> Json {
+                NewUser user{email.display, email.key, name, hash.Get(), 1};
+                int64_t id = 0;
+                try {
+                    id = call.server.store.Users().Create(user, call.server.NowMs());
+                } catch (const StoreConstraintError&) {
+                    throw taken;  // lost a race with another registration of the same address
+                }
+                engine::Log::Info("register: new user " + std::to_string(id));
+                return Json{{"id", id}};
+            });
+        });
 }
 
 Json RecoverPassword(CallContext& call) {
     ServerContext& server = call.server;
     const EmailAddress email = RequireEmail(call.Fields(), "login");
+    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    SignInLimits& limits = server.limits;
+    SignInLimits::RefuseIfWaiting(limits.resetRequestsByAddress.WaitMs(address),
+                                  kTooManyCodeRequests);
+    limits.resetRequestsByAddress.Record(address);  // unknown addresses count too
     const UserRow user = RequireUser(server, email);
+    SignInLimits::RefuseIfWaiting(limits.resetRequestsByAccount.WaitMs(email.key),
+                                  kTooManyCodeRequests);
+
     const int64_t lifetimeMs = int64_t(server.settings.resetCodeMinutes) * 60 * 1000;
-    const std::string code =
-        server.store.PasswordResets().Issue(user.id, server.NowMs(), lifetimeMs);
+    const auto code = server.store.PasswordResets().Issue(user.id, server.NowMs(), lifetimeMs,
+                                                          server.settings.resetCodeTries);
+    if (!code) {
+        throw ApiError(429, ErrorType::kTooManyAttempts,
+                       std::string(kTooManyWrongCodes) + " Tente novamente mais tarde.");
+    }
+    limits.resetRequestsByAccount.Record(email.key);
     const auto file = server.outbox.Send(
         user.email, "Vorn: recuperação de senha",
         "Olá, " + user.name +
             "!\n\nRecebemos um pedido para trocar a senha da sua conta Vorn.\n"
             "Seu código de recuperação é: " +
-            code + "\nEle vale por " + std::to_string(server.settings.resetCodeMinutes) +
+            *code + "\nEle vale por " + std::to_string(server.settings.resetCodeMinutes) +
             " minutos e só pode ser usado uma vez.\n\n"
             "Se você não fez este pedido, ignore esta mensagem.",
         server.NowMs());
@@ -126,60 +223,111 @@ Json RecoverPassword(CallContext& call) {
     return Json{{"sent", true}};
 }
 
-Json ResetPassword(CallContext& call) {
+void ResetPassword(CallContext& call, Complete complete) {
     ServerContext& server = call.server;
     const FieldReader fields = call.Fields();
     const EmailAddress email = RequireEmail(fields, "login");
     const std::string code = fields.String("code", 32);
-    const std::string password = fields.String("password", 4 * AuthFunctions::kMaxPasswordLength);
+    const std::string password = fields.String("password", kMaxPasswordBytes);
     CheckNewPassword(password);
+    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    SignInLimits::RefuseIfWaiting(server.limits.wrongCodesByAddress.WaitMs(address),
+                                  kTooManyWrongCodes);
     const UserRow user = RequireUser(server, email);
-    if (server.store.PasswordResets().Consume(user.id, Trim(code), server.NowMs()) !=
-        PasswordResetStore::Outcome::Accepted) {
-        throw ApiError(400, ErrorType::kInvalidCode,
-                       "Código de recuperação inválido ou expirado. Peça um novo código.");
+    // A code once accepted is spent: make sure its new password can be hashed.
+    RefuseUnless(server.hashing.Admits(address));
+    switch (server.store.PasswordResets().Consume(user.id, Trim(code), server.NowMs(),
+                                                  server.settings.resetCodeTries)) {
+        case PasswordResetStore::Outcome::Accepted:
+            break;
+        case PasswordResetStore::Outcome::Locked:
+            throw ApiError(429, ErrorType::kTooManyAttempts,
+                           std::string(kTooManyWrongCodes) + " Tente novamente mais tarde.");
+        case PasswordResetStore::Outcome::Wrong:
+            server.limits.wrongCodesByAddress.Record(address);
+            [[fallthrough]];
+        case PasswordResetStore::Outcome::Expired:
+        case PasswordResetStore::Outcome::None:
+            throw ApiError(400, ErrorType::kInvalidCode,
+                           "Código de recuperação inválido ou expirado. Peça um novo código.");
     }
-    server.store.Db().Transaction([&] {
-        server.store.Users().SetPasswordHash(user.id, server.hasher.Hash(password), server.NowMs());
-        // Whoever knew the old password loses the sessions it opened.
-        server.store.Sessions().RevokeAllForUser(user.id);
-    });
-    engine::Log::Info("resetPassword: password changed for user " + std::to_string(user.id));
-    return Json{{"success", true}};
+    Hash(
+        call, [&hasher = server.hasher, password] { return hasher.Hash(password); },
+        [&call, complete, userId = user.id](HashPool::Result<std::string> hash) {
+            complete([&]() -> Json {
+                const std::string newHash = hash.Get();
+                call.server.store.Db().Transaction([&] {
+                    call.server.store.Users().SetPasswordHash(userId, newHash, call.server.NowMs());
+                    // Whoever knew the old password loses the sessions it opened.
+                    call.server.store.Sessions().RevokeAllForUser(userId);
+                });
+                engine::Log::Info("resetPassword: password changed for user " +
+                                  std::to_string(userId));
+                return Json{{"success", true}};
+            });
+        });
 }
 
-Json ChangePassword(CallContext& call) {
+void ChangePassword(CallContext& call, Complete complete) {
     ServerContext& server = call.server;
     const FieldReader fields = call.Fields();
-    const std::string oldPassword =
-        fields.String("oldPassword", 4 * AuthFunctions::kMaxPasswordLength);
-    const std::string newPassword =
-        fields.String("newPassword", 4 * AuthFunctions::kMaxPasswordLength);
+    const std::string oldPassword = fields.String("oldPassword", kMaxPasswordBytes);
+    const std::string newPassword = fields.String("newPassword", kMaxPasswordBytes);
     const auto user = server.store.Users().FindById(call.UserId());
     if (!user) throw ApiError(401, ErrorType::kAuth, "Conta não encontrada. Entre novamente.");
-    if (!user->passwordHash || !PasswordHasher::Verify(oldPassword, *user->passwordHash)) {
-        throw ApiError(401, ErrorType::kWrongPassword, "Senha atual incorreta.");
-    }
-    CheckNewPassword(newPassword);
-    server.store.Db().Transaction([&] {
-        server.store.Users().SetPasswordHash(user->id, server.hasher.Hash(newPassword),
-                                             server.NowMs());
-        // Other devices signed in with the old password must sign in again.
-        server.store.Sessions().RevokeOthers(user->id, call.sessionToken);
-    });
-    engine::Log::Info("changePassword: password changed for user " + std::to_string(user->id));
-    return Json{{"success", true}};
+    const std::string account = AccountKey(user->email);
+    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    SignInLimits& limits = server.limits;
+    SignInLimits::RefuseIfWaiting(std::max(limits.failedSignInsByAccount.WaitMs(account),
+                                           limits.failedSignInsByAddress.WaitMs(address)),
+                                  kTooManySignIns);
+
+    struct Outcome {
+        bool matches = false;
+        std::string newHash;  // made only when the old password matches and the new one is fine
+    };
+    const std::string stored = user->passwordHash ? *user->passwordHash : server.hasher.Decoy();
+    const bool newIsFine = !NewPasswordProblem(newPassword);
+    Hash(
+        call,
+        [&hasher = server.hasher, oldPassword, newPassword, stored, newIsFine] {
+            Outcome outcome;
+            outcome.matches = hasher.Verify(oldPassword, stored);
+            if (outcome.matches && newIsFine) outcome.newHash = hasher.Hash(newPassword);
+            return outcome;
+        },
+        [&call, complete, user, account, address, newPassword](HashPool::Result<Outcome> result) {
+            complete([&]() -> Json {
+                const Outcome outcome = result.Get();
+                if (!user->passwordHash || !outcome.matches) {
+                    call.server.limits.failedSignInsByAddress.Record(address);
+                    call.server.limits.failedSignInsByAccount.Record(account);
+                    throw ApiError(401, ErrorType::kWrongPassword, "Senha atual incorreta.");
+                }
+                call.server.limits.failedSignInsByAccount.Forget(account);
+                CheckNewPassword(newPassword);
+                call.server.store.Db().Transaction([&] {
+                    call.server.store.Users().SetPasswordHash(user->id, outcome.newHash,
+                                                              call.server.NowMs());
+                    // Other devices signed in with the old password must sign in again.
+                    call.server.store.Sessions().RevokeOthers(user->id, call.sessionToken);
+                });
+                engine::Log::Info("changePassword: password changed for user " +
+                                  std::to_string(user->id));
+                return Json{{"success", true}};
+            });
+        });
 }
 
 }  // namespace
 
 void AuthFunctions::Register(FunctionTable& table) {
     using Access = FunctionTable::Access;
-    table.Add("login", Access::Public, Login);
-    table.Add("register", Access::Public, RegisterUser);
+    table.AddAsync("login", Access::Public, Login);
+    table.AddAsync("register", Access::Public, RegisterUser);
     table.Add("recoverPassword", Access::Public, RecoverPassword);
-    table.Add("resetPassword", Access::Public, ResetPassword);
-    table.Add("changePassword", Access::User, ChangePassword);
+    table.AddAsync("resetPassword", Access::Public, ResetPassword);
+    table.AddAsync("changePassword", Access::User, ChangePassword);
 }
 
 }  // namespace server

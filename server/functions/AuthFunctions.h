@@ -11,7 +11,6 @@ class AuthFunctions {
   public:
     static constexpr std::size_t kMinPasswordLength = 6;    // characters
     static constexpr std::size_t kMaxPasswordLength = 128;  // characters
-    static constexpr std::size_t kMaxNameLength = 60;       // characters
 
     static void Register(FunctionTable& table);
 };

@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
+#include "server/functions/PersonName.h"
 #include "server/functions/UserRecord.h"
 
 namespace server {
@@ -23,6 +24,11 @@ void Switch(const FieldReader& fields, const char* name, UserUpdate& update) {
     update.*Member = *value;
 }
 
+// The name, checked as at registration.
+void Name(const FieldReader& fields, const char* name, UserUpdate& update) {
+    if (fields.Has(name)) update.name = PersonName::Require(fields.String(name, 1024));
+}
+
 // The fields "updateUser" takes, each with its reader. A new profile field
 // adds a member to UserUpdate, its column to UserStore::Update and a line here.
 struct Field {
@@ -32,6 +38,7 @@ struct Field {
 constexpr Field kFields[] = {
     {"agree_terms_conditions", Switch<&UserUpdate::agreeTermsConditions>},
     {"allow_push", Switch<&UserUpdate::allowPush>},
+    {"name", Name},
 };
 
 Json UpdateUser(CallContext& call) {

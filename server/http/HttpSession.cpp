@@ -88,8 +88,15 @@ void HttpSession::OnRead(beast::error_code ec) {
     }
 
     HttpRequest request = ToRequest(message);
+    beast::error_code peerEc;
+    const auto peer = stream_.socket().remote_endpoint(peerEc);
+    if (!peerEc) request.remoteAddress = peer.address().to_string();
     const bool keepAlive = message.keep_alive();
-    Send(router_.Handle(request), keepAlive);
+    // The reply may come later (a password hash runs off this thread); the
+    // next request is read only once it is written.
+    router_.Handle(request, [self = shared_from_this(), keepAlive](HttpReply reply) {
+        self->Send(std::move(reply), keepAlive);
+    });
 }
 
 void HttpSession::Send(HttpReply reply, bool keepAlive) {

@@ -7,15 +7,25 @@
 
 namespace server {
 
+Router::AsyncHandler Router::Answering(Handler handler) {
+    return [handler = std::move(handler)](const HttpRequest& request, Respond respond) {
+        respond(handler(request));
+    };
+}
+
 void Router::Add(std::string method, std::string path, Handler handler) {
+    AddAsync(std::move(method), std::move(path), Answering(std::move(handler)));
+}
+
+void Router::AddAsync(std::string method, std::string path, AsyncHandler handler) {
     routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
 }
 
 void Router::AddPrefix(std::string method, std::string prefix, Handler handler) {
-    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+    routes_.push_back({std::move(method), std::move(prefix), true, Answering(std::move(handler))});
 }
 
-HttpReply Router::Handle(HttpRequest& request) const {
+void Router::Handle(HttpRequest& request, Respond respond) const {
     if (request.requestId.empty()) request.requestId = SecureRandom::Hex(6);
     const std::string_view path = request.Path();
     const Route* match = nullptr;
@@ -31,18 +41,27 @@ HttpReply Router::Handle(HttpRequest& request) const {
         }
     }
     if (!match) {
-        return HttpReply::Error(pathKnown ? ApiError::MethodNotAllowed() : ApiError::NotFound());
+        respond(HttpReply::Error(pathKnown ? ApiError::MethodNotAllowed() : ApiError::NotFound()));
+        return;
     }
+    // What a handler throws before answering is answered here; once it has
+    // answered, nothing more is sent.
+    auto answered = std::make_shared<bool>(false);
+    auto once = [answered, respond](HttpReply reply) {
+        if (*answered) return;
+        *answered = true;
+        respond(std::move(reply));
+    };
     try {
-        return match->handler(request);
+        match->handler(request, once);
     } catch (const ApiError& error) {
-        return HttpReply::Error(error);
+        once(HttpReply::Error(error));
     } catch (const std::exception& e) {
         engine::Log::Error("http " + request.requestId + " " + request.method + " " +
                            LogText::Printable(path) + " failed: " + e.what());
         Json body = ApiError(500, ErrorType::kUnpredicted, ApiError::kUnpredictedMessage).ToJson();
         body["requestId"] = request.requestId;
-        return HttpReply::Json(500, body);
+        once(HttpReply::Json(500, body));
     }
 }
 

@@ -2,14 +2,22 @@
 
 namespace server {
 
-HttpReply AppRoute::Handle(const HttpRequest& request) {
-    if (request.body.size() > kMaxBodyBytes) return HttpReply::Error(ApiError::TooLarge());
-    ApiCall call{request.body, request.Header("_token"), request.Header("_version"),
-                 request.Header("_deviceid"), request.requestId};
-    const ApiReply result = dispatcher_.Handle(call);
-    HttpReply reply = HttpReply::Json(result.status, result.body);
-    reply.CompressIfLarge(compressThreshold_);
-    return reply;
+void AppRoute::Handle(const HttpRequest& request, const Router::Respond& respond) {
+    if (request.body.size() > kMaxBodyBytes) {
+        respond(HttpReply::Error(ApiError::TooLarge()));
+        return;
+    }
+    ApiCall call{request.body,
+                 request.Header("_token"),
+                 request.Header("_version"),
+                 request.Header("_deviceid"),
+                 request.requestId,
+                 request.remoteAddress};
+    dispatcher_.Handle(call, [respond, threshold = compressThreshold_](const ApiReply& result) {
+        HttpReply reply = HttpReply::Json(result.status, result.body);
+        reply.CompressIfLarge(threshold);
+        respond(std::move(reply));
+    });
 }
 
 }  // namespace server

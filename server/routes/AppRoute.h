@@ -3,6 +3,7 @@
 #include "server/api/ApiDispatcher.h"
 #include "server/http/HttpReply.h"
 #include "server/http/HttpRequest.h"
+#include "server/http/Router.h"
 
 namespace server {
 
@@ -14,7 +15,8 @@ class AppRoute {
     AppRoute(ApiDispatcher& dispatcher, std::size_t compressThreshold)
         : dispatcher_(dispatcher), compressThreshold_(compressThreshold) {}
 
-    HttpReply Handle(const HttpRequest& request);
+    // Answers through `respond`, at once or after a password hash.
+    void Handle(const HttpRequest& request, const Router::Respond& respond);
 
   private:
     ApiDispatcher& dispatcher_;

@@ -7,21 +7,32 @@
 
 namespace server {
 
-std::string PasswordResetStore::Issue(int64_t userId, int64_t nowMs, int64_t lifetimeMs) {
+std::optional<std::string> PasswordResetStore::Issue(int64_t userId, int64_t nowMs,
+                                                     int64_t lifetimeMs, int maxAttempts) {
+    int64_t attempts = 0;
+    {
+        Statement q =
+            db_.Prepare("SELECT expires_at, attempts FROM password_resets WHERE user_id = ?");
+        q.Bind(1, userId);
+        if (q.Step() && nowMs <= q.Int(0)) attempts = q.Int(1);  // the count of a live code stays
+    }
+    if (attempts >= maxAttempts) return std::nullopt;
     const std::string code = SecureRandom::Digits(8);
     db_.Prepare(
            "INSERT INTO password_resets (user_id, code_hash, expires_at, attempts) "
-           "VALUES (?, ?, ?, 0) ON CONFLICT(user_id) DO UPDATE SET "
-           "code_hash = excluded.code_hash, expires_at = excluded.expires_at, attempts = 0")
+           "VALUES (?, ?, ?, ?) ON CONFLICT(user_id) DO UPDATE SET "
+           "code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+           "attempts = excluded.attempts")
         .Bind(1, userId)
         .Bind(2, Sha256::Hex(code))
         .Bind(3, nowMs + lifetimeMs)
+        .Bind(4, attempts)
         .Run();
     return code;
 }
 
 PasswordResetStore::Outcome PasswordResetStore::Consume(int64_t userId, const std::string& code,
-                                                        int64_t nowMs) {
+                                                        int64_t nowMs, int maxAttempts) {
     Statement q = db_.Prepare(
         "SELECT code_hash, expires_at, attempts FROM password_resets WHERE user_id = ?");
     q.Bind(1, userId);
@@ -36,19 +47,16 @@ PasswordResetStore::Outcome PasswordResetStore::Consume(int64_t userId, const st
         drop();
         return Outcome::Expired;
     }
+    if (attempts >= maxAttempts) return Outcome::Locked;
     const std::string givenHash = Sha256::Hex(code);
     if (storedHash.size() == givenHash.size() &&
         CRYPTO_memcmp(givenHash.data(), storedHash.data(), givenHash.size()) == 0) {
         drop();
         return Outcome::Accepted;
     }
-    if (attempts + 1 >= kMaxAttempts) {
-        drop();
-    } else {
-        db_.Prepare("UPDATE password_resets SET attempts = attempts + 1 WHERE user_id = ?")
-            .Bind(1, userId)
-            .Run();
-    }
+    db_.Prepare("UPDATE password_resets SET attempts = attempts + 1 WHERE user_id = ?")
+        .Bind(1, userId)
+        .Run();
     return Outcome::Wrong;
 }
 

@@ -68,22 +68,30 @@ void UserStore::SetPasswordHash(int64_t id, const std::string& hash, int64_t now
 }
 
 void UserStore::Update(int64_t id, const UserUpdate& update, int64_t nowMs) {
-    // Column names come from this list only; every value is bound.
-    const std::pair<const char*, const std::optional<int64_t>*> columns[] = {
+    // Column names come from these lists only; every value is bound.
+    const std::pair<const char*, const std::optional<int64_t>*> numbers[] = {
         {"agree_terms_conditions", &update.agreeTermsConditions},
         {"allow_push", &update.allowPush},
     };
+    const std::pair<const char*, const std::optional<std::string>*> texts[] = {
+        {"name", &update.name},
+    };
     std::string sql = "UPDATE users SET ";
-    std::vector<int64_t> values;
-    for (const auto& [column, value] : columns) {
-        if (!*value) continue;
-        sql += std::string(column) + " = ?, ";
-        values.push_back(**value);
+    for (const auto& [column, value] : numbers) {
+        if (*value) sql += std::string(column) + " = ?, ";
+    }
+    for (const auto& [column, value] : texts) {
+        if (*value) sql += std::string(column) + " = ?, ";
     }
     sql += "updated_at = ? WHERE id = ?";
     Statement q = db_.Prepare(sql);
     int index = 1;
-    for (int64_t value : values) q.Bind(index++, value);
+    for (const auto& [column, value] : numbers) {
+        if (*value) q.Bind(index++, **value);
+    }
+    for (const auto& [column, value] : texts) {
+        if (*value) q.Bind(index++, **value);
+    }
     q.Bind(index, nowMs);
     q.Bind(index + 1, id).Run();
 }

@@ -36,8 +36,9 @@ struct NewUser {
 struct UserUpdate {
     std::optional<int64_t> agreeTermsConditions;  // 0 or 1
     std::optional<int64_t> allowPush;             // 0 or 1
+    std::optional<std::string> name;              // checked by PersonName
 
-    bool Empty() const { return !agreeTermsConditions && !allowPush; }
+    bool Empty() const { return !agreeTermsConditions && !allowPush && !name; }
 };
 
 // The users table and the per-user item stock.

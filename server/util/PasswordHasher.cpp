@@ -21,7 +21,14 @@ constexpr std::size_t kHashBytes = 32;
 // cannot make one login run for hours.
 constexpr int kMaxIterations = 10'000'000;
 
-std::string Derive(std::string_view password, std::string_view salt, int iterations) {
+std::string Format(int iterations, std::string_view salt, std::string_view hash) {
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + HexText::Encode(salt) +
+           "$" + HexText::Encode(hash);
+}
+}  // namespace
+
+std::string PasswordHasher::Pbkdf2Sha256(std::string_view password, std::string_view salt,
+                                         int iterations) {
     std::string out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()),
@@ -33,6 +40,7 @@ std::string Derive(std::string_view password, std::string_view salt, int iterati
     return out;
 }
 
+namespace {
 std::optional<std::string> FromHex(std::string_view hex) {
     if (hex.empty() || hex.size() % 2 != 0) return std::nullopt;
     std::string out;
@@ -59,20 +67,20 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 }  // namespace
 
-PasswordHasher::PasswordHasher(int iterations) : iterations_(iterations) {
+PasswordHasher::PasswordHasher(int iterations, KeyDerivation derive)
+    : iterations_(iterations), derive_(derive ? std::move(derive) : KeyDerivation(Pbkdf2Sha256)) {
     if (iterations < 1 || iterations > kMaxIterations) {
         throw std::invalid_argument("PBKDF2 iteration count out of range");
     }
+    decoy_ = Format(iterations_, SecureRandom::Bytes(kSaltBytes), SecureRandom::Bytes(kHashBytes));
 }
 
 std::string PasswordHasher::Hash(std::string_view password) const {
     const std::string salt = SecureRandom::Bytes(kSaltBytes);
-    const std::string hash = Derive(password, salt, iterations_);
-    return std::string(kScheme) + "$" + std::to_string(iterations_) + "$" + HexText::Encode(salt) +
-           "$" + HexText::Encode(hash);
+    return Format(iterations_, salt, derive_(password, salt, iterations_));
 }
 
-bool PasswordHasher::Verify(std::string_view password, std::string_view stored) {
+bool PasswordHasher::Verify(std::string_view password, std::string_view stored) const {
     const auto parts = Split(stored, '$');
     if (parts.size() != 4 || parts[0] != kScheme) return false;
     int iterations = 0;
@@ -85,8 +93,9 @@ bool PasswordHasher::Verify(std::string_view password, std::string_view stored) 
     const auto salt = FromHex(parts[2]);
     const auto expected = FromHex(parts[3]);
     if (!salt || !expected || expected->size() != kHashBytes) return false;
-    const std::string actual = Derive(password, *salt, iterations);
-    return CRYPTO_memcmp(actual.data(), expected->data(), kHashBytes) == 0;
+    const std::string actual = derive_(password, *salt, iterations);
+    return actual.size() == kHashBytes &&
+           CRYPTO_memcmp(actual.data(), expected->data(), kHashBytes) == 0;
 }
 
 }  // namespace server

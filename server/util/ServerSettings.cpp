@@ -27,7 +27,23 @@ constexpr Option kOptions[] = {
     {"pbkdf2-iterations", true, "PBKDF2 iteration count for new password hashes"},
     {"compress-threshold", true, "gzip POST answers of at least this many bytes"},
     {"session-days", true, "days after which an unused session expires"},
-    {"reset-code-minutes", true, "minutes a password reset code stays valid"},
+    {"reset-code-minutes", true, "minutes a password reset code stays valid, default 15"},
+    {"sign-in-failures", true, "failed sign-ins per account before a delay, default 5"},
+    {"sign-in-failures-per-address", true,
+     "failed sign-ins per address before a delay, default 20"},
+    {"sign-in-window-minutes", true,
+     "minutes after the last failure that failures count, default 15"},
+    {"sign-in-delay-ms", true, "first delay after the free failures, doubling, default 1000"},
+    {"sign-in-max-delay-minutes", true, "longest delay between failed sign-ins, default 15"},
+    {"reset-requests", true, "reset codes per account in the reset window, default 3"},
+    {"reset-requests-per-address", true, "reset codes per address in the reset window, default 10"},
+    {"reset-window-minutes", true, "window of the reset code limits, default 60"},
+    {"reset-code-tries", true, "wrong reset codes per account until its code expires, default 5"},
+    {"reset-code-tries-per-address", true,
+     "wrong reset codes per address in the window, default 20"},
+    {"hash-threads", true, "password hashing threads, default 2"},
+    {"hash-queue", true, "password hashes that may wait before sign-ins get BUSY, default 64"},
+    {"hash-queue-per-address", true, "password hashes one address may have waiting, default 4"},
 };
 
 std::string EnvName(const char* flag) {
@@ -110,6 +126,33 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     if (flag == "session-days") return ParseInt<int>(value, 1, 36500, s.sessionDays) ? "" : bad;
     if (flag == "reset-code-minutes") {
         return ParseInt<int>(value, 1, 7 * 24 * 60, s.resetCodeMinutes) ? "" : bad;
+    }
+    struct Count {
+        const char* flag;
+        int ServerSettings::*member;
+        int minValue, maxValue;
+    };
+    static constexpr Count kCounts[] = {
+        {"sign-in-failures", &ServerSettings::signInFailures, 1, 1000},
+        {"sign-in-failures-per-address", &ServerSettings::signInFailuresPerAddress, 1, 100000},
+        {"sign-in-window-minutes", &ServerSettings::signInWindowMinutes, 1, 7 * 24 * 60},
+        {"sign-in-max-delay-minutes", &ServerSettings::signInMaxDelayMinutes, 1, 24 * 60},
+        {"reset-requests", &ServerSettings::resetRequests, 1, 1000},
+        {"reset-requests-per-address", &ServerSettings::resetRequestsPerAddress, 1, 100000},
+        {"reset-window-minutes", &ServerSettings::resetWindowMinutes, 1, 7 * 24 * 60},
+        {"reset-code-tries", &ServerSettings::resetCodeTries, 1, 100},
+        {"reset-code-tries-per-address", &ServerSettings::resetCodeTriesPerAddress, 1, 100000},
+        {"hash-threads", &ServerSettings::hashThreads, 1, 64},
+        {"hash-queue", &ServerSettings::hashQueue, 1, 100000},
+        {"hash-queue-per-address", &ServerSettings::hashQueuePerAddress, 1, 100000},
+    };
+    for (const Count& count : kCounts) {
+        if (flag == count.flag) {
+            return ParseInt<int>(value, count.minValue, count.maxValue, s.*count.member) ? "" : bad;
+        }
+    }
+    if (flag == "sign-in-delay-ms") {
+        return ParseInt<int64_t>(value, 1, 60 * 60 * 1000, s.signInDelayMs) ? "" : bad;
     }
     return "unknown option --" + flag;
 }

@@ -30,7 +30,31 @@ struct ServerSettings {
     int pbkdf2Iterations = 600'000;
     std::size_t compressThreshold = 4096;  // POST answers of this many bytes or more are gzipped
     int sessionDays = 90;                  // a session unused this long expires
-    int resetCodeMinutes = 60;
+    int resetCodeMinutes = 15;
+
+    // Guessing limits (server/limits/SignInLimits.h). Failed sign-ins and
+    // wrong current passwords: free ones per account and per address, then a
+    // delay from signInDelayMs doubling up to signInMaxDelayMinutes; counts
+    // are forgotten signInWindowMinutes after the last failure.
+    int signInFailures = 5;
+    int signInFailuresPerAddress = 20;
+    int signInWindowMinutes = 15;
+    int64_t signInDelayMs = 1000;
+    int signInMaxDelayMinutes = 15;
+    // Reset codes asked for, per account and per address, in resetWindowMinutes.
+    int resetRequests = 3;
+    int resetRequestsPerAddress = 10;
+    int resetWindowMinutes = 60;
+    // Wrong reset codes per account, across new codes, until its last code
+    // expires; and per address in resetWindowMinutes.
+    int resetCodeTries = 5;
+    int resetCodeTriesPerAddress = 20;
+    // Password hashing off the I/O thread: worker threads, how many hashes
+    // may wait before sign-ins are answered BUSY, and how many of them one
+    // client address may have.
+    int hashThreads = 2;
+    int hashQueue = 64;
+    int hashQueuePerAddress = 4;
 
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
@@ -34,7 +36,7 @@ class ApiDispatcherTest : public ::testing::Test {
     void TearDown() override { engine::Log::Reset(); }
 
     server::ApiReply Run(const std::string& body, const std::string& token = "") {
-        return dispatcher.Handle(ApiCall{body, token, "17.1", "", "req-1"});
+        return dispatcher.Handle(ApiCall{body, token, "17.1", "", "req-1", "127.0.0.1"});
     }
 
     // Quiet before the members below start logging.
@@ -49,8 +51,11 @@ class ApiDispatcherTest : public ::testing::Test {
     server::InstructionQueue instructions;
     server::MailOutbox outbox{folder.Path() / "outbox"};
     server::Catalog catalog;
-    server::ServerContext context{settings,     store,  clock,   hasher,
-                                  instructions, outbox, catalog, ""};
+    boost::asio::io_context io;
+    server::HashPool hashing{io.get_executor(), 1, 4, 4};
+    server::SignInLimits limits{settings, clock};
+    server::ServerContext context{settings, store,   clock,   hasher, instructions,
+                                  outbox,   catalog, hashing, limits, ""};
     FunctionTable table;
     ApiDispatcher dispatcher{context, table};
     std::vector<std::string> log;

@@ -50,6 +50,14 @@ class AuthTest : public ServerFixture {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::size_t Mails() {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "outbox")) {
+            count += entry.path().extension() == ".eml";
+        }
+        return count;
+    }
+
     std::string ResetCodeFromMail() {
         const std::string mail = LastMail();
         const std::string marker = "recuperação é: ";
@@ -99,6 +107,11 @@ TEST_F(AuthTest, RegistrationRefusals) {
     missingName.erase("name");
     Json numberEmail = RegisterFields("x", "segredo1");
     numberEmail["email"] = 42;
+    auto withDevice = [&](Json deviceId) {
+        Json fields = RegisterFields("bia@example.com", "segredo1");
+        fields["deviceId"] = std::move(deviceId);
+        return fields;
+    };
     const Case cases[] = {
         {"same e-mail", RegisterFields("Ana@Example.com", "outrasenha"), 409, "EMAILTAKEN"},
         {"other capitals", RegisterFields("ANA@example.COM", "outrasenha"), 409, "EMAILTAKEN"},
@@ -115,6 +128,24 @@ TEST_F(AuthTest, RegistrationRefusals) {
         {"blank name", RegisterFields("bia@example.com", "segredo1", "   "), 400, "INVALIDNAME"},
         {"name too long", RegisterFields("bia@example.com", "segredo1", std::string(61, 'n')), 400,
          "INVALIDNAME"},
+        {"only zero-width characters as name",
+         RegisterFields("bia@example.com", "segredo1", "\u200B\u200C\uFEFF"), 400, "INVALIDNAME"},
+        {"NUL in name", RegisterFields("bia@example.com", "segredo1", std::string("Bi\0a", 4)), 400,
+         "INVALIDNAME"},
+        {"right-to-left override in name",
+         RegisterFields("bia@example.com", "segredo1", "Bia\u202Egnp.exe"), 400, "INVALIDNAME"},
+        {"61 accented characters",
+         RegisterFields("bia@example.com", "segredo1",
+                        [] {
+                            std::string name;
+                            for (int i = 0; i < 61; ++i) name += "\u00E9";
+                            return name;
+                        }()),
+         400, "INVALIDNAME"},
+        {"device id an object", withDevice(Json{{"a", 1}}), 400, "BADREQUEST"},
+        {"device id a list", withDevice(Json::array({"d"})), 400, "BADREQUEST"},
+        {"device id a number", withDevice(42), 400, "BADREQUEST"},
+        {"device id of 10,000 characters", withDevice(std::string(10000, 'd')), 400, "BADREQUEST"},
         {"missing name", missingName, 400, "BADREQUEST"},
         {"e-mail not a string", numberEmail, 400, "BADREQUEST"},
         {"terms refused", noTerms, 400, "TERMS"},
@@ -127,9 +158,16 @@ TEST_F(AuthTest, RegistrationRefusals) {
                     !reply.body["error"].get<std::string>().empty())
             << c.what;
     }
-    // The accepted six-character accented password is fine.
-    EXPECT_EQ(Call("register", RegisterFields("bia@example.com", "çãõéíú")).status, 200);
-    EXPECT_EQ(Column("SELECT email FROM users ORDER BY id").size(), 2u);
+    // The accepted six-character accented password is fine, and so is a name
+    // of 60 accented characters (120 bytes) with zero-width spaces around it.
+    std::string sixty;
+    for (int i = 0; i < 60; ++i) sixty += "\u00E9";
+    EXPECT_EQ(
+        Call("register", RegisterFields("bia@example.com", "çãõéíú", "\u200B " + sixty + "\uFEFF"))
+            .status,
+        200);
+    EXPECT_EQ(Column("SELECT name FROM users ORDER BY id"),
+              (std::vector<std::string>{"Ana", sixty}));
 }
 
 TEST_F(AuthTest, LoginRefusals) {
@@ -306,25 +344,159 @@ TEST_F(AuthTest, RecoverPasswordMailsACodeThatResetsThePasswordOnce) {
     EXPECT_EQ(reuse.body["type"], "INVALIDCODE");
 }
 
-TEST_F(AuthTest, ResetCodeExpiresAndDiesAfterTooManyWrongTries) {
+TEST_F(AuthTest, ResetCodeExpiresAndWrongTriesOutliveNewCodes) {
+    settings.resetRequests = 10;  // this test is about the tries, not the requests
+    Restart();
     ASSERT_EQ(Call("register", RegisterFields("ana@example.com", "segredo1")).status, 200);
     auto reset = [&](const std::string& code) {
         return Call("resetPassword",
                     {{"login", "ana@example.com"}, {"code", code}, {"password", "nova123"}});
     };
+    auto recover = [&] {
+        AdvanceClock(1000);  // a new mail file name
+        return Call("recoverPassword", {{"login", "ana@example.com"}});
+    };
+    const int64_t lifetime = int64_t(settings.resetCodeMinutes) * 60 * 1000;
 
-    ASSERT_EQ(Call("recoverPassword", {{"login", "ana@example.com"}}).status, 200);
+    ASSERT_EQ(recover().status, 200);
     std::string code = ResetCodeFromMail();
-    AdvanceClock(int64_t(settings.resetCodeMinutes) * 60 * 1000 + 1);
+    AdvanceClock(lifetime + 1);
     EXPECT_EQ(reset(code).body["type"], "INVALIDCODE");
 
-    AdvanceClock(1000);  // a new mail file name
-    ASSERT_EQ(Call("recoverPassword", {{"login", "ana@example.com"}}).status, 200);
+    // Three wrong tries, a new code, two more: five in all, and the account
+    // is out of tries even with the right new code.
+    ASSERT_EQ(recover().status, 200);
     code = ResetCodeFromMail();
-    const std::string wrongCode = code == "00000000" ? "11111111" : "00000000";
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset(wrongCode).body["type"], "INVALIDCODE");
-    EXPECT_EQ(reset(code).body["type"], "INVALIDCODE");  // dropped after five wrong tries
-    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "segredo1"}}).status, 200);
+    std::string wrongCode = code == "00000000" ? "11111111" : "00000000";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(reset(wrongCode).body["type"], "INVALIDCODE");
+    ASSERT_EQ(recover().status, 200);
+    code = ResetCodeFromMail();
+    wrongCode = code == "00000000" ? "11111111" : "00000000";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(reset(wrongCode).body["type"], "INVALIDCODE");
+    auto locked = reset(code);
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_EQ(locked.body["type"], "TOOMANYATTEMPTS");
+    EXPECT_FALSE(locked.body.value("error", "").empty());
+    // Asking for a new code does not give new tries, and sends no mail.
+    const std::size_t mails = Mails();
+    EXPECT_EQ(recover().body["type"], "TOOMANYATTEMPTS");
+    EXPECT_EQ(Mails(), mails);
+    // Once the live code has expired, a new code comes with fresh tries.
+    AdvanceClock(lifetime);
+    ASSERT_EQ(recover().status, 200);
+    EXPECT_EQ(reset(ResetCodeFromMail()).status, 200);
+    EXPECT_EQ(Call("login", {{"login", "ana@example.com"}, {"password", "nova123"}}).status, 200);
+}
+
+TEST_F(AuthTest, ResetCodeRequestsAreLimitedPerAccountAndPerAddress) {
+    settings.resetRequests = 2;
+    settings.resetRequestsPerAddress = 4;
+    settings.resetWindowMinutes = 60;
+    Restart();
+    for (const char* email : {"ana@example.com", "bia@example.com"}) {
+        ASSERT_EQ(Call("register", RegisterFields(email, "segredo1")).status, 200);
+    }
+    auto recover = [&](const char* email) {
+        AdvanceClock(1000);
+        return Call("recoverPassword", {{"login", email}});
+    };
+    EXPECT_EQ(recover("ana@example.com").status, 200);
+    EXPECT_EQ(recover("ana@example.com").status, 200);
+    auto third = recover("ana@example.com");
+    EXPECT_EQ(third.status, 429);
+    EXPECT_EQ(third.body["type"], "TOOMANYATTEMPTS");
+    EXPECT_NE(third.body.value("error", "").find("minutos"), std::string::npos) << third.raw.body;
+    EXPECT_EQ(Mails(), 2u);
+    // The address has made three requests; unknown addresses count too.
+    EXPECT_EQ(recover("zeca@example.com").body["type"], "UNKNOWNEMAIL");
+    EXPECT_EQ(recover("bia@example.com").body["type"], "TOOMANYATTEMPTS");
+    EXPECT_EQ(Mails(), 2u);
+    // An hour after the last request counted, both may ask again.
+    AdvanceClock(60 * 60 * 1000);
+    EXPECT_EQ(recover("bia@example.com").status, 200);
+    EXPECT_EQ(recover("ana@example.com").status, 200);
+}
+
+TEST_F(AuthTest, WrongResetCodesAreLimitedPerAddressAcrossAccounts) {
+    settings.resetCodeTriesPerAddress = 3;
+    settings.resetWindowMinutes = 5;  // shorter than the code's life
+    Restart();
+    const char* emails[] = {"ana@example.com", "bia@example.com"};
+    for (const char* email : emails) {
+        ASSERT_EQ(Call("register", RegisterFields(email, "segredo1")).status, 200);
+    }
+    auto guess = [&](const char* email) {
+        return Call("resetPassword",
+                    {{"login", email}, {"code", "12345678"}, {"password", "nova123"}});
+    };
+    ASSERT_EQ(Call("recoverPassword", {{"login", emails[0]}}).status, 200);
+    AdvanceClock(1000);
+    ASSERT_EQ(Call("recoverPassword", {{"login", emails[1]}}).status, 200);
+    const std::string code = ResetCodeFromMail();  // bia's
+    if (code == "12345678") GTEST_SKIP() << "the guess is the code";
+    EXPECT_EQ(guess(emails[0]).body["type"], "INVALIDCODE");
+    EXPECT_EQ(guess(emails[0]).body["type"], "INVALIDCODE");
+    EXPECT_EQ(guess(emails[1]).body["type"], "INVALIDCODE");
+    // Three wrong codes from this address: even bia's right one waits.
+    auto held =
+        Call("resetPassword", {{"login", emails[1]}, {"code", code}, {"password", "nova123"}});
+    EXPECT_EQ(held.status, 429);
+    EXPECT_EQ(held.body["type"], "TOOMANYATTEMPTS");
+    AdvanceClock(int64_t(settings.resetWindowMinutes) * 60 * 1000);
+    EXPECT_EQ(Call("resetPassword", {{"login", emails[1]}, {"code", code}, {"password", "nova123"}})
+                  .status,
+              200);
+}
+
+TEST_F(AuthTest, FieldsAsAnAttackerSendsThem) {
+    const std::string token = RegisterAndLogin("ana@example.com", "segredo1");
+    const std::string huge(100'000, 'a');
+    struct Case {
+        const char* function;
+        Json fields;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"login", {{"login", "ana@example.com"}, {"password", 123456}}, "BADREQUEST"},
+        {"login",
+         {{"login", "ana@example.com"}, {"password", Json::array({"segredo1"})}},
+         "BADREQUEST"},
+        {"login", {{"login", "ana@example.com"}, {"password", huge}}, "BADREQUEST"},
+        {"login", {{"login", huge + "@example.com"}, {"password", "segredo1"}}, "BADREQUEST"},
+        {"login", {{"login", Json{{"$ne", ""}}}, {"password", "segredo1"}}, "BADREQUEST"},
+        {"login",
+         {{"login", "ana@example.com"}, {"password", "segredo1"}, {"deviceId", huge}},
+         "BADREQUEST"},
+        {"recoverPassword", {{"login", true}}, "BADREQUEST"},
+        {"resetPassword",
+         {{"login", "ana@example.com"}, {"code", 12345678}, {"password", "nova123"}},
+         "BADREQUEST"},
+        {"resetPassword",
+         {{"login", "ana@example.com"}, {"code", huge}, {"password", "nova123"}},
+         "BADREQUEST"},
+        {"changePassword", {{"oldPassword", "segredo1"}, {"newPassword", huge}}, "BADREQUEST"},
+        {"changePassword", {{"oldPassword", nullptr}, {"newPassword", "nova123"}}, "BADREQUEST"},
+    };
+    for (const Case& c : cases) {
+        auto reply = Call(c.function, c.fields, token);
+        EXPECT_EQ(reply.body["type"], c.type) << c.function << " " << c.fields.dump().substr(0, 80);
+        EXPECT_FALSE(reply.body.value("error", "").empty()) << c.function;
+        EXPECT_FALSE(reply.body.contains("token")) << c.function;
+    }
+    // changePassword acts on the session's user only: a user id sent along
+    // changes nothing of the other account.
+    ASSERT_EQ(Call("register", RegisterFields("bia@example.com", "segredo2")).status, 200);
+    const int64_t biaId =
+        Call("login", {{"login", "bia@example.com"}, {"password", "segredo2"}}).body["id"];
+    EXPECT_EQ(Call("changePassword",
+                   {{"oldPassword", "segredo2"},
+                    {"newPassword", "nova123"},
+                    {"id", biaId},
+                    {"userId", biaId}},
+                   token)
+                  .body["type"],
+              "WRONGPASSWORD");
+    EXPECT_EQ(Call("login", {{"login", "bia@example.com"}, {"password", "segredo2"}}).status, 200);
 }
 
 }  // namespace

@@ -67,17 +67,18 @@ TEST(PasswordHasherTest, VerifiesOnlyTheRightPassword) {
     EXPECT_EQ(a[prefix.size() + 32], '$');
     EXPECT_TRUE(IsLowerHex(a.substr(prefix.size() + 33), 64)) << a;
     EXPECT_NE(a, b) << "each hash has its own salt";
-    EXPECT_TRUE(server::PasswordHasher::Verify("segredo1", a));
-    EXPECT_TRUE(server::PasswordHasher::Verify("segredo1", b));
+    EXPECT_TRUE(hasher.Verify("segredo1", a));
+    EXPECT_TRUE(hasher.Verify("segredo1", b));
     for (const char* wrong : {"segredo2", "Segredo1", "segredo", "segredo11", ""}) {
-        EXPECT_FALSE(server::PasswordHasher::Verify(wrong, a)) << wrong;
+        EXPECT_FALSE(hasher.Verify(wrong, a)) << wrong;
     }
     // A hash made with another count still verifies: the count is stored.
-    EXPECT_TRUE(server::PasswordHasher::Verify("x", server::PasswordHasher(7).Hash("x")));
+    EXPECT_TRUE(hasher.Verify("x", server::PasswordHasher(7).Hash("x")));
 }
 
 TEST(PasswordHasherTest, MalformedStoredTextNeverVerifies) {
-    const std::string good = server::PasswordHasher(10).Hash("pw");
+    const server::PasswordHasher hasher(10);
+    const std::string good = hasher.Hash("pw");
     const std::string salt = good.substr(good.find('$', 14) + 1, 32);
     const std::string hash = good.substr(good.rfind('$') + 1);
     const std::string cases[] = {
@@ -93,10 +94,16 @@ TEST(PasswordHasherTest, MalformedStoredTextNeverVerifies) {
         "pbkdf2-sha256$10$zz" + salt.substr(2) + "$" + hash,
         "pbkdf2-sha256$10$" + salt + "$" + hash + "$",
     };
-    ASSERT_TRUE(server::PasswordHasher::Verify("pw", good));
+    ASSERT_TRUE(hasher.Verify("pw", good));
     for (const std::string& stored : cases) {
-        EXPECT_FALSE(server::PasswordHasher::Verify("pw", stored)) << stored;
+        EXPECT_FALSE(hasher.Verify("pw", stored)) << stored;
     }
+    // The decoy has the shape of a real hash with the current count, and
+    // matches nothing.
+    EXPECT_EQ(hasher.Decoy().rfind("pbkdf2-sha256$10$", 0), 0u) << hasher.Decoy();
+    EXPECT_EQ(hasher.Decoy().size(), good.size());
+    EXPECT_FALSE(hasher.Verify("pw", hasher.Decoy()));
+    EXPECT_FALSE(hasher.Verify("", hasher.Decoy()));
     EXPECT_THROW(server::PasswordHasher(0), std::invalid_argument);
 }
 

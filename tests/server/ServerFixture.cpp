@@ -39,8 +39,8 @@ void ServerFixture::Restart() {
             std::lock_guard lock(logMutex_);
             log_.push_back(message);
         });
-    server_ = std::make_unique<server::GameServer>(settings,
-                                                   server::Clock([this] { return now_.load(); }));
+    server_ = std::make_unique<server::GameServer>(
+        settings, server::Clock([this] { return now_.load(); }), derive);
     server_->Start();
 }
 

@@ -49,6 +49,8 @@ class ServerFixture : public ::testing::Test {
     // Tests that need other settings change `settings` and call this.
     void Restart();
     server::ServerSettings settings;
+    // Replaces PBKDF2 when set before Restart (e.g. one that waits for the test).
+    server::PasswordHasher::KeyDerivation derive;
 
     TestHttpClient Client() const;
     ApiResult Call(const std::string& function, const Json& fields, const std::string& token = "");

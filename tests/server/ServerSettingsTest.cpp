@@ -105,5 +105,32 @@ TEST(ServerSettingsTest, RefusesBadInput) {
     }
 }
 
+TEST(ServerSettingsTest, GuessingLimitsFromFlagsAndEnvironment) {
+    const auto defaults = ServerSettings::Parse({}, Env({})).settings;
+    EXPECT_EQ(defaults.signInFailures, 5);
+    EXPECT_EQ(defaults.resetCodeMinutes, 15);
+    EXPECT_EQ(defaults.resetCodeTries, 5);
+    EXPECT_EQ(defaults.hashThreads, 2);
+
+    auto parsed = ServerSettings::Parse({"--sign-in-failures", "7", "--sign-in-delay-ms=250",
+                                         "--reset-requests", "2", "--hash-threads", "4"},
+                                        Env({{"VORN_SERVER_SIGN_IN_FAILURES", "9"},
+                                             {"VORN_SERVER_RESET_CODE_TRIES_PER_ADDRESS", "30"},
+                                             {"VORN_SERVER_HASH_QUEUE", "16"}}));
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.settings.signInFailures, 7) << "the flag wins";
+    EXPECT_EQ(parsed.settings.signInDelayMs, 250);
+    EXPECT_EQ(parsed.settings.resetRequests, 2);
+    EXPECT_EQ(parsed.settings.hashThreads, 4);
+    EXPECT_EQ(parsed.settings.resetCodeTriesPerAddress, 30);
+    EXPECT_EQ(parsed.settings.hashQueue, 16);
+
+    for (const char* bad : {"--sign-in-failures=0", "--hash-threads=65", "--sign-in-delay-ms=-1",
+                            "--reset-window-minutes=x", "--hash-queue="}) {
+        EXPECT_NE(ServerSettings::Parse({bad}, Env({})).error, "") << bad;
+    }
+    EXPECT_NE(ServerSettings::Usage().find("--sign-in-failures-per-address"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace server_test

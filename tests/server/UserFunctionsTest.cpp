@@ -61,6 +61,36 @@ TEST_F(UserFunctionsTest, TheWholeRecordMayComeBackAndOnlyTakenFieldsChange) {
     EXPECT_EQ(reply.body["email"], "ana@example.com");
 }
 
+TEST_F(UserFunctionsTest, TakesANameCheckedAsAtRegistration) {
+    auto renamed = Call("updateUser", {{"name", "\u3000 Ana Souza\u200B"}}, token);
+    ASSERT_EQ(renamed.status, 200) << renamed.raw.body;
+    EXPECT_EQ(renamed.body["name"], "Ana Souza");
+    // The whole record sent back keeps the name it holds.
+    EXPECT_EQ(Call("updateUser", SignedInUser(), token).body["name"], "Ana Souza");
+
+    struct Case {
+        const char* what;
+        Json name;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"zero-width only", "\u200B\u2060", "INVALIDNAME"},
+        {"NUL", std::string("A\0na", 4), "INVALIDNAME"},
+        {"right-to-left override", "\u202Eana", "INVALIDNAME"},
+        {"too long", std::string(61, 'a'), "INVALIDNAME"},
+        {"a number", 7, "BADREQUEST"},
+        {"an object", Json{{"first", "Ana"}}, "BADREQUEST"},
+    };
+    for (const Case& c : cases) {
+        auto reply = Call("updateUser", {{"name", c.name}, {"allow_push", 0}}, token);
+        EXPECT_EQ(reply.status, 400) << c.what;
+        EXPECT_EQ(reply.body["type"], c.type) << c.what;
+        EXPECT_FALSE(reply.body.value("error", "").empty()) << c.what;
+    }
+    EXPECT_EQ(SignedInUser()["name"], "Ana Souza");
+    EXPECT_EQ(SignedInUser()["allow_push"], 1);
+}
+
 TEST_F(UserFunctionsTest, RefusesValuesOfTheWrongKindAndChangesNothing) {
     const Json before = SignedInUser();
     const Json cases[] = {
