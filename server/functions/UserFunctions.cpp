@@ -3,7 +3,7 @@
 #include "engine/platform/Log.h"
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
-#include "server/functions/UserRecord.h"
+#include "server/records/UserRecord.h"
 
 namespace server {
 
