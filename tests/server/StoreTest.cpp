@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "server/store/Database.h"
 #include "server/store/SchemaMigrator.h"
@@ -85,6 +89,46 @@ TEST(StoreTest, ServerStoreIsWalAndKeepsDataWhenReopened) {
     ASSERT_TRUE(user);
     EXPECT_EQ(user->id, id);
     EXPECT_EQ(user->email, "A@b.co");
+}
+
+std::filesystem::perms ModeOf(const std::filesystem::path& file) {
+    return std::filesystem::status(file).permissions() & std::filesystem::perms::all;
+}
+
+// Password hashes and session digests are in there: no other user may read
+// the file or its WAL companions, whatever the umask, and files an older
+// server left readable are tightened at open.
+TEST(StoreTest, StoreFilesAreOwnerOnly) {
+    constexpr auto kOwnerOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    const mode_t oldMask = ::umask(022);
+    TempFolder folder;
+    const auto file = folder.Path() / server::Store::kFileName;
+    {
+        server::Store store(folder.Path(), 0);
+        store.Logs().Add("device", "1.0", "text", 5);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            auto path = file;
+            path += suffix;
+            ASSERT_TRUE(std::filesystem::exists(path)) << path;
+            EXPECT_EQ(ModeOf(path), kOwnerOnly) << path;
+        }
+    }
+    for (const char* suffix : {"", "-wal"}) {
+        auto path = file;
+        path += suffix;
+        std::ofstream(path, std::ios::app).flush();
+        std::filesystem::permissions(path, std::filesystem::perms(0644),
+                                     std::filesystem::perm_options::replace);
+    }
+    {
+        server::Store store(folder.Path(), 0);
+        auto wal = file;
+        wal += "-wal";
+        EXPECT_EQ(ModeOf(file), kOwnerOnly);
+        EXPECT_EQ(ModeOf(wal), kOwnerOnly);
+    }
+    ::umask(oldMask);
 }
 
 TEST(StoreTest, PlayersOfTheFirstSchemaStartAtLevelZero) {
