@@ -28,6 +28,14 @@ constexpr Option kOptions[] = {
     {"compress-threshold", true, "gzip POST answers of at least this many bytes"},
     {"session-days", true, "days after which an unused session expires"},
     {"reset-code-minutes", true, "minutes a password reset code stays valid"},
+    {"max-connections", true, "open HTTP connections at most; more wait to be accepted"},
+    {"idle-timeout-seconds", true, "close a connection idle between requests this long"},
+    {"request-timeout-seconds", true, "answer 408 to a request not read in this many seconds"},
+    {"max-log-bytes", true, "an uploaded log's expanded size at most"},
+    {"log-uploads-per-device", true, "log uploads one device may make per window"},
+    {"log-uploads-per-address", true, "log uploads one client address may make per window"},
+    {"log-upload-window-minutes", true, "the window of the two log upload limits"},
+    {"progress-matches-per-call", true, "matches' worth of points one userProgress call may add"},
 };
 
 std::string EnvName(const char* flag) {
@@ -110,6 +118,29 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     if (flag == "session-days") return ParseInt<int>(value, 1, 36500, s.sessionDays) ? "" : bad;
     if (flag == "reset-code-minutes") {
         return ParseInt<int>(value, 1, 7 * 24 * 60, s.resetCodeMinutes) ? "" : bad;
+    }
+    if (flag == "max-connections")
+        return ParseInt<int>(value, 1, 1'000'000, s.maxConnections) ? "" : bad;
+    if (flag == "idle-timeout-seconds") {
+        return ParseInt<int>(value, 1, 86'400, s.idleTimeoutSeconds) ? "" : bad;
+    }
+    if (flag == "request-timeout-seconds") {
+        return ParseInt<int>(value, 1, 86'400, s.requestTimeoutSeconds) ? "" : bad;
+    }
+    if (flag == "max-log-bytes") {
+        return ParseInt<std::size_t>(value, 1, 64 << 20, s.maxLogBytes) ? "" : bad;
+    }
+    if (flag == "log-uploads-per-device") {
+        return ParseInt<int>(value, 1, 1'000'000, s.logUploadsPerDevice) ? "" : bad;
+    }
+    if (flag == "log-uploads-per-address") {
+        return ParseInt<int>(value, 1, 1'000'000, s.logUploadsPerAddress) ? "" : bad;
+    }
+    if (flag == "log-upload-window-minutes") {
+        return ParseInt<int>(value, 1, 7 * 24 * 60, s.logUploadWindowMinutes) ? "" : bad;
+    }
+    if (flag == "progress-matches-per-call") {
+        return ParseInt<int>(value, 1, 1'000'000, s.progressMatchesPerCall) ? "" : bad;
     }
     return "unknown option --" + flag;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "server/store/Database.h"
 #include "server/store/SchemaMigrator.h"
@@ -129,6 +130,25 @@ TEST(StoreTest, StoreFilesAreOwnerOnly) {
         EXPECT_EQ(ModeOf(wal), kOwnerOnly);
     }
     ::umask(oldMask);
+}
+
+// SQLite turns an integer column that overflows into a float; the totals stop
+// at the largest integer instead.
+TEST(StoreTest, ScoreTotalsSaturateAsIntegers) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    const int64_t userId = store.Users().Create({"a@b.co", "a@b.co", "A", "hash", 1}, 5);
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    store.Scores().Add(userId, {0, kMax - 10, kMax - 1, 7});
+    store.Scores().Add(userId, {0, 20, 5, 3});
+    const server::ScoreRow row = store.Scores().Of(userId, 0);
+    EXPECT_EQ(row.score, kMax);
+    EXPECT_EQ(row.totalCorrects, kMax);
+    EXPECT_EQ(row.totalAnswers, 10);
+    EXPECT_EQ(CountRows(store.Db(),
+                        "SELECT COUNT(*) FROM user_scores WHERE typeof(score) = 'integer' AND "
+                        "typeof(total_corrects) = 'integer'"),
+              1);
 }
 
 TEST(StoreTest, PlayersOfTheFirstSchemaStartAtLevelZero) {
