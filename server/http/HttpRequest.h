@@ -13,7 +13,8 @@ struct HttpRequest {
     std::string target;  // path and query, exactly as sent
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::string requestId;  // given by the router, for log lines and UNPREDICTED errors
+    std::string requestId;      // given by the router, for log lines and UNPREDICTED errors
+    std::string remoteAddress;  // the peer's IP address as text
 
     // The value of the first header named `name` (ASCII case-insensitive), or "".
     std::string Header(std::string_view name) const;

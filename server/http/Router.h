@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/http/HttpReply.h"
@@ -16,9 +19,15 @@ class Router {
   public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    void Add(std::string method, std::string path, Handler handler);
+    // `maxBodyBytes`: the largest body the route takes; 0 leaves the
+    // connection's own limit.
+    void Add(std::string method, std::string path, Handler handler, std::size_t maxBodyBytes = 0);
     // Matches every path that starts with `prefix`.
     void AddPrefix(std::string method, std::string prefix, Handler handler);
+
+    // The body limit of the route a request goes to, when it set one: read
+    // from the header alone, before the body comes.
+    std::optional<std::size_t> BodyLimit(const std::string& method, std::string_view path) const;
 
     // Gives the request its id when it has none.
     HttpReply Handle(HttpRequest& request) const;
@@ -29,7 +38,9 @@ class Router {
         std::string path;
         bool prefix;
         Handler handler;
+        std::size_t maxBodyBytes;
     };
+    const Route* Find(const std::string& method, std::string_view path, bool& pathKnown) const;
     std::vector<Route> routes_;
 };
 
