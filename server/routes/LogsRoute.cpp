@@ -1,5 +1,9 @@
 #include "server/routes/LogsRoute.h"
 
+#include <boost/asio/ip/address.hpp>
+
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "server/api/ErrorTypes.h"
 #include "server/api/FieldReader.h"
@@ -10,10 +14,24 @@
 
 namespace server {
 
+std::string LogsRoute::AddressKey(const std::string& address) {
+    boost::system::error_code ec;
+    const auto parsed = boost::asio::ip::make_address(address, ec);
+    if (ec || !parsed.is_v6()) return address;
+    const auto v6 = parsed.to_v6();
+    if (v6.is_v4_mapped()) {
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    }
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
 LogsRoute::LogsRoute(LogStore& logs, const Clock& clock, const ServerSettings& settings)
     : logs_(logs),
       clock_(clock),
       maxLogBytes_(settings.maxLogBytes),
+      maxStoreBytes_(settings.logStoreMegabytes * 1'000'000LL),
       perDevice_(settings.logUploadsPerDevice, settings.logUploadWindowMinutes * 60'000LL),
       perAddress_(settings.logUploadsPerAddress, settings.logUploadWindowMinutes * 60'000LL) {}
 
@@ -34,10 +52,10 @@ HttpReply LogsRoute::TooMany(RateLimit& limit, const std::string& key, int64_t n
 HttpReply LogsRoute::Handle(const HttpRequest& request) {
     const int64_t nowMs = clock_.NowMs();
     // Every try counts, readable or not: each one costs the server its work.
-    if (!perAddress_.Allow(request.remoteAddress, nowMs)) {
-        engine::Log::Warning("sendLogs: too many uploads from " +
-                             LogText::Printable(request.remoteAddress, 64));
-        return TooMany(perAddress_, request.remoteAddress, nowMs,
+    const std::string address = AddressKey(request.remoteAddress);
+    if (!perAddress_.Allow(address, nowMs)) {
+        engine::Log::Warning("sendLogs: too many uploads from " + LogText::Printable(address, 64));
+        return TooMany(perAddress_, address, nowMs,
                        "Envios de log demais deste endereço; tente mais tarde.");
     }
     if (request.body.size() > MaxBodyBytes(maxLogBytes_)) {
@@ -71,8 +89,10 @@ HttpReply LogsRoute::Handle(const HttpRequest& request) {
         throw ApiError::BadRequest("Requisição inválida: \"logs\" não é um gzip válido.");
     }
     const int64_t id = logs_.Add(deviceId, version, *text, nowMs);
+    const int dropped = logs_.Trim(maxStoreBytes_);
     engine::Log::Info("sendLogs: stored log " + std::to_string(id) + " (" +
-                      std::to_string(text->size()) + " bytes)");
+                      std::to_string(text->size()) + " bytes)" +
+                      (dropped > 0 ? "; " + std::to_string(dropped) + " oldest dropped" : ""));
     return HttpReply::Json(200, Json{{"success", true}, {"id", id}});
 }
 

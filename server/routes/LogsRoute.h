@@ -14,8 +14,9 @@ namespace server {
 // POST "/sendLogs": {"logs": Base64 of a gzip member, "deviceId", "version"}.
 // The expanded log text is kept in the store. Outside input fills the disk
 // here, so the expanded size is capped (`maxLogBytes`: the client never sends
-// more than its 1,000,000-byte log) and so are the uploads per device and per
-// client address in each window.
+// more than its 1,000,000-byte log), so are the uploads per device and per
+// client address in each window, and so is the text kept in all (the oldest
+// logs are dropped).
 class LogsRoute {
   public:
     LogsRoute(LogStore& logs, const Clock& clock, const ServerSettings& settings);
@@ -23,6 +24,9 @@ class LogsRoute {
     // The largest body a log of `maxLogBytes` can come in: the Base64 of a
     // stored (incompressible) gzip member, and the JSON around it.
     static std::size_t MaxBodyBytes(std::size_t maxLogBytes);
+    // What an address counts as for the per-address limit: an IPv6 address
+    // by its /64 (one host usually holds all of it), IPv4 (also mapped) as it is.
+    static std::string AddressKey(const std::string& address);
 
     HttpReply Handle(const HttpRequest& request);
 
@@ -33,6 +37,7 @@ class LogsRoute {
     LogStore& logs_;
     const Clock& clock_;
     std::size_t maxLogBytes_;
+    int64_t maxStoreBytes_;
     RateLimit perDevice_;
     RateLimit perAddress_;
 };

@@ -35,6 +35,7 @@ constexpr Option kOptions[] = {
     {"log-uploads-per-device", true, "log uploads one device may make per window"},
     {"log-uploads-per-address", true, "log uploads one client address may make per window"},
     {"log-upload-window-minutes", true, "the window of the two log upload limits"},
+    {"log-store-megabytes", true, "the stored logs together at most; the oldest are dropped"},
     {"progress-matches-per-call", true, "matches' worth of points one userProgress call may add"},
 };
 
@@ -138,6 +139,9 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     }
     if (flag == "log-upload-window-minutes") {
         return ParseInt<int>(value, 1, 7 * 24 * 60, s.logUploadWindowMinutes) ? "" : bad;
+    }
+    if (flag == "log-store-megabytes") {
+        return ParseInt<int>(value, 1, 1'000'000, s.logStoreMegabytes) ? "" : bad;
     }
     if (flag == "progress-matches-per-call") {
         return ParseInt<int>(value, 1, 1'000'000, s.progressMatchesPerCall) ? "" : bad;

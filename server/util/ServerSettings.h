@@ -40,6 +40,7 @@ struct ServerSettings {
     int logUploadsPerDevice = 6;        // per window
     int logUploadsPerAddress = 30;      // per window, over all devices behind one address
     int logUploadWindowMinutes = 60;
+    int logStoreMegabytes = 256;       // the stored logs together; the oldest go first
     int progressMatchesPerCall = 100;  // "userProgress" adds at most this many matches' points
 
     std::filesystem::path ContentDir() const;

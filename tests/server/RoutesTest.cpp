@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "server/routes/LogsRoute.h"
 #include "server/util/Base64.h"
 #include "server/util/Gzip.h"
 #include "tests/server/BankText.h"
@@ -143,6 +144,29 @@ TEST_F(RoutesTest, SendLogsLimitsUploadsPerDeviceAndPerAddress) {
     AdvanceClock(30 * 60'000);
     EXPECT_EQ(send("d1").status, 200) << "a new window";
     EXPECT_EQ(StoredLogBytes(DataDir()), 4 * 6);
+}
+
+TEST_F(RoutesTest, SendLogsKeepsTheNewestLogsWithinTheStoreLimit) {
+    settings.logStoreMegabytes = 1;
+    settings.maxLogBytes = 600'000;
+    Restart();
+    for (const char* device : {"d1", "d2", "d3"}) {
+        auto reply = Parse(
+            Client().Post("/sendLogs", LogUpload(std::string(600'000, device[1]), device).dump()));
+        EXPECT_EQ(reply.status, 200) << device;
+        EXPECT_EQ(StoredLogBytes(DataDir()), 600'000) << device << ": the older one went";
+    }
+}
+
+TEST(LogsRouteTest, AnIpv6HostCountsByItsSlash64) {
+    using server::LogsRoute;
+    EXPECT_EQ(LogsRoute::AddressKey("2001:db8:1:2:3:4:5:6"),
+              LogsRoute::AddressKey("2001:db8:1:2:ffff::1"));
+    EXPECT_NE(LogsRoute::AddressKey("2001:db8:1:2::1"), LogsRoute::AddressKey("2001:db8:1:3::1"));
+    EXPECT_EQ(LogsRoute::AddressKey("::ffff:10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(LogsRoute::AddressKey("10.0.0.1"), "10.0.0.1");
+    EXPECT_NE(LogsRoute::AddressKey("10.0.0.1"), LogsRoute::AddressKey("10.0.0.2"));
+    EXPECT_EQ(LogsRoute::AddressKey(""), "");
 }
 
 TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {

@@ -130,6 +130,8 @@ TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
          [](const ServerSettings& s) { return s.logUploadsPerAddress; }, 30},
         {"log-upload-window-minutes", "VORN_SERVER_LOG_UPLOAD_WINDOW_MINUTES",
          [](const ServerSettings& s) { return s.logUploadWindowMinutes; }, 60},
+        {"log-store-megabytes", "VORN_SERVER_LOG_STORE_MEGABYTES",
+         [](const ServerSettings& s) { return s.logStoreMegabytes; }, 256},
         {"progress-matches-per-call", "VORN_SERVER_PROGRESS_MATCHES_PER_CALL",
          [](const ServerSettings& s) { return s.progressMatchesPerCall; }, 100},
     };

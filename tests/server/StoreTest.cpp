@@ -151,6 +151,17 @@ TEST(StoreTest, ScoreTotalsSaturateAsIntegers) {
               1);
 }
 
+TEST(StoreTest, TrimmingLogsDropsTheOldestFirst) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    for (int i = 0; i < 5; ++i) store.Logs().Add("d", "1", std::string(100, 'a' + i), i);
+    EXPECT_EQ(store.Logs().Trim(500), 0);
+    EXPECT_EQ(store.Logs().Trim(350), 2);
+    EXPECT_EQ(CountRows(store.Db(), "SELECT MIN(received_at) FROM uploaded_logs"), 2);
+    EXPECT_EQ(CountRows(store.Db(), "SELECT SUM(size) FROM uploaded_logs"), 300);
+    EXPECT_EQ(store.Logs().Trim(99), 3) << "a limit below the newest log drops it too";
+}
+
 TEST(StoreTest, PlayersOfTheFirstSchemaStartAtLevelZero) {
     TempFolder folder;
     {
