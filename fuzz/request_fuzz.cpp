@@ -90,14 +90,16 @@ void ReadAppBody(std::string_view body) {
 void ReadLogsBody(std::string_view body) {
     const auto value = server::JsonText::Parse(body);
     if (!value || !value->is_object()) return;
+    const std::size_t maxLogBytes = server::ServerSettings{}.maxLogBytes;
     try {
         const server::FieldReader fields(*value);
-        const std::string packed = fields.String("logs", server::LogsRoute::kMaxBodyBytes);
+        const std::string packed =
+            fields.String("logs", server::LogsRoute::MaxBodyBytes(maxLogBytes));
         (void)fields.OptionalString("deviceId", "", 200);
         (void)fields.OptionalString("version", "", 64);
         if (const auto gzip = server::Base64::Decode(packed)) {
-            const auto text = server::Gzip::Expand(*gzip, server::LogsRoute::kMaxLogBytes);
-            Check(!text || text->size() <= server::LogsRoute::kMaxLogBytes);
+            const auto text = server::Gzip::Expand(*gzip, maxLogBytes);
+            Check(!text || text->size() <= maxLogBytes);
         }
     } catch (const ApiError& error) {
         CheckRefusal(error);

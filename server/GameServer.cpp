@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
+#include <future>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -136,8 +137,13 @@ uint16_t GameServer::Start() {
     auto r = std::make_unique<Running>(settings_, clock_, derive_);
     SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
-    r->listener = std::make_shared<HttpListener>(
-        *r->io, ResolveEndpoint(settings_.host, settings_.port), r->router, r->upgrade);
+    ConnectionLimits limits;
+    limits.maxConnections = settings_.maxConnections;
+    limits.idleTimeoutMs = settings_.idleTimeoutSeconds * 1000LL;
+    limits.requestTimeoutMs = settings_.requestTimeoutSeconds * 1000LL;
+    r->listener =
+        std::make_shared<HttpListener>(*r->io, ResolveEndpoint(settings_.host, settings_.port),
+                                       r->router, r->upgrade, clock_, limits);
     const std::string bound =
         "http://" + HostForUrl(settings_.host) + ":" + std::to_string(r->listener->Port());
     r->publicUrl = settings_.publicUrl.empty() ? bound : settings_.publicUrl;
@@ -148,19 +154,21 @@ uint16_t GameServer::Start() {
     r->app = std::make_unique<AppRoute>(r->dispatcher, settings_.compressThreshold);
     r->questions =
         std::make_unique<QuestionsRoute>(r->store.Questions(), settings_.compressThreshold);
-    r->logs = std::make_unique<LogsRoute>(r->store.Logs(), clock_);
+    r->logs = std::make_unique<LogsRoute>(r->store.Logs(), clock_, settings_);
     r->resources = std::make_unique<ResourcesRoute>(settings_.ResourceRoots());
     r->redirect = std::make_unique<RedirectRoute>(r->publicUrl, r->socketUrl);
     r->terms = std::make_unique<TermsRoute>(settings_.seedDir / "terms" / "privacidade.html");
 
     Running& run = *r;
-    run.router.AddAsync("POST", "/app", [&run](const HttpRequest& q, Router::Respond respond) {
-        run.app->Handle(q, respond);
-    });
+    run.router.AddAsync(
+        "POST", "/app",
+        [&run](const HttpRequest& q, Router::Respond respond) { run.app->Handle(q, respond); },
+        AppRoute::kMaxBodyBytes);
     run.router.Add("POST", "/getQuestions",
                    [&run](const HttpRequest& q) { return run.questions->Handle(q); });
-    run.router.Add("POST", "/sendLogs",
-                   [&run](const HttpRequest& q) { return run.logs->Handle(q); });
+    run.router.Add(
+        "POST", "/sendLogs", [&run](const HttpRequest& q) { return run.logs->Handle(q); },
+        LogsRoute::MaxBodyBytes(settings_.maxLogBytes));
     run.router.AddPrefix("GET", std::string(ResourcesRoute::kPrefix),
                          [&run](const HttpRequest& q) { return run.resources->Handle(q); });
     run.router.Add("GET", RedirectRoute::kPath,
@@ -228,6 +236,35 @@ std::string GameServer::PublicUrl() const {
 
 std::string GameServer::SocketUrl() const {
     return running_ ? running_->socketUrl : "";
+}
+
+void GameServer::SweepConnections() {
+    if (!running_) return;
+    std::promise<void> done;
+    asio::post(*running_->io, [&] {
+        running_->listener->Sweep();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+GameServer::ConnectionCounts GameServer::Connections() const {
+    if (!running_) return {};
+    std::promise<ConnectionCounts> counts;
+    asio::post(*running_->io, [&] {
+        ConnectionCounts c;
+        for (const HttpSession* session : running_->listener->Sessions()) {
+            ++c.open;
+            if (session->IsIdle()) ++c.idle;
+            if (session->IsReading()) ++c.reading;
+        }
+        counts.set_value(c);
+    });
+    return counts.get_future().get();
+}
+
+int64_t GameServer::AcceptFailures() const {
+    return running_ ? running_->listener->AcceptFailures() : 0;
 }
 
 void GameServer::QueueInstruction(int64_t userId, Json instruction) {

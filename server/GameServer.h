@@ -42,6 +42,21 @@ class GameServer {
     std::string SocketUrl() const;
     const ServerSettings& Settings() const { return settings_; }
 
+    // Applies the connections' time-outs now, as the once-a-second sweep
+    // does, on the server's clock (tests step it, then sweep). Safe from any
+    // thread but the server's own.
+    void SweepConnections();
+    // The open HTTP connections: how many, how many wait for a request, how
+    // many are in the middle of one. Safe from any thread but the server's.
+    struct ConnectionCounts {
+        std::size_t open = 0;
+        std::size_t idle = 0;
+        std::size_t reading = 0;
+    };
+    ConnectionCounts Connections() const;
+    // Accepts that failed since the start; safe from any thread.
+    int64_t AcceptFailures() const;
+
     // Puts an instruction in front of the user's next "/app" response. Safe
     // from any thread.
     void QueueInstruction(int64_t userId, Json instruction);

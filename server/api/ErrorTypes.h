@@ -11,7 +11,9 @@ inline constexpr const char* kAuth = "AUTH";          // 401 missing, bad or exp
 inline constexpr const char* kNotFound = "NOTFOUND";  // 404 no such route or file
 inline constexpr const char* kMethodNotAllowed = "METHODNOTALLOWED";  // 405
 inline constexpr const char* kTooLarge = "TOOLARGE";                  // 413 body over the limit
-inline constexpr const char* kUnpredicted = "UNPREDICTED";  // 500 the server's own failure
+inline constexpr const char* kUnpredicted = "UNPREDICTED";          // 500 the server's own failure
+inline constexpr const char* kTooManyRequests = "TOOMANYREQUESTS";  // 429 over a rate limit
+inline constexpr const char* kTimeout = "TIMEOUT";                  // 408 request not read in time
 
 // Sign-in and registration.
 inline constexpr const char* kInvalidEmail = "INVALIDEMAIL";    // 400

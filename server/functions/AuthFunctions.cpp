@@ -7,7 +7,7 @@
 #include "server/api/ErrorTypes.h"
 #include "server/functions/EmailAddress.h"
 #include "server/functions/PersonName.h"
-#include "server/functions/UserRecord.h"
+#include "server/records/UserRecord.h"
 #include "server/store/StoreError.h"
 
 namespace server {

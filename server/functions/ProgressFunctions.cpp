@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "server/api/ApiError.h"
+#include "server/game/MatchLimits.h"
 #include "server/progress/ProgressApplier.h"
 #include "server/progress/SyncAnswer.h"
 #include "server/util/LogText.h"
@@ -25,7 +26,8 @@ Json UserProgress(CallContext& call) {
     const std::string who = "userProgress: user " + std::to_string(call.UserId());
     server.store.Db().Transaction([&] {
         if (!list || !list->is_array()) return;
-        ProgressApplier applier(server, call.UserId());
+        ProgressApplier applier(server, call.UserId(),
+                                server.settings.progressMatchesPerCall * MatchLimits::kMaxPoints);
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto parsed = ProgressRecord::Parse((*list)[i]);
             ProgressApplier::Result result{ProgressApplier::Outcome::Refused, parsed.refusal};

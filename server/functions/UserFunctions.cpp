@@ -4,7 +4,7 @@
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/functions/PersonName.h"
-#include "server/functions/UserRecord.h"
+#include "server/records/UserRecord.h"
 
 namespace server {
 

@@ -14,7 +14,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string requestId;      // given by the router, for log lines and UNPREDICTED errors
-    std::string remoteAddress;  // the peer's IP address, for the limits on guessing
+    std::string remoteAddress;  // the peer's IP address as text, for the per-address limits
 
     // The value of the first header named `name` (ASCII case-insensitive), or "".
     std::string Header(std::string_view name) const;

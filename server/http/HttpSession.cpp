@@ -1,10 +1,12 @@
 #include "server/http/HttpSession.h"
 
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
-#include <chrono>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "server/api/ErrorTypes.h"
@@ -15,8 +17,9 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 
 namespace {
-constexpr auto kTimeout = std::chrono::seconds(30);
 constexpr std::string_view kWebSocketPath = "/ws";
+constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 HttpRequest ToRequest(const http::request<http::string_body>& message) {
     HttpRequest request;
@@ -34,48 +37,167 @@ void CopyHeaders(http::response<Body>& response, const HttpReply& reply) {
     response.set(http::field::server, "vorn-server");
     for (const auto& [name, value] : reply.headers) response.set(name, value);
 }
+
+std::string_view PathOf(beast::string_view target) {
+    const std::string_view text(target.data(), target.size());
+    return text.substr(0, text.find('?'));
+}
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, const Router& router,
-                         const UpgradeHandler& upgrade)
-    : stream_(std::move(socket)), router_(router), upgrade_(upgrade) {}
+                         const UpgradeHandler& upgrade, const Clock& clock,
+                         const ConnectionLimits& limits, std::shared_ptr<ConnectionTable> table)
+    : socket_(std::move(socket)),
+      router_(router),
+      upgrade_(upgrade),
+      clock_(clock),
+      limits_(limits),
+      table_(std::move(table)),
+      sinceMs_(clock.NowMs()) {
+    beast::error_code ec;
+    const auto peer = socket_.remote_endpoint(ec);
+    if (!ec) remoteAddress_ = peer.address().to_string();
+    table_->Add(this);
+}
+
+HttpSession::~HttpSession() {
+    table_->Remove(this);
+}
 
 void HttpSession::Run() {
-    Read();
+    StartRequest();
 }
 
-void HttpSession::Read() {
-    parser_.emplace();
-    parser_->body_limit(kMaxBodyBytes);
-    stream_.expires_after(kTimeout);
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+void HttpSession::Enter(State state) {
+    state_ = state;
+    sinceMs_ = clock_.NowMs();
 }
 
-void HttpSession::OnRead(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-        ec == boost::asio::error::operation_aborted || ec == boost::asio::error::connection_reset) {
+void HttpSession::StartRequest() {
+    header_.emplace();
+    // The route's limit is applied once the header is read. (Not boost::none:
+    // Beast compares a length with it as an optional, and none is below all.)
+    header_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    body_.reset();
+    Enter(buffer_.size() > 0 ? State::Reading : State::Idle);  // a pipelined request
+    Parse();
+}
+
+void HttpSession::ReadMore() {
+    if (reading_ || state_ == State::Closed) return;
+    reading_ = true;
+    socket_.async_read_some(buffer_.prepare(kReadChunk),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                                self->OnReadSome(ec, bytes);
+                            });
+}
+
+void HttpSession::OnReadSome(beast::error_code ec, std::size_t bytes) {
+    reading_ = false;
+    if (state_ != State::Idle && state_ != State::Reading) return;  // timed out or closed
+    if (ec) {
+        // The peer went away (or the socket was closed for a time-out): nothing to answer.
         Close();
         return;
     }
+    buffer_.commit(bytes);
+    if (state_ == State::Idle) Enter(State::Reading);
+    Parse();
+}
+
+void HttpSession::Parse() {
+    for (;;) {
+        if (state_ != State::Idle && state_ != State::Reading) return;
+        if (buffer_.size() == 0) {
+            ReadMore();
+            return;
+        }
+        beast::error_code ec;
+        if (header_) {
+            buffer_.consume(header_->put(buffer_.data(), ec));
+            if (ec == http::error::need_more) {
+                ReadMore();
+                return;
+            }
+            if (ec) {
+                OnParseError(ec);
+                return;
+            }
+            if (!header_->is_header_done()) continue;
+            if (!OnHeader()) return;
+        } else {
+            if (body_->is_done()) {
+                Dispatch();
+                return;
+            }
+            buffer_.consume(body_->put(buffer_.data(), ec));
+            if (ec == http::error::need_more) {
+                ReadMore();
+                return;
+            }
+            if (ec) {
+                OnParseError(ec);
+                return;
+            }
+        }
+        if (body_ && body_->is_done()) {
+            Dispatch();
+            return;
+        }
+    }
+}
+
+bool HttpSession::OnHeader() {
+    const auto& message = header_->get();
+    const std::size_t limit =
+        router_.BodyLimit(std::string(message.method_string()), PathOf(message.target()))
+            .value_or(kMaxBodyBytes);
+    // Refused from the announced length alone, before any of the body comes.
+    if (const auto length = header_->content_length(); length && *length > limit) {
+        Send(HttpReply::Error(ApiError::TooLarge()), false);
+        return false;
+    }
+    const bool expectsContinue =
+        message.version() >= 11 && beast::iequals(message[http::field::expect], "100-continue");
+    body_.emplace(std::move(*header_));
+    header_.reset();
+    body_->body_limit(limit);  // a chunked body is counted as it comes
+    body_->eager(true);
+    if (!expectsContinue || body_->is_done() || buffer_.size() > 0) return true;
+
+    // The client waits for this before it sends the body.
+    writingContinue_ = true;
+    boost::asio::async_write(socket_, boost::asio::buffer(kContinue.data(), kContinue.size()),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                 self->writingContinue_ = false;
+                                 if (ec) {
+                                     self->Close();
+                                     return;
+                                 }
+                                 self->Parse();
+                             });
+    return false;
+}
+
+void HttpSession::OnParseError(beast::error_code ec) {
     if (ec == http::error::body_limit) {
         Send(HttpReply::Error(ApiError::TooLarge()), false);
-        return;
-    }
-    if (ec) {
+    } else if (ec == http::error::header_limit) {
+        Send(HttpReply::Error(ApiError(431, ErrorType::kTooLarge, "Cabeçalhos grandes demais.")),
+             false);
+    } else {
         Send(HttpReply::Error(ApiError::BadRequest("Requisição HTTP inválida.")), false);
-        return;
     }
+}
 
-    auto& message = parser_->get();
+void HttpSession::Dispatch() {
+    Enter(State::Handling);
+    auto& message = body_->get();
     if (beast::websocket::is_upgrade(message)) {
-        const bool socketPath =
-            message.target().substr(0, message.target().find('?')) ==
-            boost::beast::string_view(kWebSocketPath.data(), kWebSocketPath.size());
+        const bool socketPath = PathOf(message.target()) == kWebSocketPath;
         if (socketPath && upgrade_) {
-            stream_.expires_never();
-            upgrade_(stream_.release_socket(), parser_->release());
+            state_ = State::Closed;  // the socket is the handler's now
+            upgrade_(std::move(socket_), body_->release());
             return;
         }
         Send(
@@ -88,9 +210,7 @@ void HttpSession::OnRead(beast::error_code ec) {
     }
 
     HttpRequest request = ToRequest(message);
-    beast::error_code peerEc;
-    const auto peer = stream_.socket().remote_endpoint(peerEc);
-    if (!peerEc) request.remoteAddress = peer.address().to_string();
+    request.remoteAddress = remoteAddress_;
     const bool keepAlive = message.keep_alive();
     // The reply may come later (a password hash runs off this thread); the
     // next request is read only once it is written.
@@ -100,8 +220,8 @@ void HttpSession::OnRead(beast::error_code ec) {
 }
 
 void HttpSession::Send(HttpReply reply, bool keepAlive) {
+    Enter(State::Writing);
     const auto status = static_cast<http::status>(reply.status);
-    stream_.expires_after(kTimeout);
     if (!reply.file.empty()) {
         beast::error_code ec;
         http::file_body::value_type file;
@@ -114,7 +234,7 @@ void HttpSession::Send(HttpReply reply, bool keepAlive) {
             response->prepare_payload();
             response_ = response;
             http::async_write(
-                stream_, *response,
+                socket_, *response,
                 [self = shared_from_this(), close = !keepAlive](
                     beast::error_code writeEc, std::size_t) { self->OnWrite(close, writeEc); });
             return;
@@ -129,7 +249,7 @@ void HttpSession::Send(HttpReply reply, bool keepAlive) {
     response->prepare_payload();
     response_ = response;
     http::async_write(
-        stream_, *response,
+        socket_, *response,
         [self = shared_from_this(), close = !keepAlive](beast::error_code writeEc, std::size_t) {
             self->OnWrite(close, writeEc);
         });
@@ -137,16 +257,50 @@ void HttpSession::Send(HttpReply reply, bool keepAlive) {
 
 void HttpSession::OnWrite(bool close, beast::error_code ec) {
     response_.reset();
-    if (ec || close) {
+    if (state_ == State::Closed) return;
+    if (ec) {
         Close();
         return;
     }
-    Read();
+    if (close) {
+        state_ = State::Closed;
+        beast::error_code ignored;
+        socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+        socket_.cancel(ignored);  // a read still pending ends, and the session with it
+        return;
+    }
+    StartRequest();
+}
+
+void HttpSession::CheckTimeouts(int64_t nowMs) {
+    const int64_t elapsed = nowMs - sinceMs_;
+    switch (state_) {
+        case State::Idle:
+            if (elapsed >= limits_.idleTimeoutMs) Close();
+            break;
+        case State::Reading:
+            if (elapsed >= limits_.requestTimeoutMs && !writingContinue_) {
+                Send(HttpReply::Error(ApiError(408, ErrorType::kTimeout,
+                                               "A requisição demorou demais para chegar.")),
+                     false);
+            }
+            break;
+        case State::Writing:
+            // The client does not take its answer.
+            if (elapsed >= limits_.requestTimeoutMs) Close();
+            break;
+        case State::Handling:
+        case State::Closed:
+            break;
+    }
 }
 
 void HttpSession::Close() {
+    if (state_ == State::Closed) return;
+    state_ = State::Closed;
     beast::error_code ec;
-    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
+    socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+    socket_.close(ec);
 }
 
 }  // namespace server

@@ -13,33 +13,47 @@ Router::AsyncHandler Router::Answering(Handler handler) {
     };
 }
 
-void Router::Add(std::string method, std::string path, Handler handler) {
-    AddAsync(std::move(method), std::move(path), Answering(std::move(handler)));
+void Router::Add(std::string method, std::string path, Handler handler, std::size_t maxBodyBytes) {
+    AddAsync(std::move(method), std::move(path), Answering(std::move(handler)), maxBodyBytes);
 }
 
-void Router::AddAsync(std::string method, std::string path, AsyncHandler handler) {
-    routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
+void Router::AddAsync(std::string method, std::string path, AsyncHandler handler,
+                      std::size_t maxBodyBytes) {
+    routes_.push_back(
+        {std::move(method), std::move(path), false, std::move(handler), maxBodyBytes});
 }
 
 void Router::AddPrefix(std::string method, std::string prefix, Handler handler) {
-    routes_.push_back({std::move(method), std::move(prefix), true, Answering(std::move(handler))});
+    routes_.push_back(
+        {std::move(method), std::move(prefix), true, Answering(std::move(handler)), 0});
 }
 
-void Router::Handle(HttpRequest& request, Respond respond) const {
-    if (request.requestId.empty()) request.requestId = SecureRandom::Hex(6);
-    const std::string_view path = request.Path();
-    const Route* match = nullptr;
-    bool pathKnown = false;
+const Router::Route* Router::Find(const std::string& method, std::string_view path,
+                                  bool& pathKnown) const {
+    pathKnown = false;
     for (const Route& route : routes_) {
         const bool pathMatches =
             route.prefix ? path.substr(0, route.path.size()) == route.path : path == route.path;
         if (!pathMatches) continue;
         pathKnown = true;
-        if (route.method == request.method) {
-            match = &route;
-            break;
-        }
+        if (route.method == method) return &route;
     }
+    return nullptr;
+}
+
+std::optional<std::size_t> Router::BodyLimit(const std::string& method,
+                                             std::string_view path) const {
+    bool pathKnown = false;
+    const Route* route = Find(method, path, pathKnown);
+    if (!route || route->maxBodyBytes == 0) return std::nullopt;
+    return route->maxBodyBytes;
+}
+
+void Router::Handle(HttpRequest& request, Respond respond) const {
+    if (request.requestId.empty()) request.requestId = SecureRandom::Hex(6);
+    const std::string_view path = request.Path();
+    bool pathKnown = false;
+    const Route* match = Find(request.method, path, pathKnown);
     if (!match) {
         respond(HttpReply::Error(pathKnown ? ApiError::MethodNotAllowed() : ApiError::NotFound()));
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/http/HttpReply.h"
@@ -21,10 +24,17 @@ class Router {
     // call; what the handler needs afterwards it copies.
     using AsyncHandler = std::function<void(const HttpRequest&, Respond)>;
 
-    void Add(std::string method, std::string path, Handler handler);
-    void AddAsync(std::string method, std::string path, AsyncHandler handler);
+    // `maxBodyBytes`: the largest body the route takes; 0 leaves the
+    // connection's own limit.
+    void Add(std::string method, std::string path, Handler handler, std::size_t maxBodyBytes = 0);
+    void AddAsync(std::string method, std::string path, AsyncHandler handler,
+                  std::size_t maxBodyBytes = 0);
     // Matches every path that starts with `prefix`.
     void AddPrefix(std::string method, std::string prefix, Handler handler);
+
+    // The body limit of the route a request goes to, when it set one: read
+    // from the header alone, before the body comes.
+    std::optional<std::size_t> BodyLimit(const std::string& method, std::string_view path) const;
 
     // Gives the request its id when it has none. `respond` may run before
     // this returns.
@@ -36,8 +46,10 @@ class Router {
         std::string path;
         bool prefix;
         AsyncHandler handler;
+        std::size_t maxBodyBytes;
     };
     static AsyncHandler Answering(Handler handler);
+    const Route* Find(const std::string& method, std::string_view path, bool& pathKnown) const;
     std::vector<Route> routes_;
 };
 

@@ -27,6 +27,18 @@ std::string WriteAmounts(const std::map<std::string, int64_t>& amounts) {
 }  // namespace
 
 ProgressApplier::Result ProgressApplier::Apply(const ProgressRecord& record) {
+    if (record.type == "score" && record.categoryId != 0 &&
+        !server_.catalog.Categories().contains(std::to_string(record.categoryId))) {
+        return {Outcome::Refused, "\"categoryId\" is not a category"};
+    }
+    if (record.type == "newLevel") {
+        // The device reports the level it has shown, which the server granted
+        // from the score; it never raises the level by itself.
+        const auto user = server_.store.Users().FindById(userId_);
+        if (user && record.amounts.at("level") > user->level) {
+            return {Outcome::Refused, "\"level\" is above the level reached"};
+        }
+    }
     const ProgressKey key{userId_, record.type, record.type == "score" ? record.categoryId : 0};
     ProgressLedger& ledger = server_.store.Progress();
     const std::vector<ProgressGroup> earlier = ledger.GroupsHolding(key, record.dates);
@@ -57,6 +69,11 @@ ProgressApplier::Result ProgressApplier::Apply(const ProgressRecord& record) {
     }
 
     if (record.type == "score") {
+        const int64_t points = added["score"];
+        if (points > pointsLeft_) {
+            return {Outcome::Refused, "more points than one call may carry"};
+        }
+        pointsLeft_ -= points;
         AddScore(record.categoryId, added);
     } else if (record.type == "items") {
         AddItems(added);

@@ -15,7 +15,10 @@ namespace server {
 // inside the caller's transaction.
 class ProgressApplier {
   public:
-    ProgressApplier(ServerContext& server, int64_t userId) : server_(server), userId_(userId) {}
+    // `pointsBudget`: the most score points the records of one call may add
+    // together; records past it are refused.
+    ProgressApplier(ServerContext& server, int64_t userId, int64_t pointsBudget)
+        : server_(server), userId_(userId), pointsLeft_(pointsBudget) {}
 
     enum class Outcome {
         Applied,   // what was new in it now counts
@@ -39,6 +42,7 @@ class ProgressApplier {
 
     ServerContext& server_;
     int64_t userId_;
+    int64_t pointsLeft_;
 };
 
 }  // namespace server

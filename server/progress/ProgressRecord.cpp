@@ -5,6 +5,7 @@
 
 #include "server/game/ItemNames.h"
 #include "server/game/LevelTable.h"
+#include "server/game/MatchLimits.h"
 
 namespace server {
 
@@ -80,6 +81,21 @@ bool ReadScore(const Json& info, ProgressRecord& r, std::string& refusal) {
     }
     if (info.contains("type") && !info["type"].is_string() && !info["type"].is_null()) {
         refusal = "\"type\" is not a text";
+        return false;
+    }
+    // Each time the record stands for is at most one match's worth.
+    const auto events = static_cast<int64_t>(r.dates.size());
+    if (score > events * MatchLimits::kMaxPoints) {
+        refusal = "\"score\" is more than " + std::to_string(events) + " match(es) can give";
+        return false;
+    }
+    if (answers > events * MatchLimits::kMaxRounds) {
+        refusal =
+            "\"total_answers\" is more than " + std::to_string(events) + " match(es) can have";
+        return false;
+    }
+    if (corrects > answers) {
+        refusal = "\"total_corrects\" is more than \"total_answers\"";
         return false;
     }
     r.categoryId = category;

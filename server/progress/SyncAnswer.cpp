@@ -2,8 +2,8 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/FieldReader.h"
-#include "server/functions/ScoresRecord.h"
-#include "server/functions/UserRecord.h"
+#include "server/records/ScoresRecord.h"
+#include "server/records/UserRecord.h"
 
 namespace server {
 

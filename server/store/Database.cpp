@@ -1,12 +1,44 @@
 #include "server/store/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "server/store/StoreError.h"
 
 namespace server {
 
+namespace {
+// The store holds password hashes and session digests: owner-only. SQLite
+// gives its -wal, -shm and -journal files the mode of the database file, so
+// creating that one 0600 (before SQLite would create it 0644) covers them;
+// files left by an older server are tightened too.
+void MakeOwnerOnly(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw StoreError("cannot open " + file.string() + ": " + std::strerror(errno));
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path companion = file;
+        companion += suffix;
+        std::error_code ec;
+        if (std::filesystem::exists(companion, ec)) {
+            std::filesystem::permissions(
+                companion, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                std::filesystem::perm_options::replace, ec);
+        }
+    }
+}
+}  // namespace
+
 Database::Database(const std::filesystem::path& file) {
+    MakeOwnerOnly(file);
     const int rc =
         sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

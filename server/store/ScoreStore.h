@@ -19,7 +19,8 @@ class ScoreStore {
   public:
     explicit ScoreStore(Database& db) : db_(db) {}
 
-    // Adds to the row of (user, category), creating it at zero first.
+    // Adds to the row of (user, category), creating it at zero first. The
+    // amounts are not negative; each sum stops at the largest 64-bit integer.
     void Add(int64_t userId, const ScoreRow& added);
     // The user's rows by category id; none for a user who has not scored.
     std::vector<ScoreRow> All(int64_t userId);

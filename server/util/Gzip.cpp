@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace server {
@@ -31,26 +32,36 @@ std::string Gzip::Compress(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Gzip::Expand(std::string_view member, std::size_t maxOutput) {
+std::optional<std::string> Gzip::Expand(std::string_view member, std::size_t maxOutput,
+                                        bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     z_stream zs{};
     if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) return std::nullopt;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
     zs.avail_in = static_cast<uInt>(member.size());
     std::string out;
     int rc = Z_OK;
+    bool over = false;
     while (rc != Z_STREAM_END) {
+        // Room for one byte past the limit at most: inflating stops there,
+        // so a bomb costs the limit, never its whole expansion.
+        const std::size_t room = std::min(kChunk, maxOutput + 1 - out.size());
         const std::size_t before = out.size();
-        out.resize(before + kChunk);
+        out.resize(before + room);
         zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        zs.avail_out = static_cast<uInt>(kChunk);
+        zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        out.resize(before + (kChunk - zs.avail_out));
-        if (out.size() > maxOutput) rc = Z_MEM_ERROR;
+        out.resize(before + (room - zs.avail_out));
+        if (out.size() > maxOutput) {
+            over = true;
+            break;
+        }
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated
     }
-    const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
+    const bool whole = !over && rc == Z_STREAM_END && zs.avail_in == 0;
     inflateEnd(&zs);
+    if (over && tooLarge) *tooLarge = true;
     if (!whole) return std::nullopt;
     return out;
 }

@@ -44,6 +44,15 @@ constexpr Option kOptions[] = {
     {"hash-threads", true, "password hashing threads, default 2"},
     {"hash-queue", true, "password hashes that may wait before sign-ins get BUSY, default 64"},
     {"hash-queue-per-address", true, "password hashes one address may have waiting, default 4"},
+    {"max-connections", true, "open HTTP connections at most; more wait to be accepted"},
+    {"idle-timeout-seconds", true, "close a connection idle between requests this long"},
+    {"request-timeout-seconds", true, "answer 408 to a request not read in this many seconds"},
+    {"max-log-bytes", true, "an uploaded log's expanded size at most"},
+    {"log-uploads-per-device", true, "log uploads one device may make per window"},
+    {"log-uploads-per-address", true, "log uploads one client address may make per window"},
+    {"log-upload-window-minutes", true, "the window of the two log upload limits"},
+    {"log-store-megabytes", true, "the stored logs together at most; the oldest are dropped"},
+    {"progress-matches-per-call", true, "matches' worth of points one userProgress call may add"},
 };
 
 std::string EnvName(const char* flag) {
@@ -145,6 +154,14 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"hash-threads", &ServerSettings::hashThreads, 1, 64},
         {"hash-queue", &ServerSettings::hashQueue, 1, 100000},
         {"hash-queue-per-address", &ServerSettings::hashQueuePerAddress, 1, 100000},
+        {"max-connections", &ServerSettings::maxConnections, 1, 1'000'000},
+        {"idle-timeout-seconds", &ServerSettings::idleTimeoutSeconds, 1, 86'400},
+        {"request-timeout-seconds", &ServerSettings::requestTimeoutSeconds, 1, 86'400},
+        {"log-uploads-per-device", &ServerSettings::logUploadsPerDevice, 1, 1'000'000},
+        {"log-uploads-per-address", &ServerSettings::logUploadsPerAddress, 1, 1'000'000},
+        {"log-upload-window-minutes", &ServerSettings::logUploadWindowMinutes, 1, 7 * 24 * 60},
+        {"log-store-megabytes", &ServerSettings::logStoreMegabytes, 1, 1'000'000},
+        {"progress-matches-per-call", &ServerSettings::progressMatchesPerCall, 1, 1'000'000},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {
@@ -153,6 +170,9 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     }
     if (flag == "sign-in-delay-ms") {
         return ParseInt<int64_t>(value, 1, 60 * 60 * 1000, s.signInDelayMs) ? "" : bad;
+    }
+    if (flag == "max-log-bytes") {
+        return ParseInt<std::size_t>(value, 1, 64 << 20, s.maxLogBytes) ? "" : bad;
     }
     return "unknown option --" + flag;
 }

@@ -56,6 +56,17 @@ struct ServerSettings {
     int hashQueue = 64;
     int hashQueuePerAddress = 4;
 
+    // Limits on what one client may ask of the server.
+    int maxConnections = 200;           // open HTTP connections; more wait to be accepted
+    int idleTimeoutSeconds = 15;        // a connection with no request under way is closed
+    int requestTimeoutSeconds = 30;     // a request not read (or an answer not taken) by then: 408
+    std::size_t maxLogBytes = 1 << 20;  // an uploaded log, expanded (the client's is 1,000,000)
+    int logUploadsPerDevice = 6;        // per window
+    int logUploadsPerAddress = 30;      // per window, over all devices behind one address
+    int logUploadWindowMinutes = 60;
+    int logStoreMegabytes = 256;       // the stored logs together; the oldest go first
+    int progressMatchesPerCall = 100;  // "userProgress" adds at most this many matches' points
+
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content
     // folder, the seed pictures, then the sprites folder.

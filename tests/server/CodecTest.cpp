@@ -56,6 +56,21 @@ TEST(GzipTest, RoundTripsAndRefusesDamage) {
     EXPECT_FALSE(Gzip::Expand(member, text.size() - 1)) << "over the size limit";
 }
 
+TEST(GzipTest, AnExpansionPastTheLimitStopsThere) {
+    const std::string bomb = Gzip::Compress(std::string(64 << 20, '\0'));
+    ASSERT_LT(bomb.size(), 100'000u);
+    bool tooLarge = false;
+    EXPECT_FALSE(Gzip::Expand(bomb, 1 << 20, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    const std::string exact(1000, 'x');
+    EXPECT_EQ(Gzip::Expand(Gzip::Compress(exact), 1000, &tooLarge), exact);
+    EXPECT_FALSE(tooLarge);
+    EXPECT_FALSE(Gzip::Expand(Gzip::Compress(exact), 999, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_FALSE(Gzip::Expand("not gzip", 1000, &tooLarge));
+    EXPECT_FALSE(tooLarge) << "damage is not size";
+}
+
 TEST(PasswordHasherTest, VerifiesOnlyTheRightPassword) {
     const server::PasswordHasher hasher(1000);
     const std::string a = hasher.Hash("segredo1");

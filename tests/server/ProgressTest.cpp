@@ -3,6 +3,9 @@
 #include <set>
 
 #include "server/game/LevelTable.h"
+#include "server/game/MatchLimits.h"
+#include "server/store/Database.h"
+#include "server/store/Store.h"
 #include "tests/server/ServerFixture.h"
 
 namespace server_test {
@@ -35,6 +38,27 @@ Json Merged(Json record, std::vector<int64_t> dates) {
     record["datetime"] = dates.back();
     record["info"]["dates"] = dates;
     return record;
+}
+
+// Score records worth `points` in all, as a device that played that much
+// sends them: merged records of at most 10 matches, each match at most what
+// one can give. Their times start at `t`.
+std::vector<Json> Earn(int64_t t, int64_t points, int64_t category) {
+    using server::MatchLimits;
+    std::vector<Json> list;
+    while (points > 0) {
+        const int64_t matches =
+            std::min<int64_t>(10, (points + MatchLimits::kMaxPoints - 1) / MatchLimits::kMaxPoints);
+        const int64_t score = std::min(points, matches * MatchLimits::kMaxPoints);
+        std::vector<int64_t> dates;
+        for (int64_t i = 0; i < matches; ++i) dates.push_back(t++);
+        Json record = Score(0, score, 0, 0, category);
+        record["datetime"] = dates.back();
+        record["info"]["dates"] = dates;
+        list.push_back(std::move(record));
+        points -= score;
+    }
+    return list;
 }
 
 Json With(Json record, const Json& patch) {
@@ -111,7 +135,6 @@ TEST_F(ProgressTest, EachKindOfRecordLandsWhereTheClientReadsIt) {
          {{"0", Entry(0, 0, 0)}},
          {{"Balão", 1}},
          0},
-        {"a new level", {NewLevel(kT, 3)}, {{"0", Entry(0, 0, 0)}}, Json::object(), 3},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -233,6 +256,14 @@ TEST_F(ProgressTest, MalformedRecordsAreRefusedWithoutFailingTheCall) {
         {"a date twice", repeatedDate},
         {"a merged new level", mergedLevel},
         {"level past the last", NewLevel(kT, 10)},
+        {"a level the score has not reached", NewLevel(kT, 3)},
+        {"more points than a match gives", Score(kT, 301, 12, 12, 1)},
+        {"more points than three matches give",
+         Merged(Score(0, 901, 0, 0, 1), {kT, kT + 1, kT + 2})},
+        {"more answers than a match has", Score(kT, 10, 1, 13, 1)},
+        {"more right answers than answers", Score(kT, 10, 3, 2, 1)},
+        {"a category the game does not have", Score(kT, 10, 1, 1, 99)},
+        {"a negative category", Score(kT, 10, 1, 1, -1)},
     };
     for (const Case& c : cases) {
         const Json body = SyncOk({c.record, Score(kT + 100, 1, 1, 1, 1)});
@@ -250,7 +281,7 @@ TEST_F(ProgressTest, MalformedRecordsAreRefusedWithoutFailingTheCall) {
 
 TEST_F(ProgressTest, TheLevelFollowsTheTotalScoreAndItsBonusIsShownOnce) {
     using server::LevelTable;
-    Json body = SyncOk({Score(kT, 4999, 0, 0, 1)});
+    Json body = SyncOk(Earn(kT - 100, 4999, 1));
     EXPECT_EQ(body["user"]["level"], 0);
     EXPECT_TRUE(body["user"]["new_level_bonus"].is_null());
 
@@ -274,10 +305,20 @@ TEST_F(ProgressTest, TheLevelFollowsTheTotalScoreAndItsBonusIsShownOnce) {
 
 TEST_F(ProgressTest, ABonusThatPassesTheNextThresholdRaisesTheLevelAgain) {
     using server::LevelTable;
-    // 49,000 points reach level 3; its bonus passes 50,000, level 4.
+    // 49,000 points reach level 3; its bonus passes 50,000, level 4. Records
+    // climb a few matches at a time, so the total is put in the store first
+    // (a store of a server that levelled in other ways).
     const int64_t start = LevelTable::Threshold(4) - LevelTable::BonusFor(3).score / 2;
     ASSERT_GE(start, LevelTable::Threshold(3));
-    const Json body = SyncOk({Score(kT, start, 0, 0, 2)});
+    const int64_t userId = SyncOk({})["user"]["id"];
+    {
+        server::Database db(DataDir() / server::Store::kFileName);
+        db.Prepare("INSERT INTO user_scores (user_id, category_id, score) VALUES (?, 0, ?)")
+            .Bind(1, userId)
+            .Bind(2, start - 1)
+            .Run();
+    }
+    const Json body = SyncOk({Score(kT, 1, 1, 1, 2)});
     const int64_t bonuses = LevelTable::BonusFor(3).score + LevelTable::BonusFor(4).score;
     EXPECT_EQ(body["user"]["level"], 4);
     EXPECT_EQ(body["scores"]["0"]["score"], start + bonuses);
@@ -366,6 +407,27 @@ TEST_F(ProgressTest, RefusesCallsItCannotRead) {
     EXPECT_EQ(SyncOk({})["scores"]["0"], Entry(0, 0, 0));
     // Without a list there is nothing to apply.
     EXPECT_EQ(Call("userProgress", nullptr, token).body["progressResult"], Counts(0, 0, 0));
+}
+
+TEST_F(ProgressTest, OneCallCarriesAtMostItsShareOfMatches) {
+    using server::MatchLimits;
+    // A flood of absurd records counts nothing.
+    const List flood(1000, Score(kT, 1'000'000'000, 0, 0, 1));
+    Json body = SyncOk(flood);
+    EXPECT_EQ(body["progressResult"], Counts(0, 0, 1000));
+    EXPECT_EQ(body["user"]["level"], 0);
+    EXPECT_EQ(body["scores"]["0"], Entry(0, 0, 0));
+
+    // Honest records past the call's share wait for the next call; what the
+    // device resends then counts once.
+    const int64_t share = settings.progressMatchesPerCall * MatchLimits::kMaxPoints;
+    const List earned = Earn(kT, share + MatchLimits::kMaxPoints, 3);
+    body = SyncOk(earned);
+    EXPECT_EQ(body["progressResult"]["refused"], 1);
+    EXPECT_EQ(body["scores"]["3"]["score"], share);
+    body = SyncOk(earned);
+    EXPECT_EQ(body["progressResult"]["refused"], 0);
+    EXPECT_EQ(body["scores"]["3"]["score"], share + MatchLimits::kMaxPoints);
 }
 
 TEST_F(ProgressTest, EachUserHasTheirOwnRecords) {

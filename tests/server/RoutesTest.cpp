@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
+#include "server/routes/LogsRoute.h"
 #include "server/util/Base64.h"
 #include "server/util/Gzip.h"
 #include "tests/server/BankText.h"
@@ -77,6 +80,93 @@ TEST_F(RoutesTest, SendLogsRefusesWhatItCannotDecode) {
         EXPECT_EQ(reply.status, 400) << c.what;
         EXPECT_EQ(reply.body["type"], "BADREQUEST") << c.what;
     }
+}
+
+int64_t StoredLogBytes(const std::filesystem::path& dataDir) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dataDir / "vorn.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COALESCE(SUM(LENGTH(text)), 0) FROM uploaded_logs", -1, &stmt,
+                       nullptr);
+    sqlite3_step(stmt);
+    const int64_t bytes = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bytes;
+}
+
+Json LogUpload(const std::string& text, const std::string& deviceId) {
+    return {{"logs", server::Base64::Encode(server::Gzip::Compress(text))},
+            {"deviceId", deviceId},
+            {"version", "17.1"}};
+}
+
+// A few kilobytes of gzip can stand for megabytes: the expanded size is
+// capped, whatever the upload's own size.
+TEST_F(RoutesTest, SendLogsRefusesALogThatExpandsPastTheCap) {
+    const std::size_t cap = settings.maxLogBytes;
+    EXPECT_GE(cap, 1'000'000u) << "the client's whole log fits";
+    const std::string bomb(32 << 20, 'A');  // 32 MB in about 32 KB of gzip
+    auto reply = Parse(Client().Post("/sendLogs", LogUpload(bomb, "d1").dump()));
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_EQ(reply.body["type"], "TOOLARGE");
+    reply = Parse(Client().Post("/sendLogs", LogUpload(std::string(cap + 1, 'A'), "d1").dump()));
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_EQ(StoredLogBytes(DataDir()), 0);
+
+    reply = Parse(Client().Post("/sendLogs", LogUpload(std::string(cap, 'A'), "d1").dump()));
+    EXPECT_EQ(reply.status, 200) << reply.raw.body;
+    EXPECT_EQ(StoredLogBytes(DataDir()), static_cast<int64_t>(cap));
+}
+
+TEST_F(RoutesTest, SendLogsLimitsUploadsPerDeviceAndPerAddress) {
+    settings.logUploadsPerDevice = 2;
+    settings.logUploadsPerAddress = 4;  // every try counts, the refused one too
+    settings.logUploadWindowMinutes = 60;
+    Restart();
+    auto send = [&](const std::string& device) {
+        return Parse(Client().Post("/sendLogs", LogUpload("linha\n", device).dump()));
+    };
+    EXPECT_EQ(send("d1").status, 200);
+    EXPECT_EQ(send("d1").status, 200);
+    auto refused = send("d1");
+    EXPECT_EQ(refused.status, 429) << "a third from one device";
+    EXPECT_EQ(refused.body["type"], "TOOMANYREQUESTS");
+    EXPECT_EQ(refused.raw.Header("retry-after"), "3600");
+    EXPECT_EQ(send("d2").status, 200) << "another device";
+    refused = send("d3");
+    EXPECT_EQ(refused.status, 429) << "a fourth from one address, whatever the device";
+    EXPECT_EQ(refused.body["type"], "TOOMANYREQUESTS");
+    EXPECT_EQ(Parse(Client().Post("/sendLogs", "no JSON")).status, 429) << "every try counts";
+
+    AdvanceClock(30 * 60'000);
+    EXPECT_EQ(send("d9").raw.Header("retry-after"), "1800");
+    AdvanceClock(30 * 60'000);
+    EXPECT_EQ(send("d1").status, 200) << "a new window";
+    EXPECT_EQ(StoredLogBytes(DataDir()), 4 * 6);
+}
+
+TEST_F(RoutesTest, SendLogsKeepsTheNewestLogsWithinTheStoreLimit) {
+    settings.logStoreMegabytes = 1;
+    settings.maxLogBytes = 600'000;
+    Restart();
+    for (const char* device : {"d1", "d2", "d3"}) {
+        auto reply = Parse(
+            Client().Post("/sendLogs", LogUpload(std::string(600'000, device[1]), device).dump()));
+        EXPECT_EQ(reply.status, 200) << device;
+        EXPECT_EQ(StoredLogBytes(DataDir()), 600'000) << device << ": the older one went";
+    }
+}
+
+TEST(LogsRouteTest, AnIpv6HostCountsByItsSlash64) {
+    using server::LogsRoute;
+    EXPECT_EQ(LogsRoute::AddressKey("2001:db8:1:2:3:4:5:6"),
+              LogsRoute::AddressKey("2001:db8:1:2:ffff::1"));
+    EXPECT_NE(LogsRoute::AddressKey("2001:db8:1:2::1"), LogsRoute::AddressKey("2001:db8:1:3::1"));
+    EXPECT_EQ(LogsRoute::AddressKey("::ffff:10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(LogsRoute::AddressKey("10.0.0.1"), "10.0.0.1");
+    EXPECT_NE(LogsRoute::AddressKey("10.0.0.1"), LogsRoute::AddressKey("10.0.0.2"));
+    EXPECT_EQ(LogsRoute::AddressKey(""), "");
 }
 
 TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace server_test {
@@ -130,6 +131,53 @@ TEST(ServerSettingsTest, GuessingLimitsFromFlagsAndEnvironment) {
         EXPECT_NE(ServerSettings::Parse({bad}, Env({})).error, "") << bad;
     }
     EXPECT_NE(ServerSettings::Usage().find("--sign-in-failures-per-address"), std::string::npos);
+}
+
+// The limits against floods: each from a flag or the environment, each
+// refusing what cannot work (zero, negative, not a number).
+TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
+    struct Case {
+        const char* flag;
+        const char* env;
+        std::function<long long(const ServerSettings&)> value;
+        long long fallback;
+    };
+    const Case cases[] = {
+        {"max-connections", "VORN_SERVER_MAX_CONNECTIONS",
+         [](const ServerSettings& s) { return s.maxConnections; }, 200},
+        {"idle-timeout-seconds", "VORN_SERVER_IDLE_TIMEOUT_SECONDS",
+         [](const ServerSettings& s) { return s.idleTimeoutSeconds; }, 15},
+        {"request-timeout-seconds", "VORN_SERVER_REQUEST_TIMEOUT_SECONDS",
+         [](const ServerSettings& s) { return s.requestTimeoutSeconds; }, 30},
+        {"max-log-bytes", "VORN_SERVER_MAX_LOG_BYTES",
+         [](const ServerSettings& s) { return static_cast<long long>(s.maxLogBytes); }, 1 << 20},
+        {"log-uploads-per-device", "VORN_SERVER_LOG_UPLOADS_PER_DEVICE",
+         [](const ServerSettings& s) { return s.logUploadsPerDevice; }, 6},
+        {"log-uploads-per-address", "VORN_SERVER_LOG_UPLOADS_PER_ADDRESS",
+         [](const ServerSettings& s) { return s.logUploadsPerAddress; }, 30},
+        {"log-upload-window-minutes", "VORN_SERVER_LOG_UPLOAD_WINDOW_MINUTES",
+         [](const ServerSettings& s) { return s.logUploadWindowMinutes; }, 60},
+        {"log-store-megabytes", "VORN_SERVER_LOG_STORE_MEGABYTES",
+         [](const ServerSettings& s) { return s.logStoreMegabytes; }, 256},
+        {"progress-matches-per-call", "VORN_SERVER_PROGRESS_MATCHES_PER_CALL",
+         [](const ServerSettings& s) { return s.progressMatchesPerCall; }, 100},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value(ServerSettings::Parse({}, Env({})).settings), c.fallback) << c.flag;
+        const auto fromEnv = ServerSettings::Parse({}, Env({{c.env, "7"}}));
+        ASSERT_EQ(fromEnv.error, "") << c.flag;
+        EXPECT_EQ(c.value(fromEnv.settings), 7) << c.flag;
+        const auto fromFlag =
+            ServerSettings::Parse({std::string("--") + c.flag + "=9"}, Env({{c.env, "7"}}));
+        ASSERT_EQ(fromFlag.error, "") << c.flag;
+        EXPECT_EQ(c.value(fromFlag.settings), 9) << c.flag;
+        for (const char* bad : {"0", "-1", "muitos", "99999999999"}) {
+            EXPECT_NE(
+                ServerSettings::Parse({std::string("--") + c.flag + "=" + bad}, Env({})).error, "")
+                << c.flag << " " << bad;
+        }
+        EXPECT_NE(ServerSettings::Usage().find(c.flag), std::string::npos) << c.flag;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
 
 #include "server/store/Database.h"
 #include "server/store/SchemaMigrator.h"
@@ -85,6 +90,76 @@ TEST(StoreTest, ServerStoreIsWalAndKeepsDataWhenReopened) {
     ASSERT_TRUE(user);
     EXPECT_EQ(user->id, id);
     EXPECT_EQ(user->email, "A@b.co");
+}
+
+std::filesystem::perms ModeOf(const std::filesystem::path& file) {
+    return std::filesystem::status(file).permissions() & std::filesystem::perms::all;
+}
+
+// Password hashes and session digests are in there: no other user may read
+// the file or its WAL companions, whatever the umask, and files an older
+// server left readable are tightened at open.
+TEST(StoreTest, StoreFilesAreOwnerOnly) {
+    constexpr auto kOwnerOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    const mode_t oldMask = ::umask(022);
+    TempFolder folder;
+    const auto file = folder.Path() / server::Store::kFileName;
+    {
+        server::Store store(folder.Path(), 0);
+        store.Logs().Add("device", "1.0", "text", 5);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            auto path = file;
+            path += suffix;
+            ASSERT_TRUE(std::filesystem::exists(path)) << path;
+            EXPECT_EQ(ModeOf(path), kOwnerOnly) << path;
+        }
+    }
+    for (const char* suffix : {"", "-wal"}) {
+        auto path = file;
+        path += suffix;
+        std::ofstream(path, std::ios::app).flush();
+        std::filesystem::permissions(path, std::filesystem::perms(0644),
+                                     std::filesystem::perm_options::replace);
+    }
+    {
+        server::Store store(folder.Path(), 0);
+        auto wal = file;
+        wal += "-wal";
+        EXPECT_EQ(ModeOf(file), kOwnerOnly);
+        EXPECT_EQ(ModeOf(wal), kOwnerOnly);
+    }
+    ::umask(oldMask);
+}
+
+// SQLite turns an integer column that overflows into a float; the totals stop
+// at the largest integer instead.
+TEST(StoreTest, ScoreTotalsSaturateAsIntegers) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    const int64_t userId = store.Users().Create({"a@b.co", "a@b.co", "A", "hash", 1}, 5);
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    store.Scores().Add(userId, {0, kMax - 10, kMax - 1, 7});
+    store.Scores().Add(userId, {0, 20, 5, 3});
+    const server::ScoreRow row = store.Scores().Of(userId, 0);
+    EXPECT_EQ(row.score, kMax);
+    EXPECT_EQ(row.totalCorrects, kMax);
+    EXPECT_EQ(row.totalAnswers, 10);
+    EXPECT_EQ(CountRows(store.Db(),
+                        "SELECT COUNT(*) FROM user_scores WHERE typeof(score) = 'integer' AND "
+                        "typeof(total_corrects) = 'integer'"),
+              1);
+}
+
+TEST(StoreTest, TrimmingLogsDropsTheOldestFirst) {
+    TempFolder folder;
+    server::Store store(folder.Path(), 0);
+    for (int i = 0; i < 5; ++i) store.Logs().Add("d", "1", std::string(100, 'a' + i), i);
+    EXPECT_EQ(store.Logs().Trim(500), 0);
+    EXPECT_EQ(store.Logs().Trim(350), 2);
+    EXPECT_EQ(CountRows(store.Db(), "SELECT MIN(received_at) FROM uploaded_logs"), 2);
+    EXPECT_EQ(CountRows(store.Db(), "SELECT SUM(size) FROM uploaded_logs"), 300);
+    EXPECT_EQ(store.Logs().Trim(99), 3) << "a limit below the newest log drops it too";
 }
 
 TEST(StoreTest, PlayersOfTheFirstSchemaStartAtLevelZero) {

@@ -44,7 +44,8 @@ TestReply TestHttpClient::SendRaw(const std::string& bytes) const {
     boost::asio::ip::tcp::resolver resolver(io);
     beast::tcp_stream stream(io);
     stream.connect(resolver.resolve(host_, std::to_string(port_)));
-    boost::asio::write(stream, boost::asio::buffer(bytes));
+    beast::error_code writeEc;  // as in Send
+    boost::asio::write(stream, boost::asio::buffer(bytes), writeEc);
     return ReadReply(stream);
 }
 
@@ -63,7 +64,10 @@ TestReply TestHttpClient::Send(
         request.body() = body;
         request.prepare_payload();
     }
-    http::write(stream, request);
+    // A server that refuses the request from its header answers and stops
+    // reading before the body is all written: the answer is still there.
+    beast::error_code writeEc;
+    http::write(stream, request, writeEc);
     return ReadReply(stream);
 }
 

@@ -1,4 +1,4 @@
-#include "server/functions/UserRecord.h"
+#include "server/records/UserRecord.h"
 
 #include "server/api/JsonText.h"
 

@@ -1,4 +1,4 @@
-#include "server/functions/ScoresRecord.h"
+#include "server/records/ScoresRecord.h"
 
 namespace server {
 
