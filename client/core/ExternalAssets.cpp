@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "client/net/Server.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileSystem.h"
@@ -12,6 +11,16 @@
 namespace {
 
 constexpr const char* kResourcesFolder = "/resources";
+
+ExternalAssets::ServerLink serverLink;
+
+std::string ServerURL() {
+    return serverLink.serverURL ? serverLink.serverURL() : std::string();
+}
+
+bool OfflineMode() {
+    return serverLink.offlineMode && serverLink.offlineMode();
+}
 
 bool Unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -74,7 +83,7 @@ std::string ExternalAssets::ResourceFile(std::string_view path) {
 }
 
 std::string ExternalAssets::ResourceURL(std::string_view path) {
-    return Server::serverURL + kResourcesFolder + EncodePath(path);
+    return ServerURL() + kResourcesFolder + EncodePath(path);
 }
 
 // ----- Server resources ----------------------------------------------------
@@ -196,7 +205,7 @@ void ExternalAssets::GetnSave(const std::string& url, const std::string& path, B
 }
 
 void ExternalAssets::GET(const std::string& url, BytesCallback cb) {
-    if (Server::offlineMode) {
+    if (OfflineMode()) {
         Answer(cb, nullptr);
         return;
     }
@@ -235,6 +244,10 @@ ExternalAssets::Bytes ExternalAssets::Local(const std::string& path) {
         return nullptr;
     }
     return std::make_shared<const std::string>(std::move(*bytes));
+}
+
+void ExternalAssets::Link(ServerLink link) {
+    serverLink = std::move(link);
 }
 
 void ExternalAssets::Reset() {

@@ -75,6 +75,16 @@ class ExternalAssets {
     static std::string ResourceFile(std::string_view path);
     static std::string ResourceURL(std::string_view path);
 
+    // What the cache asks of the server client, which sits above it: the
+    // address server resources are fetched from, and whether the app is
+    // offline (then every download answers null at once). Set once at
+    // start-up; until then the address is empty and the app is online.
+    struct ServerLink {
+        std::function<std::string()> serverURL;
+        std::function<bool()> offlineMode;
+    };
+    static void Link(ServerLink link);
+
     // Back to the start state: every map empty (files on disk stay).
     static void Reset();
 

@@ -9,10 +9,10 @@
 #include "client/core/GlobalEasing.h"
 #include "client/core/GlobalLog.h"
 #include "client/core/GlobalPictures.h"
+#include "client/core/GlobalQueries.h"
 #include "client/core/GlobalSound.h"
 #include "client/core/GlobalTimers.h"
 #include "client/core/GlobalWatches.h"
-#include "client/ui/GlobalQueries.h"
 
 // The app's toolbox: small process-wide helpers every screen reaches for.
 // Each section below keeps its own state and its own reset; Reset() puts all

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "client/core/ExternalAssets.h"
-#include "client/match/GameStaticData.h"
-#include "client/net/Server.h"
+#include "client/core/GameStaticData.h"
 #include "engine/picture/Picture.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"

@@ -5,13 +5,9 @@
 #include <thread>
 #include <utility>
 
-#include "client/core/Global.h"
 #include "client/data/Compress.h"
 #include "client/data/JSON.h"
 #include "client/data/PPrefs.h"
-#include "client/net/Request.h"
-#include "client/net/Server.h"
-#include "client/net/ServerFunctions.h"
 #include "engine/app/Clock.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/DataFolder.h"
@@ -38,6 +34,13 @@ LoggerRedactor redactor;
 std::atomic<std::thread::id> mainThread;
 engine::Engine::HookId endOfFrameHook = 0;
 engine::Log::ListenerId listenerId = 0;
+Logger::AppLink appLink;
+
+// Milliseconds since 1970 UTC on the engine's wall clock, as the toolbox
+// clock counts them.
+std::int64_t JsTime() {
+    return engine::Engine::GetClock().GetUtcMilliseconds();
+}
 // Told the result of the running upload.
 std::vector<std::function<void(bool)>> uploadWaiters;
 // What the running upload sent: once it is stored, only newer text is kept.
@@ -109,7 +112,7 @@ bool Logger::Init() {
     isLogginValid = true;
     timeToReEnableSendLog = Now();
     endOfFrameHook = engine::Engine::AddHook(engine::FramePhase::EndOfFrame, EndOfFrame);
-    Server::sendLogs = [] { Send(nullptr); };
+    if (appLink.started) appLink.started();
     SetLogIntercepter();
 
     const std::string saved = engine::Prefs::GetString(PREF_ERROR_IN_LOG, "");
@@ -141,14 +144,14 @@ void Logger::HandleLog(const std::string& logString, const std::string& stackTra
     // stay out of the buffer.
     logginEnabled = false;
     try {
-        redactor.AddSecret(Server::token);
+        if (appLink.secret) redactor.AddSecret(appLink.secret());
         const char level = LevelLetter(type);
         std::string str = LoggerFormat::Cut(redactor.Redact(logString));
         if (level == 'E') {
             str += " STACKTRACE: ";
             str += LoggerFormat::Cut(redactor.Redact(stackTrace));
         }
-        logs.push_back({std::move(str), level, Global::GetJsTime()});
+        logs.push_back({std::move(str), level, JsTime()});
         ++logCounterToSave;
 
         // Writes wait for the end of the frame (EndOfFrame), so a burst of
@@ -192,7 +195,7 @@ bool Logger::Save(bool forceSave) {
                                         std::to_string(MAX_LOG_FILESIZE);
             engine::Log::Warning(warning);
             // Capture is off here, so the file gets the warning directly.
-            logs.push_back({warning, 'W', Global::GetJsTime()});
+            logs.push_back({warning, 'W', JsTime()});
             logWriter.Replace(LoggerFormat::KeepNewest(logWriter.ReadAll()));
         }
         std::string batch;
@@ -276,35 +279,38 @@ void Logger::StartUpload() {
                                  {"deviceId", PPrefs::Get("deviceID", "").Str()},
                                  {"version", engine::Device::GetAppVersion()}});
     const std::uint64_t sending = generation;
-    Request::Send(
-        Server::serverURL + Route::sendLogs, body,
-        [sending](JSON resp) {
-            if (sending != generation || logERROR) return;
-            try {
-                engine::Log::Info("SendLogs resp : " + resp.ToString());
-                DropUploadedText();
-                EndUpload(true, false);
-            } catch (const std::exception& e) {
-                TellWaiters(false);
-                ERROR_IN_LOG(e);
+    auto done = [sending](JSON resp) {
+        if (sending != generation || logERROR) return;
+        try {
+            engine::Log::Info("SendLogs resp : " + resp.ToString());
+            DropUploadedText();
+            EndUpload(true, false);
+        } catch (const std::exception& e) {
+            TellWaiters(false);
+            ERROR_IN_LOG(e);
+        }
+    };
+    auto failed = [sending](JSON error) {
+        if (sending != generation || logERROR) return;
+        try {
+            const bool serverRefusal = error.IsMap() && error["type"].Str() != "CONNECTION";
+            const std::string text = "SendLogs ERROR : " + error.ToString();
+            if (serverRefusal) {
+                engine::Log::Error(text);
+            } else {
+                engine::Log::Warning(text);
             }
-        },
-        [sending](JSON error) {
-            if (sending != generation || logERROR) return;
-            try {
-                const bool serverRefusal = error.IsMap() && error["type"].Str() != "CONNECTION";
-                const std::string text = "SendLogs ERROR : " + error.ToString();
-                if (serverRefusal) {
-                    engine::Log::Error(text);
-                } else {
-                    engine::Log::Warning(text);
-                }
-                EndUpload(false, serverRefusal);
-            } catch (const std::exception& e) {
-                TellWaiters(false);
-                ERROR_IN_LOG(e);
-            }
-        });
+            EndUpload(false, serverRefusal);
+        } catch (const std::exception& e) {
+            TellWaiters(false);
+            ERROR_IN_LOG(e);
+        }
+    };
+    if (appLink.upload) {
+        appLink.upload(body, std::move(done), std::move(failed));
+    } else {
+        failed(JSON::Rec({{"error", "no server"}, {"type", "CONNECTION"}}));
+    }
 }
 
 void Logger::DropUploadedText() {
@@ -366,6 +372,10 @@ void Logger::AddSecret(std::string_view secret) {
     redactor.AddSecret(secret);
 }
 
+void Logger::Link(AppLink link) {
+    appLink = std::move(link);
+}
+
 void Logger::Reset() {
     if (isIntercepting) engine::Log::RemoveListener(listenerId);
     RemoveEndOfFrameHook();
@@ -388,7 +398,8 @@ void Logger::Reset() {
 }
 
 bool Logger::CanStartUpload() {
-    return !sendingLogs && !Global::onClosing && Now() >= timeToReEnableSendLog;
+    return !sendingLogs && !(appLink.closing && appLink.closing()) &&
+           Now() >= timeToReEnableSendLog;
 }
 
 double Logger::Now() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/data/JSON.h"
 #include "client/data/LoggerFile.h"
 #include "client/data/LoggerFormat.h"
 #include "client/data/LoggerRedactor.h"
@@ -97,8 +98,26 @@ class Logger {
     static void ERROR_IN_LOG(const std::exception& e);
 
     // Masks `secret` (an identity token, for example) in every later entry.
-    // The session token in Server::token is masked without being registered.
+    // The session secret of the link is masked without being registered.
     static void AddSecret(std::string_view secret);
+
+    // What the logger asks of the layers above it (the server client, the
+    // toolbox). Set once at start-up; a missing function does nothing (an
+    // upload without `upload` fails as a lost connection).
+    struct AppLink {
+        // Posts `body` to the server's log route; `done` gets the answer,
+        // `failed` the error object.
+        std::function<void(const JSON& body, std::function<void(JSON)> done,
+                           std::function<void(JSON)> failed)>
+            upload;
+        // The session secret (the server token), read for every message.
+        std::function<std::string()> secret;
+        // True once the app is quitting: no upload starts then.
+        std::function<bool()> closing;
+        // Told by every Init that opens the log.
+        std::function<void()> started;
+    };
+    static void Link(AppLink link);
 
     // Back to the state of a new process (tests): not capturing, nothing
     // buffered, the file closed. The file and the preferences stay.

@@ -4,10 +4,10 @@
 
 #include "client/match/Game.h"
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "client/ui/AnimExtensions.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"

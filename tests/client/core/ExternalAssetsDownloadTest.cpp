@@ -48,18 +48,6 @@ struct BytesAnswer {
 
 class ExternalAssetsDownloadTest : public ServerTestFixture {
   protected:
-    void SetUp() override {
-        ServerTestFixture::SetUp();
-        ExternalAssets::Reset();
-        GlobalPictures::Reset();
-    }
-    void TearDown() override {
-        ExternalAssets::Reset();
-        GlobalPictures::Reset();
-        engine::World::Reset();
-        ServerTestFixture::TearDown();
-    }
-
     // Puts a file in the server's content folder, served under /resources.
     void Serve(const std::string& path, const std::string& bytes) {
         const std::filesystem::path file = settings.contentDir / path.substr(1);

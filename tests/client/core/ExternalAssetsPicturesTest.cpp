@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/app/ClientReset.h"
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/picture/Picture.h"
 #include "engine/scene/GameObject.h"
@@ -72,18 +73,11 @@ class ExternalAssetsPicturesTest : public vorn::test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Global::Reset();
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
+        ResetClient();
         scene = engine::World::CreateScene("Main");
     }
     void TearDown() override {
-        Server::offlineMode = false;
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        Global::Reset();
+        ResetClient();
         EngineTest::TearDown();
     }
 

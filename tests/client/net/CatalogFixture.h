@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/data/JSON.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/assets/Texture.h"
 #include "engine/picture/Picture.h"
@@ -43,24 +43,12 @@ class CatalogTest : public GlobalTest {
   protected:
     void SetUp() override {
         GlobalTest::SetUp();
-        Server::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
         clock->SetUtcMilliseconds(NOW);
         Server::offlineMode = true;
         GameStaticData::whiteTex =
             engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "white");
     }
-    void TearDown() override {
-        Server::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
-        GlobalTest::TearDown();
-    }
+    void TearDown() override { GlobalTest::TearDown(); }
 
     // These resources are being downloaded: whoever asks waits for Deliver.
     static void Pending(std::initializer_list<const char*> paths) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "tests/client/net/ServerTestFixture.h"

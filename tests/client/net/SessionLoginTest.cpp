@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/net/SessionFixture.h"
 
 namespace vorn::test {

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
 #include "client/core/ExternalAssets.h"
+#include "client/core/Fhelper.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/GlobalPictures.h"
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -66,7 +66,7 @@ class HomeScreenTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetAll() { vorn::uitest::ResetUiAndDataStatics(); }
+    static void ResetAll() { vorn::uitest::ResetUiStatics(); }
 
     // The root screen "UI" with the static data, the home screen and the
     // overlays, as the app's main scene holds them.

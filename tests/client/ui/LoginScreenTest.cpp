@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
+#include "client/core/Fhelper.h"
 #include "client/core/Global.h"
 #include "client/core/SignInBridge.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -74,7 +74,6 @@ class LoginScreenTest : public SessionTest {
   protected:
     void SetUp() override {
         SessionTest::SetUp();
-        ResetUi();
         engine::Config::Set("audio.backend", "silent");
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
@@ -90,10 +89,7 @@ class LoginScreenTest : public SessionTest {
         SessionTest::TearDown();
     }
 
-    static void ResetUi() {
-        vorn::uitest::ResetUiStatics();
-        SignInBridge::Reset();
-    }
+    static void ResetUi() { vorn::uitest::ResetUiStatics(); }
 
     // A root screen "UI" holding the log-in screen and the overlays, as the
     // app's main scene does.
