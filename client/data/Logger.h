@@ -51,26 +51,27 @@ class Logger {
         std::int64_t time = 0;
     };
 
+    // The logger's state, read-only (the fields of the same names).
     // Entries not yet written.
-    static std::vector<Log> logs;
+    static const std::vector<Log>& logs();
     // Init() succeeded.
-    static bool isLogginValid;
+    static bool isLogginValid();
     // The engine's messages are routed to HandleLog().
-    static bool isIntercepting;
+    static bool isIntercepting();
     // Capture is on: off while one message is handled, and for good after a failure.
-    static bool logginEnabled;
+    static bool logginEnabled();
     // The logger failed and is off for the rest of the process.
-    static bool logERROR;
-    static std::string filePath;
+    static bool logERROR();
+    static const std::string& filePath();
     // Messages captured.
-    static std::int32_t logCounterToSave;
+    static std::int32_t logCounterToSave();
     // Engine time (unscaled seconds) before which no upload starts.
-    static double timeToReEnableSendLog;
-    static bool sendingLogs;
+    static double timeToReEnableSendLog();
+    static bool sendingLogs();
     // Uploads the server refused in this process.
-    static std::int32_t numSendLogsServerErrors;
+    static std::int32_t numSendLogsServerErrors();
 
-    // Opens the log file, starts capturing, sets Server::sendLogs and reports
+    // Opens the log file, starts capturing, tells the link it started and reports
     // a failure kept from the last run. True when the logger runs.
     static bool Init();
     // Routes every engine log message to HandleLog() (once).

@@ -155,7 +155,7 @@ TEST_F(MainCreationTest, SameVersionChangesNoPreference) {
     Device(appVersion, "PROD", true);
     const std::string before = LocalStorage::ReadCrypto(PathOf("PPrefs.sav"));
     Start();
-    EXPECT_FALSE(PPrefs::localS->needSaving);
+    EXPECT_FALSE(PPrefs::localS()->needSaving);
     engine::Engine::RunFrame();
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), before);
     EXPECT_EQ(Server::serverURL, kLearntApi);
