@@ -20,7 +20,7 @@ void LinkLayers() {
                               std::move(failed));
             },
         .secret = [] { return Server::token; },
-        .closing = [] { return Global::onClosing; },
+        .closing = [] { return Global::onClosing(); },
         // The server's "sendLogs" instruction uploads the log once it is open.
         .started = [] { Server::sendLogs = [] { Logger::Send(nullptr); }; },
     });

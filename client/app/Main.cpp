@@ -141,7 +141,7 @@ void Main::OnApplicationPause(bool /*paused*/) {
 }
 void Main::OnApplicationQuit() {
     engine::Log::Warning("OnApplicationQuit");
-    Global::onClosing = true;
+    Global::SetOnClosing(true);
     try {
         SocketServer::Disconnect();
     } catch (const std::exception& e) {

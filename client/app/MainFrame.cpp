@@ -15,7 +15,7 @@ void Main::Update() {
 }
 
 void Main::RouteBack() {
-    if (Global::isLoadScreenOpen || Global::isLockScreenOpen) return;
+    if (Global::isLoadScreenOpen() || Global::isLockScreenOpen()) return;
     if (Msg::IsOpen()) {
         if (MsgScreen* box = MsgScreen::instance.Get()) {
             box->BackMethod();

@@ -59,8 +59,8 @@ void Main::StartServices() {
     // 13. Deep links: the desktop build takes none yet.
     // 14. Push and analytics: the desktop build has no push service; its
     // analytics service is the log file, ready at once.
-    if (!Global::analytics) Global::analytics = std::make_shared<AnalyticsLogFile>();
-    if (Global::analytics->IsReady()) {
+    if (!Global::analytics()) Global::SetAnalytics(std::make_shared<AnalyticsLogFile>());
+    if (Global::analytics()->IsReady()) {
         isAnalyticsLoaded = true;
         Global::LogAnalytics("Inicio");
     } else {

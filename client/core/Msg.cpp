@@ -1,17 +1,13 @@
 #include "client/core/Msg.h"
 
+#include <deque>
+
 #include <memory>
 #include <utility>
 
 #include "client/core/Global.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/Log.h"
-
-Msg::View* Msg::view = nullptr;
-Msg::Action Msg::yesCall;
-Msg::Action Msg::noCall;
-bool Msg::canClick = false;
-std::deque<Msg::Action> Msg::cbsAfter;
 
 namespace {
 
@@ -25,6 +21,15 @@ struct Shown {
     std::string yesCaption;
     std::string noCaption;
     engine::Engine::HookId drainHook = 0;
+    // The screen side.
+    Msg::View* view = nullptr;
+    // The actions of the two answers of the box on show; either may be empty.
+    Msg::Action yesCall;
+    Msg::Action noCall;
+    // The box still accepts one answer.
+    bool canClick = false;
+    // Actions waiting for the box to close, oldest first.
+    std::deque<Msg::Action> cbsAfter;
 };
 
 Shown& S() {
@@ -64,18 +69,18 @@ void Msg::Show(const std::string& title, const std::string& text, Action yCallba
                Action nCallback, const std::string& btYesText, const std::string& btNoText) {
     Init();
     Shown& s = S();
-    if (canClick && s.open) {
+    if (S().canClick && s.open) {
         // The box being replaced still waited for its answer: it counts as
         // dismissed, so a caller waiting on it goes on. Its "no" action runs,
         // or the only action of a one-button box, at the end of the frame
         // (after the new box is up, outside this call).
-        Action dismissed = noCall ? noCall : (s.noCaption.empty() ? yesCall : Action{});
+        Action dismissed = S().noCall ? S().noCall : (s.noCaption.empty() ? S().yesCall : Action{});
         engine::Log::Warning("Msg: a new box replaced one still open; its answer counts as no");
         if (dismissed) engine::Engine::AtEndOfFrame(std::move(dismissed));
     }
-    canClick = true;
-    yesCall = std::move(yCallback);
-    noCall = std::move(nCallback);
+    S().canClick = true;
+    S().yesCall = std::move(yCallback);
+    S().noCall = std::move(nCallback);
     s.open = true;
     ++s.generation;
     s.title = title;
@@ -85,16 +90,16 @@ void Msg::Show(const std::string& title, const std::string& text, Action yCallba
     // Every message box ends a waiting state.
     Global::LoadScreen(false);
     Global::LockScreen(false);
-    if (view) view->Present();
+    if (S().view) S().view->Present();
 }
 
 void Msg::CloseMsg(bool yes) {
-    if (!canClick) return;
+    if (!S().canClick) return;
     // A second tap during the closing clip does nothing.
-    canClick = false;
+    S().canClick = false;
     // The answer belongs to this box: a Show during the clip brings new
     // actions, which must not run for this answer.
-    Action action = yes ? yesCall : noCall;
+    Action action = yes ? S().yesCall : S().noCall;
     const std::uint64_t generation = S().generation;
     auto done = std::make_shared<bool>(false);
     auto closed = [action = std::move(action), generation, done] {
@@ -103,8 +108,8 @@ void Msg::CloseMsg(bool yes) {
         if (S().generation == generation) S().open = false;
         if (action) action();
     };
-    if (view) {
-        view->Dismiss(closed);
+    if (S().view) {
+        S().view->Dismiss(closed);
     } else {
         closed();
     }
@@ -113,7 +118,7 @@ void Msg::CloseMsg(bool yes) {
 void Msg::AfterMsg(Action cb) {
     if (!cb) return;
     if (S().open) {
-        cbsAfter.push_back(std::move(cb));
+        S().cbsAfter.push_back(std::move(cb));
     } else {
         cb();
     }
@@ -141,18 +146,25 @@ void Msg::Init() {
 }
 
 void Msg::DrainOne() {
-    if (S().open || cbsAfter.empty()) return;
-    Action cb = std::move(cbsAfter.front());
-    cbsAfter.pop_front();
+    if (S().open || S().cbsAfter.empty()) return;
+    Action cb = std::move(S().cbsAfter.front());
+    S().cbsAfter.pop_front();
     cb();
 }
 
 void Msg::Reset() {
     if (S().drainHook != 0) engine::Engine::RemoveHook(S().drainHook);
     S() = Shown{};
-    view = nullptr;
-    yesCall = nullptr;
-    noCall = nullptr;
-    canClick = false;
-    cbsAfter.clear();
+}
+
+Msg::View* Msg::view() {
+    return S().view;
+}
+
+void Msg::SetView(View* view) {
+    S().view = view;
+}
+
+bool Msg::canClick() {
+    return S().canClick;
 }

@@ -40,15 +40,12 @@ class Msg {
         // when the clip has ended or was superseded by a new Present().
         virtual void Dismiss(std::function<void()> closed) = 0;
     };
-    static View* view;
+    // The registered screen side (null without one), and its registration.
+    static View* view();
+    static void SetView(View* view);
 
-    // The actions of the two answers of the box on show; either may be empty.
-    static Action yesCall;
-    static Action noCall;
     // The box still accepts one answer.
-    static bool canClick;
-    // Actions waiting for the box to close, oldest first.
-    static std::deque<Action> cbsAfter;
+    static bool canClick();
 
     // One button captioned `btYesText` ("OK" when not given); answering it
     // either way (its button or the back key) runs `yCallback`.

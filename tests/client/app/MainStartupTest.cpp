@@ -33,7 +33,7 @@ TEST_F(MainStartupTest, AFirstStartShowsTheSplashThenTheLogInScreenOnceItsTwoSec
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetComponent<engine::Text>()->GetText(), "v: 17.1");
     driver->StepSeconds(1.5);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 // The three waits end in every order; only the last one starts the scene.
@@ -86,7 +86,7 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_TRUE(IsCurrent("Home"));
     EXPECT_FALSE(TermsOpen());
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("agree_terms_conditions TRUE"), 1);
     EXPECT_GE(SocketServer::updates, 1u);
 
@@ -244,7 +244,7 @@ TEST_F(MainSponsorTest, PicturesThatNeverArriveAreSkippedAfterTheTries) {
     Server::sponsorIntrosImg.clear();
     Server::numSponsorIntrosLoading = 1;
     Main::TryShowSponsorIntros(Main::SPONSOR_TRIES, [&] { ++done; });
-    EXPECT_TRUE(Global::isLoadScreenOpen);
+    EXPECT_TRUE(Global::isLoadScreenOpen());
     driver->StepSeconds(0.9);
     EXPECT_EQ(done, 0);
     driver->StepSeconds(0.3);

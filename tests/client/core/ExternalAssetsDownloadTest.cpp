@@ -250,7 +250,7 @@ class SetImgUrlTest : public ExternalAssetsDownloadTest {
         Serve("/a.png", Png(2, 2, {255, 0, 0, 255}));
         Serve("/b.png", Png(3, 3, {0, 0, 255, 255}));
     }
-    bool Settled() const { return Idle() && GlobalPictures::imgLoadingCheck.empty(); }
+    bool Settled() const { return Idle() && GlobalPictures::imgLoadingCheck().empty(); }
     int ShownWidth() const { return image->GetTexture() ? image->GetTexture()->GetWidth() : 0; }
 
     engine::RawImage* image = nullptr;
@@ -307,7 +307,7 @@ TEST_F(SetImgUrlTest, NoAddressOrAFailureKeepsTheDefault) {
     GlobalPictures::SetImgUrl(other, "/missing.png", def);
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(other->GetTexture(), def);
-    EXPECT_EQ(GlobalPictures::imgLoadingCheck.count(other->GetInstanceId()), 0u);
+    EXPECT_EQ(GlobalPictures::imgLoadingCheck().count(other->GetInstanceId()), 0u);
 }
 
 TEST_F(SetImgUrlTest, AnElementDestroyedMeanwhileIsLeftAlone) {
@@ -316,7 +316,7 @@ TEST_F(SetImgUrlTest, AnElementDestroyedMeanwhileIsLeftAlone) {
     engine::Object::DestroyImmediate(image->GetGameObject());
     image = nullptr;
     ASSERT_TRUE(Pump([&] { return Idle(); }));
-    EXPECT_EQ(GlobalPictures::imgLoadingCheck.count(id), 0u);
+    EXPECT_EQ(GlobalPictures::imgLoadingCheck().count(id), 0u);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(ExternalAssetsPicturesTest, ThumbShowsTheLevelEmblemAndTheDefaultPicture)
         ASSERT_TRUE(emblem->GetSprite());
         EXPECT_EQ(emblem->GetSprite()->GetName(), c.emblem);
         EXPECT_EQ(raw->GetTexture(), GameStaticData::defaultUserThumb);
-        EXPECT_TRUE(Global::imgLoadingCheck.empty());
+        EXPECT_TRUE(Global::imgLoadingCheck().empty());
     }
     EXPECT_TRUE(GameStaticData::defaultUserThumb);
 

@@ -137,7 +137,7 @@ TEST_F(MsgTest, OnlyTheFirstAnswerCounts) {
     for (const bool withView : {false, true}) {
         SCOPED_TRACE(withView ? "with a closing clip" : "headless");
         ClipView view;
-        if (withView) Msg::view = &view;
+        if (withView) Msg::SetView(&view);
         int yes = 0;
         int no = 0;
         Msg::Confirm(
@@ -154,7 +154,7 @@ TEST_F(MsgTest, OnlyTheFirstAnswerCounts) {
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(yes, 1);
         EXPECT_EQ(no, 0);
-        Msg::view = nullptr;
+        Msg::SetView(nullptr);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(MsgTest, ABoxReplacedWhileOpenCountsAsDismissed) {
 
 TEST_F(MsgTest, AShowDuringTheClosingClipKeepsTheNewBoxOpen) {
     ClipView view;
-    Msg::view = &view;
+    Msg::SetView(&view);
     int first = 0;
     int second = 0;
     Msg::Alert("", "Primeira", [&] { ++first; });
@@ -245,7 +245,7 @@ TEST_F(MsgTest, AfterMsgRunsOnePerFrameOnceTheBoxHasClosed) {
     EXPECT_EQ(ran, std::vector<std::string>{"now"});
 
     ClipView view;
-    Msg::view = &view;
+    Msg::SetView(&view);
     Msg::Alert("", "Espere", [&] { ran.push_back("answer"); });
     Msg::AfterMsg([&] { ran.push_back("a"); });
     Msg::AfterMsg([&] { ran.push_back("b"); });
@@ -285,14 +285,14 @@ TEST_F(MsgTest, QueuedActionsWaitWhileAnotherBoxIsOpen) {
 
 TEST_F(MsgTest, ShowDropsTheLoadingAndLockOverlays) {
     std::vector<std::string> views;
-    Global::overlayView = [&](const std::string& screen, bool open) {
+    Global::SetOverlayView([&](const std::string& screen, bool open) {
         views.push_back(screen + (open ? " open" : " close"));
-    };
+    });
     Global::LoadScreen(true);
     Global::LockScreen(true);
     Msg::Alert("", "Pronto");
-    EXPECT_FALSE(Global::isLoadScreenOpen);
-    EXPECT_FALSE(Global::isLockScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    EXPECT_FALSE(Global::isLockScreenOpen());
     EXPECT_EQ(views, (std::vector<std::string>{"LoadingScreen open", "LockScreen open",
                                                "LoadingScreen close", "LockScreen close"}));
 }

@@ -15,7 +15,7 @@ class LoggerTest : public LoggerFixture {
         LoggerFixture::SetUp();
         // Errors start uploads, which these tests keep out of the way: an app
         // that is quitting sends nothing. (NewProcess() clears the flag.)
-        Global::onClosing = true;
+        Global::SetOnClosing(true);
         Server::serverURL = DeadBase();
     }
 };

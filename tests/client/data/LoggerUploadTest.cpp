@@ -252,7 +252,7 @@ TEST_F(LoggerUploadTest, SendTellsItsCallerOnceWhetherTheUploadWent) {
     EXPECT_EQ(told, (std::vector<std::string>{"too soon-"}));
 
     Advance(11);
-    Global::onClosing = true;
+    Global::SetOnClosing(true);
     told.clear();
     Logger::Send(cb("quitting"));
     EXPECT_EQ(told, (std::vector<std::string>{"quitting-"}));

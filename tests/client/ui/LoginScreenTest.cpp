@@ -215,7 +215,7 @@ TEST_F(LoginScreenTest, AWrongPasswordShowsTheServersMessageAndStaysSignedOut) {
     EXPECT_EQ(Msg::GetText(), "Senha incorreta.");
     EXPECT_EQ(sessionsStarted, 0);
     EXPECT_TRUE(Server::token.empty());
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_TRUE(SubOpen("areaLogin"));
 }
 
@@ -301,7 +301,7 @@ TEST_F(LoginScreenTest, ForgotPasswordNeedsTheEmailThenAsksTheServer) {
     Tap(A("btForgot"));
     ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
     EXPECT_EQ(Msg::GetText(), "Em breve, você receberá um e-mail enviado com sua nova senha.");
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 TEST_F(LoginScreenTest, ACancelledSocialSignInLeavesTheScreenAsItWas) {
@@ -312,7 +312,7 @@ TEST_F(LoginScreenTest, ACancelledSocialSignInLeavesTheScreenAsItWas) {
         SCOPED_TRACE(button);
         Tap(A(button));
         driver->StepSeconds(1.0);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_TRUE(SubOpen("areaLogin"));
         EXPECT_TRUE(Server::token.empty());
