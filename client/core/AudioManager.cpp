@@ -11,6 +11,16 @@
 
 namespace {
 
+// The state behind the accessors of the same names.
+struct AudioManagerState {
+    AudioManager* instance = nullptr;
+    int indice = 0;
+    float volMusic = 1.f;
+    float volFx = 1.f;
+    std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> sounds;
+};
+AudioManagerState state;
+
 constexpr const char* kMusicKey = "volMusic";
 constexpr const char* kFxKey = "volFx";
 
@@ -37,12 +47,6 @@ const std::vector<std::string> AudioManager::kSoundNames = {
     "plim",  "plim2",  "bonus", "10vitorias", "resposta_certa", "resposta_errada", "level_up",
 };
 
-AudioManager* AudioManager::instance = nullptr;
-int AudioManager::indice = 0;
-float AudioManager::volMusic = 1.f;
-float AudioManager::volFx = 1.f;
-std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> AudioManager::sounds;
-
 void AudioManager::LoadFields(const engine::SceneFields& fields) {
     if (!fields.Has("soundsA")) return;
     fieldsGiven_ = true;
@@ -56,7 +60,7 @@ void AudioManager::LoadFields(const engine::SceneFields& fields) {
 }
 
 void AudioManager::Awake() {
-    instance = this;
+    state.instance = this;
     if (!fieldsGiven_ && soundsA.empty()) {
         for (const std::string& name : kSoundNames) {
             std::string error;
@@ -71,9 +75,9 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
-    sounds.clear();
+    if (state.instance != this) return;
+    state.instance = nullptr;
+    state.sounds.clear();
 }
 
 void AudioManager::ResetConfigsAudio() {
@@ -86,35 +90,35 @@ void AudioManager::ResetConfigsAudio() {
     for (const auto& clip : soundsA) {
         if (!clip) continue;
         if (!table.emplace(clip->GetName(), clip).second) {
-            engine::Log::Error(GetPath() + ": two sounds named \"" + clip->GetName() +
+            engine::Log::Error(GetPath() + ": two state.sounds named \"" + clip->GetName() +
                                "\"; the first is kept");
         }
     }
-    sounds = std::move(table);
+    state.sounds = std::move(table);
 
     SetMusicVolume(engine::Prefs::GetFloat(kMusicKey, 1.f));
     SetFxVolume(engine::Prefs::GetFloat(kFxKey, 1.f));
 }
 
 void AudioManager::PlayFx(std::string_view name, float volume) {
-    auto found = sounds.find(name);
-    if (found == sounds.end() || !instance) {
+    auto found = state.sounds.find(name);
+    if (found == state.sounds.end() || !state.instance) {
         engine::Log::Info("Sound not found!");
         return;
     }
-    ++indice;
-    engine::SoundPlayer* player = instance->fxSource[indice % numFxSources].Get();
+    ++state.indice;
+    engine::SoundPlayer* player = state.instance->fxSource[state.indice % numFxSources].Get();
     if (!player) return;
     player->SetClip(found->second);
-    player->SetVolume(volFx * volume);
+    player->SetVolume(state.volFx * volume);
     player->Play();
 }
 
 void AudioManager::SetMusicVolume(float v) {
     if (!Usable(v, "music")) return;
-    volMusic = v;
-    if (instance) {
-        if (engine::SoundPlayer* music = instance->musicSource.Get()) music->SetVolume(v);
+    state.volMusic = v;
+    if (state.instance) {
+        if (engine::SoundPlayer* music = state.instance->musicSource.Get()) music->SetVolume(v);
     }
     engine::Prefs::SetFloat(kMusicKey, v);
     engine::Prefs::Save();
@@ -122,15 +126,36 @@ void AudioManager::SetMusicVolume(float v) {
 
 void AudioManager::SetFxVolume(float v) {
     if (!Usable(v, "effect")) return;
-    volFx = v;
+    state.volFx = v;
     engine::Prefs::SetFloat(kFxKey, v);
     engine::Prefs::Save();
 }
 
 void AudioManager::Reset() {
-    instance = nullptr;
-    indice = 0;
-    volMusic = 1.f;
-    volFx = 1.f;
-    sounds.clear();
+    state.instance = nullptr;
+    state.indice = 0;
+    state.volMusic = 1.f;
+    state.volFx = 1.f;
+    state.sounds.clear();
+}
+
+AudioManager* AudioManager::instance() {
+    return state.instance;
+}
+
+int AudioManager::indice() {
+    return state.indice;
+}
+
+float AudioManager::volMusic() {
+    return state.volMusic;
+}
+
+float AudioManager::volFx() {
+    return state.volFx;
+}
+
+const std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>>&
+AudioManager::sounds() {
+    return state.sounds;
 }

@@ -36,13 +36,14 @@ class AudioManager : public ExtendedBehaviour {
     // The effects the app plays; the default clip list.
     static const std::vector<std::string> kSoundNames;
 
-    static AudioManager* instance;
+    static AudioManager* instance();
     // Effects played so far; effect n plays on fxSource[n % numFxSources].
-    static int indice;
-    static float volMusic;
-    static float volFx;
+    static int indice();
+    static float volMusic();
+    static float volFx();
     // The clips of soundsA by name, as ResetConfigsAudio() last built it.
-    static std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> sounds;
+    static const std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>>&
+    sounds();
 
     engine::WeakRef<engine::SoundPlayer> musicSource;
     std::array<engine::WeakRef<engine::SoundPlayer>, numFxSources> fxSource;

@@ -40,11 +40,11 @@ class ExternalAssets {
     // Seconds a picture download may take.
     static constexpr double DOWNLOAD_TIMEOUT = 30;
 
-    static PathMap<ResourceStatus> resourceStatus;
-    static PathMap<std::vector<BytesCallback>> resourceDownloadingCb;
-    static PathMap<Bytes> loadedResourceData;
-    static PathMap<TexturePtr> loadedResourceImage;
-    static PathMap<TexturePtr> loadedTextures;
+    static PathMap<ResourceStatus>& resourceStatus();
+    static PathMap<std::vector<BytesCallback>>& resourceDownloadingCb();
+    static PathMap<Bytes>& loadedResourceData();
+    static PathMap<TexturePtr>& loadedResourceImage();
+    static PathMap<TexturePtr>& loadedTextures();
 
     // The bytes of the server resource `path` (from memory, disk or the
     // server); `cb` may be null. With `loadToMemory` off the bytes are not

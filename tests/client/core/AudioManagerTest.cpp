@@ -66,13 +66,13 @@ class AudioManagerTest : public vorn::test::AudioTest {
 TEST_F(AudioManagerTest, WakesWithTheAppsSoundsAndItsPlayers) {
     engine::GameObject* object = scene->CreateObject("Audio");
     auto* manager = object->AddComponent<AudioManager>();
-    EXPECT_EQ(AudioManager::instance, manager);
+    EXPECT_EQ(AudioManager::instance(), manager);
     for (const std::string& name : AudioManager::kSoundNames) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(AudioManager::sounds.count(name), 1u);
-        EXPECT_EQ(AudioManager::sounds.at(name)->GetName(), name);
+        ASSERT_EQ(AudioManager::sounds().count(name), 1u);
+        EXPECT_EQ(AudioManager::sounds().at(name)->GetName(), name);
     }
-    EXPECT_EQ(AudioManager::sounds.size(), AudioManager::kSoundNames.size());
+    EXPECT_EQ(AudioManager::sounds().size(), AudioManager::kSoundNames.size());
     EXPECT_TRUE(warnings.empty());
 
     ASSERT_EQ(object->GetComponents<SoundPlayer>().size(), 1u + AudioManager::numFxSources);
@@ -106,7 +106,7 @@ TEST_F(AudioManagerTest, EffectsTakeThePlayersInTurnAndTheFourthCutsOffTheFirst)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.sound);
         Global::Sound(step.sound);
-        EXPECT_EQ(AudioManager::indice, step.indice);
+        EXPECT_EQ(AudioManager::indice(), step.indice);
         EXPECT_EQ(Pool(manager), step.pool);
     }
     EXPECT_EQ(engine::AudioOutput::Get().GetPlayingCount(), 3u);
@@ -123,20 +123,20 @@ TEST_F(AudioManagerTest, AMissingNameLogsAndChangesNothing) {
     Global::Sound("nope");
     Global::Sound("A");
     EXPECT_EQ(infos, (std::vector<std::string>{"Sound not found!", "Sound not found!"}));
-    EXPECT_EQ(AudioManager::indice, 1);
+    EXPECT_EQ(AudioManager::indice(), 1);
     EXPECT_EQ(Pool(manager), "-a-");
 }
 
 TEST_F(AudioManagerTest, WithoutAManagerNothingIsFound) {
     Global::Sound("click");
     EXPECT_EQ(infos, std::vector<std::string>{"Sound not found!"});
-    EXPECT_EQ(AudioManager::indice, 0);
+    EXPECT_EQ(AudioManager::indice(), 0);
     // Nor after it is gone.
     AudioManager* manager = MakeToneManager();
     engine::Object::DestroyImmediate(manager->GetGameObject());
-    EXPECT_EQ(AudioManager::instance, nullptr);
+    EXPECT_EQ(AudioManager::instance(), nullptr);
     Global::Sound("a");
-    EXPECT_EQ(AudioManager::indice, 0);
+    EXPECT_EQ(AudioManager::indice(), 0);
 }
 
 TEST_F(AudioManagerTest, EffectVolumeIsTheFactorTimesTheVolume) {
@@ -155,7 +155,7 @@ TEST_F(AudioManagerTest, EffectVolumeIsTheFactorTimesTheVolume) {
         SCOPED_TRACE(testing::Message() << c.volFx << " x " << c.volume);
         AudioManager::SetFxVolume(c.volFx);
         Global::Sound(c.sound, c.volume);
-        const SoundPlayer& player = *manager.fxSource[AudioManager::indice % 3].Get();
+        const SoundPlayer& player = *manager.fxSource[AudioManager::indice() % 3].Get();
         EXPECT_EQ(player.GetClip()->GetName(), c.sound);
         EXPECT_FLOAT_EQ(player.GetVolume(), c.expected);
         EXPECT_TRUE(player.IsPlaying());
@@ -164,15 +164,15 @@ TEST_F(AudioManagerTest, EffectVolumeIsTheFactorTimesTheVolume) {
     engine::AudioListener::SetGlobalVolume(0.f);
     AudioManager::SetFxVolume(1.f);
     Global::Sound("plim", 0.3f);
-    const SoundPlayer& player = *manager.fxSource[AudioManager::indice % 3].Get();
+    const SoundPlayer& player = *manager.fxSource[AudioManager::indice() % 3].Get();
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_FLOAT_EQ(player.GetEffectiveVolume(), 0.f);
 }
 
 TEST_F(AudioManagerTest, StoredVolumesAreUsedAfterARestart) {
     AudioManager* manager = MakeToneManager();
-    EXPECT_FLOAT_EQ(AudioManager::volMusic, 1.f);
-    EXPECT_FLOAT_EQ(AudioManager::volFx, 1.f);
+    EXPECT_FLOAT_EQ(AudioManager::volMusic(), 1.f);
+    EXPECT_FLOAT_EQ(AudioManager::volFx(), 1.f);
     AudioManager::SetMusicVolume(0.25f);
     AudioManager::SetFxVolume(0.5f);
     EXPECT_FLOAT_EQ(manager->musicSource->GetVolume(), 0.25f);
@@ -183,10 +183,10 @@ TEST_F(AudioManagerTest, StoredVolumesAreUsedAfterARestart) {
     engine::Object::DestroyImmediate(manager->GetGameObject());
     AudioManager::Reset();
     engine::Prefs::Reset();
-    EXPECT_FLOAT_EQ(AudioManager::volFx, 1.f);
+    EXPECT_FLOAT_EQ(AudioManager::volFx(), 1.f);
     manager = MakeToneManager();
-    EXPECT_FLOAT_EQ(AudioManager::volMusic, 0.25f);
-    EXPECT_FLOAT_EQ(AudioManager::volFx, 0.5f);
+    EXPECT_FLOAT_EQ(AudioManager::volMusic(), 0.25f);
+    EXPECT_FLOAT_EQ(AudioManager::volFx(), 0.5f);
     EXPECT_FLOAT_EQ(manager->musicSource->GetVolume(), 0.25f);
     Global::Sound("a", 0.5f);
     EXPECT_FLOAT_EQ(manager->fxSource[1]->GetVolume(), 0.25f);
@@ -203,9 +203,9 @@ TEST_F(AudioManagerTest, TheSceneNamesTheClips) {
     auto* manager = object->AddComponent<AudioManager>();
     manager->LoadFields(fieldsOf(R"({"soundsA": ["plim", "click"]})"));
     object->SetActive(true);
-    EXPECT_EQ(AudioManager::sounds.size(), 2u);
-    EXPECT_EQ(AudioManager::sounds.count("plim"), 1u);
-    EXPECT_EQ(AudioManager::sounds.count("click"), 1u);
+    EXPECT_EQ(AudioManager::sounds().size(), 2u);
+    EXPECT_EQ(AudioManager::sounds().count("plim"), 1u);
+    EXPECT_EQ(AudioManager::sounds().count("click"), 1u);
 
     // An empty list is a scene without sounds, not the default list.
     engine::GameObject* other = scene->CreateObject("Other");
@@ -213,7 +213,7 @@ TEST_F(AudioManagerTest, TheSceneNamesTheClips) {
     auto* silent = other->AddComponent<AudioManager>();
     silent->LoadFields(fieldsOf(R"({"soundsA": []})"));
     other->SetActive(true);
-    EXPECT_TRUE(AudioManager::sounds.empty());
+    EXPECT_TRUE(AudioManager::sounds().empty());
 
     EXPECT_THROW(silent->LoadFields(fieldsOf(R"({"soundsA": ["no_such_sound"]})")),
                  engine::SceneError);
@@ -222,8 +222,8 @@ TEST_F(AudioManagerTest, TheSceneNamesTheClips) {
 TEST_F(AudioManagerTest, DuplicateClipNamesKeepTheFirst) {
     auto first = Tone("a", 1);
     MakeManager({first, nullptr, Tone("a", 2)});
-    ASSERT_EQ(AudioManager::sounds.size(), 1u);
-    EXPECT_EQ(AudioManager::sounds.at("a"), first);
+    ASSERT_EQ(AudioManager::sounds().size(), 1u);
+    EXPECT_EQ(AudioManager::sounds().at("a"), first);
     EXPECT_EQ(errors.size(), 1u);
 }
 

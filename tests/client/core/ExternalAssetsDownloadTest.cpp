@@ -58,8 +58,8 @@ class ExternalAssetsDownloadTest : public ServerTestFixture {
         std::filesystem::remove(settings.contentDir / path.substr(1));
     }
     static Status StatusOf(const std::string& path) {
-        auto it = ExternalAssets::resourceStatus.find(path);
-        return it == ExternalAssets::resourceStatus.end() ? Status::OFF : it->second;
+        auto it = ExternalAssets::resourceStatus().find(path);
+        return it == ExternalAssets::resourceStatus().end() ? Status::OFF : it->second;
     }
     static bool Idle() { return engine::HttpClient::ActiveCount() == 0; }
 };
@@ -84,7 +84,7 @@ TEST_F(ExternalAssetsDownloadTest, TwoRequestsDuringOneDownloadShareIt) {
     EXPECT_EQ(*first.bytes, png);
     EXPECT_EQ(first.bytes, second.bytes);
     EXPECT_EQ(StatusOf(path), Status::LOADED);
-    EXPECT_TRUE(ExternalAssets::resourceDownloadingCb.empty());
+    EXPECT_TRUE(ExternalAssets::resourceDownloadingCb().empty());
     // Kept on disk as it came, under the data folder's "resources".
     EXPECT_EQ(engine::FileSystem::ReadFile((clientData / "resources/cards/card 1.png").string()),
               png);
@@ -120,8 +120,8 @@ TEST_F(ExternalAssetsDownloadTest, PrefetchThenPictureRequestIsAnsweredWhenTheDo
     EXPECT_FALSE(picture->HasError());
     // The download was a prefetch: on disk, not in memory.
     EXPECT_EQ(StatusOf(path), Status::LOCAL);
-    EXPECT_EQ(ExternalAssets::loadedResourceData.count(path), 0u);
-    EXPECT_EQ(ExternalAssets::loadedResourceImage.at(path), picture);
+    EXPECT_EQ(ExternalAssets::loadedResourceData().count(path), 0u);
+    EXPECT_EQ(ExternalAssets::loadedResourceImage().at(path), picture);
 
     // The kept picture answers at once.
     ExternalAssets::TexturePtr again;
@@ -271,7 +271,7 @@ TEST_F(SetImgUrlTest, TheLastAddressWinsWhenTheFirstArrivesLast) {
     ASSERT_TRUE(Pump([&] { return Settled(); }));
     EXPECT_EQ(ShownWidth(), 3);
     // A was cached all the same, for the next element that asks.
-    EXPECT_EQ(ExternalAssets::loadedTextures.count(base + "/resources/a.png"), 1u);
+    EXPECT_EQ(ExternalAssets::loadedTextures().count(base + "/resources/a.png"), 1u);
 }
 
 TEST_F(SetImgUrlTest, TheLastAddressWinsWhenBothDownload) {

@@ -208,7 +208,7 @@ TEST_F(ExternalAssetsPicturesTest, ThumbShowsTheLevelEmblemAndTheDefaultPicture)
 
     // A thumbnail already in memory shows at once.
     const auto picture = engine::Picture(2, 2, {1, 2, 3, 255}).ToTexture("known");
-    ExternalAssets::loadedTextures["https://example.org/me.png"] = picture;
+    ExternalAssets::loadedTextures()["https://example.org/me.png"] = picture;
     Global::SetThumb(thumb->GetTransform(),
                      JSON::Parse(R"({"level": 1, "thumbnail": "https://example.org/me.png"})"));
     EXPECT_EQ(raw->GetTexture(), picture);

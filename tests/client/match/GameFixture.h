@@ -186,9 +186,9 @@ class GameScreenTest : public SessionTest {
     }
     // The last effect played.
     static std::string LastSound() {
-        if (!AudioManager::instance || AudioManager::indice == 0) return "";
-        const int slot = AudioManager::indice % AudioManager::numFxSources;
-        engine::SoundPlayer* player = AudioManager::instance->fxSource[slot].Get();
+        if (!AudioManager::instance() || AudioManager::indice() == 0) return "";
+        const int slot = AudioManager::indice() % AudioManager::numFxSources;
+        engine::SoundPlayer* player = AudioManager::instance()->fxSource[slot].Get();
         return player && player->GetClip() ? player->GetClip()->GetName() : "";
     }
 

@@ -91,7 +91,7 @@ TEST_F(CatalogServerTest, TheStoredCatalogIsBuiltAndItsPicturesDownloaded) {
     for (const JSON& card : Server::cards.As<JSONList>()) {
         const std::string image = card["image"].Str();
         EXPECT_TRUE(std::filesystem::exists(ExternalAssets::ResourceFile(image))) << image;
-        EXPECT_FALSE(ExternalAssets::loadedResourceData.contains(image)) << image;
+        EXPECT_FALSE(ExternalAssets::loadedResourceData().contains(image)) << image;
     }
 
     // A publicJourney sponsor's pin names its group.

@@ -159,7 +159,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     const std::string url = "https://fotos.example.com/ana.png";
     auto picture = engine::Assets::GetTexture("defaults/default_quiz");
     ASSERT_NE(picture, nullptr);
-    ExternalAssets::loadedTextures[url] = picture;
+    ExternalAssets::loadedTextures()[url] = picture;
     Server::user = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
     OpenHome();
     auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
