@@ -74,7 +74,7 @@ void Main::Start() {
     if (engine::Scene* scene = GetGameObject()->GetScene()) {
         LoadingAnim = scene->Find(loadingAnimName_);
     }
-    if (GameStaticData::instance) {
+    if (GameStaticData::instance()) {
         isAwatingSplashAnim = false;
         isLoadingContent = false;
         if (LoadingAnim) LoadingAnim->SetActive(false);

@@ -11,6 +11,19 @@
 
 namespace {
 
+// The state behind the accessors of the same names.
+struct GameStaticDataState {
+    GameStaticData* instance = nullptr;
+    std::vector<GameStaticData::SpritePtr> levelsSprites;
+    GameStaticData::NameMap<GameStaticData::SpritePtr> itemsSprites;
+    GameStaticData::NameMap<GameStaticData::SpritePtr> leagueSprites;
+    GameStaticData::TexturePtr defaultUserThumb;
+    GameStaticData::TexturePtr userOffLineThumb;
+    GameStaticData::TexturePtr defaultQuizThumb;
+    GameStaticData::TexturePtr defaultJourneyThumb;
+};
+GameStaticDataState state;
+
 // What Start tells (see OnStarted).
 std::function<void()> started;
 
@@ -109,8 +122,6 @@ void ReadTexture(const engine::SceneFields& fields, std::string_view key,
 
 }  // namespace
 
-GameStaticData* GameStaticData::instance = nullptr;
-
 const std::vector<JSON> GameStaticData::userLevels = MakeUserLevels();
 
 const OrderedMap<ItemTypes> GameStaticData::itemsTypes = {
@@ -158,15 +169,7 @@ const std::string GameStaticData::defaultCategoriesJSONstring =
 GameStaticData::NameMap<engine::Color> GameStaticData::categoryColors = DefaultCategoryColors();
 
 const std::vector<int> GameStaticData::numRoundsSingleList = {4, 6, 8, 10, 12};
-
-std::vector<GameStaticData::SpritePtr> GameStaticData::levelsSprites;
 GameStaticData::NameMap<GameStaticData::SpritePtr> GameStaticData::categorySprites;
-GameStaticData::NameMap<GameStaticData::SpritePtr> GameStaticData::itemsSprites;
-GameStaticData::NameMap<GameStaticData::SpritePtr> GameStaticData::leagueSprites;
-GameStaticData::TexturePtr GameStaticData::defaultUserThumb;
-GameStaticData::TexturePtr GameStaticData::userOffLineThumb;
-GameStaticData::TexturePtr GameStaticData::defaultQuizThumb;
-GameStaticData::TexturePtr GameStaticData::defaultJourneyThumb;
 GameStaticData::TexturePtr GameStaticData::whiteTex;
 
 // ----- Levels --------------------------------------------------------------
@@ -191,9 +194,9 @@ std::int64_t GameStaticData::NextLevelScore(std::int64_t level) {
 }
 
 GameStaticData::SpritePtr GameStaticData::LevelSprite(std::int64_t level) {
-    if (levelsSprites.empty()) return nullptr;
-    const std::int64_t last = static_cast<std::int64_t>(levelsSprites.size()) - 1;
-    return levelsSprites[static_cast<std::size_t>(std::clamp<std::int64_t>(level, 0, last))];
+    if (state.levelsSprites.empty()) return nullptr;
+    const std::int64_t last = static_cast<std::int64_t>(state.levelsSprites.size()) - 1;
+    return state.levelsSprites[static_cast<std::size_t>(std::clamp<std::int64_t>(level, 0, last))];
 }
 
 // ----- Image sets ------------------------------------------------------------
@@ -256,35 +259,35 @@ void GameStaticData::FillMissingFromAssets() {
 }
 
 void GameStaticData::BuildImageSets() const {
-    levelsSprites.clear();
+    state.levelsSprites.clear();
     for (const SpritePtr& sprite : levelsSpritesList) {
-        if (sprite) levelsSprites.push_back(sprite);
+        if (sprite) state.levelsSprites.push_back(sprite);
     }
-    if (static_cast<int>(levelsSprites.size()) != LevelCount()) {
-        engine::Log::Warning("GameStaticData: " + std::to_string(levelsSprites.size()) +
+    if (static_cast<int>(state.levelsSprites.size()) != LevelCount()) {
+        engine::Log::Warning("GameStaticData: " + std::to_string(state.levelsSprites.size()) +
                              " level emblems for " + std::to_string(LevelCount()) + " levels");
     }
     categorySprites.clear();
     for (const SpritePtr& sprite : categorySpritesList) {
         if (sprite) categorySprites[PictureName(*sprite)] = sprite;
     }
-    itemsSprites.clear();
+    state.itemsSprites.clear();
     for (const SpritePtr& sprite : itemsSpritesList) {
-        if (sprite) itemsSprites[ItemSpriteKey(PictureName(*sprite))] = sprite;
+        if (sprite) state.itemsSprites[ItemSpriteKey(PictureName(*sprite))] = sprite;
     }
-    leagueSprites.clear();
+    state.leagueSprites.clear();
     for (const SpritePtr& sprite : leagueSpritesList) {
-        if (sprite) leagueSprites[PictureName(*sprite)] = sprite;
+        if (sprite) state.leagueSprites[PictureName(*sprite)] = sprite;
     }
-    defaultUserThumb = defaultUserThumbTex;
-    userOffLineThumb = userOffLineThumbTex;
-    defaultQuizThumb = defaultQuizThumbTex;
-    defaultJourneyThumb = defaultJourneyThumbTex;
+    state.defaultUserThumb = defaultUserThumbTex;
+    state.userOffLineThumb = userOffLineThumbTex;
+    state.defaultQuizThumb = defaultQuizThumbTex;
+    state.defaultJourneyThumb = defaultJourneyThumbTex;
     whiteTex = whiteTexture;
 }
 
 void GameStaticData::Awake() {
-    instance = this;
+    state.instance = this;
     FillMissingFromAssets();
     BuildImageSets();
 }
@@ -298,19 +301,51 @@ void GameStaticData::OnStarted(std::function<void()> onStarted) {
 }
 
 void GameStaticData::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (state.instance == this) state.instance = nullptr;
 }
 
 void GameStaticData::Reset() {
-    instance = nullptr;
+    state.instance = nullptr;
     categoryColors = DefaultCategoryColors();
-    levelsSprites.clear();
+    state.levelsSprites.clear();
     categorySprites.clear();
-    itemsSprites.clear();
-    leagueSprites.clear();
-    defaultUserThumb = nullptr;
-    userOffLineThumb = nullptr;
-    defaultQuizThumb = nullptr;
-    defaultJourneyThumb = nullptr;
+    state.itemsSprites.clear();
+    state.leagueSprites.clear();
+    state.defaultUserThumb = nullptr;
+    state.userOffLineThumb = nullptr;
+    state.defaultQuizThumb = nullptr;
+    state.defaultJourneyThumb = nullptr;
     whiteTex = nullptr;
+}
+
+GameStaticData* GameStaticData::instance() {
+    return state.instance;
+}
+
+const std::vector<GameStaticData::SpritePtr>& GameStaticData::levelsSprites() {
+    return state.levelsSprites;
+}
+
+const GameStaticData::NameMap<GameStaticData::SpritePtr>& GameStaticData::itemsSprites() {
+    return state.itemsSprites;
+}
+
+const GameStaticData::NameMap<GameStaticData::SpritePtr>& GameStaticData::leagueSprites() {
+    return state.leagueSprites;
+}
+
+GameStaticData::TexturePtr GameStaticData::defaultUserThumb() {
+    return state.defaultUserThumb;
+}
+
+GameStaticData::TexturePtr GameStaticData::userOffLineThumb() {
+    return state.userOffLineThumb;
+}
+
+GameStaticData::TexturePtr GameStaticData::defaultQuizThumb() {
+    return state.defaultQuizThumb;
+}
+
+GameStaticData::TexturePtr GameStaticData::defaultJourneyThumb() {
+    return state.defaultJourneyThumb;
 }

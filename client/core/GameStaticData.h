@@ -47,7 +47,7 @@ class GameStaticData : public ExtendedBehaviour {
     using SpritePtr = std::shared_ptr<const engine::Sprite>;
     using TexturePtr = std::shared_ptr<const engine::Texture>;
 
-    static GameStaticData* instance;
+    static GameStaticData* instance();
 
     // ----- Constant tables -------------------------------------------------
 
@@ -86,19 +86,19 @@ class GameStaticData : public ExtendedBehaviour {
     // ----- Image sets (filled when the component wakes up) -----------------
 
     // Level emblems by level number.
-    static std::vector<SpritePtr> levelsSprites;
+    static const std::vector<SpritePtr>& levelsSprites();
     // Category icons by category id ("1", "enem", ...).
     static NameMap<SpritePtr> categorySprites;
     // Item icons by item name; a picture named "Bal..." is kept as "Balão",
     // as file names carry no accents.
-    static NameMap<SpritePtr> itemsSprites;
+    static const NameMap<SpritePtr>& itemsSprites();
     // League icons by picture name ("Ligas_coroa", ...).
-    static NameMap<SpritePtr> leagueSprites;
+    static const NameMap<SpritePtr>& leagueSprites();
 
-    static TexturePtr defaultUserThumb;
-    static TexturePtr userOffLineThumb;
-    static TexturePtr defaultQuizThumb;
-    static TexturePtr defaultJourneyThumb;
+    static TexturePtr defaultUserThumb();
+    static TexturePtr userOffLineThumb();
+    static TexturePtr defaultQuizThumb();
+    static TexturePtr defaultJourneyThumb();
     static TexturePtr whiteTex;
 
     // ----- The scene's lists (this instance) -------------------------------

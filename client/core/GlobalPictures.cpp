@@ -107,7 +107,7 @@ void GlobalPictures::SetThumb(engine::RectTransform* thumbRT, const JSON& user) 
     }
     if (auto* raw = object->GetComponent<engine::RawImage>()) {
         std::optional<std::string> url = user["thumbnail"].AsString();
-        SetImgUrl(raw, std::move(url), GameStaticData::defaultUserThumb);
+        SetImgUrl(raw, std::move(url), GameStaticData::defaultUserThumb());
     }
 }
 

@@ -23,8 +23,8 @@ void SetItemIcon(engine::GameObject* button, const std::string& name) {
     engine::GameObject* icon = button ? button->FindChild("PowerUp") : nullptr;
     if (!icon) return;
     if (auto* image = icon->GetComponent<engine::Image>()) {
-        const auto sprite = GameStaticData::itemsSprites.find(name);
-        if (sprite != GameStaticData::itemsSprites.end()) image->SetSprite(sprite->second);
+        const auto sprite = GameStaticData::itemsSprites().find(name);
+        if (sprite != GameStaticData::itemsSprites().end()) image->SetSprite(sprite->second);
     }
 }
 

@@ -76,7 +76,7 @@ void HomeScreen::RefreshUserBar() {
     }
     if (auto* thumb = Find<engine::RawImage>("userBar/thumb")) {
         auto def =
-            GameStaticData::defaultUserThumb ? GameStaticData::defaultUserThumb : sceneThumb_;
+            GameStaticData::defaultUserThumb() ? GameStaticData::defaultUserThumb() : sceneThumb_;
         GlobalPictures::SetImgUrl(thumb, user["thumbnail"].AsString(), std::move(def));
     }
 }

@@ -27,7 +27,7 @@ TEST_F(MainStartupTest, AFirstStartShowsTheSplashThenTheLogInScreenOnceItsTwoSec
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     EXPECT_GE(engine::Engine::GetClock().GetUnscaledTime(), Main::SPLASH_TIME);
     EXPECT_FALSE(Shown("LoadingAnim"));
-    EXPECT_NE(GameStaticData::instance, nullptr);
+    EXPECT_NE(GameStaticData::instance(), nullptr);
     EXPECT_EQ(CountClientLog("StartScene"), 1);
     engine::GameObject* version = engine::ScreenDriver::Find("UI/Login/area_bottom/versionText");
     ASSERT_NE(version, nullptr);

@@ -201,10 +201,10 @@ TEST_F(ExternalAssetsPicturesTest, ThumbShowsTheLevelEmblemAndTheDefaultPicture)
         Global::SetThumb(thumb->GetTransform(), JSON::Parse(c.user));
         ASSERT_TRUE(emblem->GetSprite());
         EXPECT_EQ(emblem->GetSprite()->GetName(), c.emblem);
-        EXPECT_EQ(raw->GetTexture(), GameStaticData::defaultUserThumb);
+        EXPECT_EQ(raw->GetTexture(), GameStaticData::defaultUserThumb());
         EXPECT_TRUE(Global::imgLoadingCheck().empty());
     }
-    EXPECT_TRUE(GameStaticData::defaultUserThumb);
+    EXPECT_TRUE(GameStaticData::defaultUserThumb());
 
     // A thumbnail already in memory shows at once.
     const auto picture = engine::Picture(2, 2, {1, 2, 3, 255}).ToTexture("known");

@@ -216,19 +216,19 @@ TEST_F(GameStaticDataTest, RoundCountsRewardsAndPictureSizes) {
 
 TEST_F(GameStaticDataTest, ImageSetsComeFromTheAssetsFolderByDefault) {
     GameStaticData* data = Make();
-    EXPECT_EQ(GameStaticData::instance, data);
+    EXPECT_EQ(GameStaticData::instance(), data);
 
-    ASSERT_EQ(GameStaticData::levelsSprites.size(), 10u);
+    ASSERT_EQ(GameStaticData::levelsSprites().size(), 10u);
     for (int level = 0; level < 10; ++level) {
         SCOPED_TRACE(level);
-        ASSERT_TRUE(GameStaticData::levelsSprites[static_cast<std::size_t>(level)]);
-        EXPECT_EQ(GameStaticData::levelsSprites[static_cast<std::size_t>(level)]->GetName(),
+        ASSERT_TRUE(GameStaticData::levelsSprites()[static_cast<std::size_t>(level)]);
+        EXPECT_EQ(GameStaticData::levelsSprites()[static_cast<std::size_t>(level)]->GetName(),
                   "levels/level_" + std::to_string(level));
         EXPECT_EQ(GameStaticData::LevelSprite(level),
-                  GameStaticData::levelsSprites[static_cast<std::size_t>(level)]);
+                  GameStaticData::levelsSprites()[static_cast<std::size_t>(level)]);
     }
-    EXPECT_EQ(GameStaticData::LevelSprite(10), GameStaticData::levelsSprites[9]);
-    EXPECT_EQ(GameStaticData::LevelSprite(-3), GameStaticData::levelsSprites[0]);
+    EXPECT_EQ(GameStaticData::LevelSprite(10), GameStaticData::levelsSprites()[9]);
+    EXPECT_EQ(GameStaticData::LevelSprite(-3), GameStaticData::levelsSprites()[0]);
 
     for (const char* id : {"0", "1", "9", "10", "14", "enem"}) {
         SCOPED_TRACE(id);
@@ -238,35 +238,35 @@ TEST_F(GameStaticDataTest, ImageSetsComeFromTheAssetsFolderByDefault) {
     }
     // Every item has its icon, the balloons under their accented name.
     std::set<std::string> itemKeys;
-    for (const auto& [name, sprite] : GameStaticData::itemsSprites) itemKeys.insert(name);
+    for (const auto& [name, sprite] : GameStaticData::itemsSprites()) itemKeys.insert(name);
     std::set<std::string> itemNames;
     for (const auto& entry : GameStaticData::itemsTypes) itemNames.insert(entry.first);
     EXPECT_EQ(itemKeys, itemNames);
-    EXPECT_EQ(GameStaticData::itemsSprites.at("Balão")->GetName(), "items/Balao");
-    EXPECT_EQ(GameStaticData::itemsSprites.count("Balao"), 0u);
+    EXPECT_EQ(GameStaticData::itemsSprites().at("Balão")->GetName(), "items/Balao");
+    EXPECT_EQ(GameStaticData::itemsSprites().count("Balao"), 0u);
 
-    EXPECT_EQ(GameStaticData::leagueSprites.size(), 8u);
-    EXPECT_EQ(GameStaticData::leagueSprites.at("Ligas_coroa")->GetName(), "leagues/Ligas_coroa");
+    EXPECT_EQ(GameStaticData::leagueSprites().size(), 8u);
+    EXPECT_EQ(GameStaticData::leagueSprites().at("Ligas_coroa")->GetName(), "leagues/Ligas_coroa");
 
-    const std::pair<const GameStaticData::TexturePtr*, const char*> defaults[] = {
-        {&GameStaticData::defaultUserThumb, "defaults/default_user"},
-        {&GameStaticData::userOffLineThumb, "defaults/offline_user"},
-        {&GameStaticData::defaultQuizThumb, "defaults/default_quiz"},
-        {&GameStaticData::defaultJourneyThumb, "defaults/default_journey"},
-        {&GameStaticData::whiteTex, "defaults/white"},
+    const std::pair<GameStaticData::TexturePtr, const char*> defaults[] = {
+        {GameStaticData::defaultUserThumb(), "defaults/default_user"},
+        {GameStaticData::userOffLineThumb(), "defaults/offline_user"},
+        {GameStaticData::defaultQuizThumb(), "defaults/default_quiz"},
+        {GameStaticData::defaultJourneyThumb(), "defaults/default_journey"},
+        {GameStaticData::whiteTex, "defaults/white"},
     };
     for (const auto& [texture, name] : defaults) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(*texture);
-        EXPECT_EQ((*texture)->GetName(), name);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetName(), name);
     }
     EXPECT_TRUE(warnings.empty());
 
     GameStaticData::Reset();
-    EXPECT_EQ(GameStaticData::instance, nullptr);
-    EXPECT_TRUE(GameStaticData::levelsSprites.empty());
+    EXPECT_EQ(GameStaticData::instance(), nullptr);
+    EXPECT_TRUE(GameStaticData::levelsSprites().empty());
     EXPECT_EQ(GameStaticData::LevelSprite(0), nullptr);
-    EXPECT_EQ(GameStaticData::defaultUserThumb, nullptr);
+    EXPECT_EQ(GameStaticData::defaultUserThumb(), nullptr);
 }
 
 TEST_F(GameStaticDataTest, SceneListsReplaceTheDefaults) {
@@ -278,23 +278,23 @@ TEST_F(GameStaticDataTest, SceneListsReplaceTheDefaults) {
         "defaultUserThumb": "defaults/white",
         "dailyBonusRewardValues": ["10", "20"]
     })");
-    ASSERT_EQ(GameStaticData::levelsSprites.size(), 2u);
-    EXPECT_EQ(GameStaticData::levelsSprites[0]->GetName(), "levels/level_3");
+    ASSERT_EQ(GameStaticData::levelsSprites().size(), 2u);
+    EXPECT_EQ(GameStaticData::levelsSprites()[0]->GetName(), "levels/level_3");
     // Fewer emblems than levels: the helper still stays inside the list.
     EXPECT_EQ(GameStaticData::LevelSprite(9)->GetName(), "levels/level_1");
     EXPECT_EQ(warnings.size(), 1u);
 
     ASSERT_EQ(GameStaticData::categorySprites.size(), 1u);
     EXPECT_EQ(GameStaticData::categorySprites.count("enem"), 1u);
-    ASSERT_EQ(GameStaticData::itemsSprites.size(), 2u);
-    EXPECT_EQ(GameStaticData::itemsSprites.count("Balão"), 1u);
-    EXPECT_EQ(GameStaticData::itemsSprites.count("Escudo"), 1u);
+    ASSERT_EQ(GameStaticData::itemsSprites().size(), 2u);
+    EXPECT_EQ(GameStaticData::itemsSprites().count("Balão"), 1u);
+    EXPECT_EQ(GameStaticData::itemsSprites().count("Escudo"), 1u);
     // An empty list is a scene without league icons, not the default set.
-    EXPECT_TRUE(GameStaticData::leagueSprites.empty());
-    EXPECT_EQ(GameStaticData::defaultUserThumb->GetName(), "defaults/white");
+    EXPECT_TRUE(GameStaticData::leagueSprites().empty());
+    EXPECT_EQ(GameStaticData::defaultUserThumb()->GetName(), "defaults/white");
     // Textures the scene leaves out still come from the assets folder.
-    EXPECT_EQ(GameStaticData::defaultQuizThumb->GetName(), "defaults/default_quiz");
-    EXPECT_EQ(GameStaticData::instance->dailyBonusRewardValues,
+    EXPECT_EQ(GameStaticData::defaultQuizThumb()->GetName(), "defaults/default_quiz");
+    EXPECT_EQ(GameStaticData::instance()->dailyBonusRewardValues,
               (std::vector<std::string>{"10", "20"}));
 
     GameStaticData probe;

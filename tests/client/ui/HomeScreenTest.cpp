@@ -134,8 +134,8 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
     };
     OpenHome();
     ASSERT_NE(Home(), nullptr);
-    ASSERT_EQ(GameStaticData::levelsSprites.size(), 10u);
-    ASSERT_NE(GameStaticData::defaultUserThumb, nullptr);
+    ASSERT_EQ(GameStaticData::levelsSprites().size(), 10u);
+    ASSERT_NE(GameStaticData::defaultUserThumb(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Server::user = c.user;
@@ -148,10 +148,10 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
         EXPECT_EQ(TextAt(std::string(kBar) + "score"), c.score);
         auto* icon = At<engine::Image>(std::string(kBar) + "levelIcon");
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->GetSprite(), GameStaticData::levelsSprites[c.emblem]);
+        EXPECT_EQ(icon->GetSprite(), GameStaticData::levelsSprites()[c.emblem]);
         auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
         ASSERT_NE(thumb, nullptr);
-        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb);
+        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     for (const JSON& thumbnail : {JSON(""), JSON::Null()}) {
         Server::user = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
         Home()->RefreshUserBar();
-        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb);
+        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 
