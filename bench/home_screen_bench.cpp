@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/RatioReporter.h"
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
 #include "client/net/Server.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/app/Engine.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/rooms/SocketServer.h"
+#include "client/net/SocketServer.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/SceneError.h"
 #include "engine/assets/SceneLoader.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 // The analytics service: named events without parameters. The app installs
-// one at start-up (Global::analytics); the desktop build writes the events to
+// one at start-up (Global::SetAnalytics); the desktop build writes the events to
 // a file (AnalyticsLogFile), tests install their own.
 class IAnalytics {
   public:

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "client/net/Server.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileSystem.h"
@@ -11,7 +10,27 @@
 
 namespace {
 
+// The state behind the accessors of the same names.
+struct ExternalAssetsState {
+    ExternalAssets::PathMap<ExternalAssets::ResourceStatus> resourceStatus;
+    ExternalAssets::PathMap<std::vector<ExternalAssets::BytesCallback>> resourceDownloadingCb;
+    ExternalAssets::PathMap<ExternalAssets::Bytes> loadedResourceData;
+    ExternalAssets::PathMap<ExternalAssets::TexturePtr> loadedResourceImage;
+    ExternalAssets::PathMap<ExternalAssets::TexturePtr> loadedTextures;
+};
+ExternalAssetsState state;
+
 constexpr const char* kResourcesFolder = "/resources";
+
+ExternalAssets::ServerLink serverLink;
+
+std::string ServerURL() {
+    return serverLink.serverURL ? serverLink.serverURL() : std::string();
+}
+
+bool OfflineMode() {
+    return serverLink.offlineMode && serverLink.offlineMode();
+}
 
 bool Unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -43,13 +62,6 @@ void Answer(const ExternalAssets::BytesCallback& cb, const ExternalAssets::Bytes
 
 }  // namespace
 
-ExternalAssets::PathMap<ExternalAssets::ResourceStatus> ExternalAssets::resourceStatus;
-ExternalAssets::PathMap<std::vector<ExternalAssets::BytesCallback>>
-    ExternalAssets::resourceDownloadingCb;
-ExternalAssets::PathMap<ExternalAssets::Bytes> ExternalAssets::loadedResourceData;
-ExternalAssets::PathMap<ExternalAssets::TexturePtr> ExternalAssets::loadedResourceImage;
-ExternalAssets::PathMap<ExternalAssets::TexturePtr> ExternalAssets::loadedTextures;
-
 // ----- Paths -------------------------------------------------------------
 
 bool ExternalAssets::IsValidResourcePath(std::string_view path) {
@@ -74,7 +86,7 @@ std::string ExternalAssets::ResourceFile(std::string_view path) {
 }
 
 std::string ExternalAssets::ResourceURL(std::string_view path) {
-    return Server::serverURL + kResourcesFolder + EncodePath(path);
+    return ServerURL() + kResourcesFolder + EncodePath(path);
 }
 
 // ----- Server resources ----------------------------------------------------
@@ -86,16 +98,17 @@ void ExternalAssets::GetResourceData(const std::string& path, BytesCallback cb, 
         Answer(cb, nullptr);
         return;
     }
-    ResourceStatus& status = resourceStatus.try_emplace(path, ResourceStatus::OFF).first->second;
+    ResourceStatus& status =
+        state.resourceStatus.try_emplace(path, ResourceStatus::OFF).first->second;
     switch (status) {
         case ResourceStatus::FAILED:
             Answer(cb, nullptr);
             return;
         case ResourceStatus::LOADED:
-            Answer(cb, loadedResourceData[path]);
+            Answer(cb, state.loadedResourceData[path]);
             return;
         case ResourceStatus::DOWNLOADING:
-            if (cb) resourceDownloadingCb[path].push_back(std::move(cb));
+            if (cb) state.resourceDownloadingCb[path].push_back(std::move(cb));
             return;
         case ResourceStatus::OFF:
         case ResourceStatus::LOCAL:
@@ -105,7 +118,7 @@ void ExternalAssets::GetResourceData(const std::string& path, BytesCallback cb, 
     const std::string file = ResourceFile(path);
     if (!engine::FileSystem::Exists(file)) {
         status = ResourceStatus::DOWNLOADING;
-        if (cb) resourceDownloadingCb[path].push_back(std::move(cb));
+        if (cb) state.resourceDownloadingCb[path].push_back(std::move(cb));
         // May answer at once (offline mode): the waiting list is already set.
         GetnSave(ResourceURL(path), file,
                  [path, loadToMemory](Bytes bytes) { FinishDownload(path, loadToMemory, bytes); });
@@ -116,14 +129,14 @@ void ExternalAssets::GetResourceData(const std::string& path, BytesCallback cb, 
         // A caller that asked for the bytes still gets them, without keeping them.
         if (cb) {
             Bytes bytes = Local(file);
-            if (!bytes) resourceStatus[path] = ResourceStatus::FAILED;
+            if (!bytes) state.resourceStatus[path] = ResourceStatus::FAILED;
             cb(bytes);
         }
         return;
     }
     Bytes bytes = Local(file);
     if (bytes) {
-        loadedResourceData[path] = bytes;
+        state.loadedResourceData[path] = bytes;
         status = ResourceStatus::LOADED;
     } else {
         status = ResourceStatus::FAILED;
@@ -134,25 +147,25 @@ void ExternalAssets::GetResourceData(const std::string& path, BytesCallback cb, 
 void ExternalAssets::FinishDownload(const std::string& path, bool loadToMemory,
                                     const Bytes& bytes) {
     if (!bytes) {
-        resourceStatus[path] = ResourceStatus::FAILED;
+        state.resourceStatus[path] = ResourceStatus::FAILED;
     } else if (loadToMemory) {
-        loadedResourceData[path] = bytes;
-        resourceStatus[path] = ResourceStatus::LOADED;
+        state.loadedResourceData[path] = bytes;
+        state.resourceStatus[path] = ResourceStatus::LOADED;
     } else {
-        resourceStatus[path] = ResourceStatus::LOCAL;
+        state.resourceStatus[path] = ResourceStatus::LOCAL;
     }
     // Taken out first: a callback may ask for the same resource again.
     std::vector<BytesCallback> waiting;
-    if (auto it = resourceDownloadingCb.find(path); it != resourceDownloadingCb.end()) {
+    if (auto it = state.resourceDownloadingCb.find(path); it != state.resourceDownloadingCb.end()) {
         waiting = std::move(it->second);
-        resourceDownloadingCb.erase(it);
+        state.resourceDownloadingCb.erase(it);
     }
     for (const BytesCallback& cb : waiting) Answer(cb, bytes);
 }
 
 void ExternalAssets::GetResourceImage(const std::string& path, TextureCallback cb,
                                       bool saveConverted) {
-    if (auto it = loadedResourceImage.find(path); it != loadedResourceImage.end()) {
+    if (auto it = state.loadedResourceImage.find(path); it != state.loadedResourceImage.end()) {
         if (cb) cb(it->second);
         return;
     }
@@ -160,7 +173,7 @@ void ExternalAssets::GetResourceImage(const std::string& path, TextureCallback c
         path,
         [path, cb = std::move(cb), saveConverted](Bytes bytes) {
             TexturePtr texture = bytes ? Convert(bytes, nullptr, path) : nullptr;
-            if (saveConverted && texture) loadedResourceImage[path] = texture;
+            if (saveConverted && texture) state.loadedResourceImage[path] = texture;
             if (cb) cb(texture);
         },
         true);
@@ -169,13 +182,13 @@ void ExternalAssets::GetResourceImage(const std::string& path, TextureCallback c
 // ----- Pictures by address -----------------------------------------------------
 
 void ExternalAssets::Get(const std::string& url, TextureCallback cb, TexturePtr def) {
-    if (auto it = loadedTextures.find(url); it != loadedTextures.end()) {
+    if (auto it = state.loadedTextures.find(url); it != state.loadedTextures.end()) {
         if (cb) cb(it->second);
         return;
     }
     GET(url, [url, cb = std::move(cb), def = std::move(def)](Bytes bytes) {
         TexturePtr texture = bytes ? Convert(bytes, nullptr, url) : def;
-        if (texture) loadedTextures[url] = texture;
+        if (texture) state.loadedTextures[url] = texture;
         if (cb) cb(texture);
     });
 }
@@ -196,7 +209,7 @@ void ExternalAssets::GetnSave(const std::string& url, const std::string& path, B
 }
 
 void ExternalAssets::GET(const std::string& url, BytesCallback cb) {
-    if (Server::offlineMode) {
+    if (OfflineMode()) {
         Answer(cb, nullptr);
         return;
     }
@@ -237,10 +250,35 @@ ExternalAssets::Bytes ExternalAssets::Local(const std::string& path) {
     return std::make_shared<const std::string>(std::move(*bytes));
 }
 
+void ExternalAssets::Link(ServerLink link) {
+    serverLink = std::move(link);
+}
+
 void ExternalAssets::Reset() {
-    resourceStatus.clear();
-    resourceDownloadingCb.clear();
-    loadedResourceData.clear();
-    loadedResourceImage.clear();
-    loadedTextures.clear();
+    state.resourceStatus.clear();
+    state.resourceDownloadingCb.clear();
+    state.loadedResourceData.clear();
+    state.loadedResourceImage.clear();
+    state.loadedTextures.clear();
+}
+
+ExternalAssets::PathMap<ExternalAssets::ResourceStatus>& ExternalAssets::resourceStatus() {
+    return state.resourceStatus;
+}
+
+ExternalAssets::PathMap<std::vector<ExternalAssets::BytesCallback>>&
+ExternalAssets::resourceDownloadingCb() {
+    return state.resourceDownloadingCb;
+}
+
+ExternalAssets::PathMap<ExternalAssets::Bytes>& ExternalAssets::loadedResourceData() {
+    return state.loadedResourceData;
+}
+
+ExternalAssets::PathMap<ExternalAssets::TexturePtr>& ExternalAssets::loadedResourceImage() {
+    return state.loadedResourceImage;
+}
+
+ExternalAssets::PathMap<ExternalAssets::TexturePtr>& ExternalAssets::loadedTextures() {
+    return state.loadedTextures;
 }

@@ -40,11 +40,11 @@ class ExternalAssets {
     // Seconds a picture download may take.
     static constexpr double DOWNLOAD_TIMEOUT = 30;
 
-    static PathMap<ResourceStatus> resourceStatus;
-    static PathMap<std::vector<BytesCallback>> resourceDownloadingCb;
-    static PathMap<Bytes> loadedResourceData;
-    static PathMap<TexturePtr> loadedResourceImage;
-    static PathMap<TexturePtr> loadedTextures;
+    static PathMap<ResourceStatus>& resourceStatus();
+    static PathMap<std::vector<BytesCallback>>& resourceDownloadingCb();
+    static PathMap<Bytes>& loadedResourceData();
+    static PathMap<TexturePtr>& loadedResourceImage();
+    static PathMap<TexturePtr>& loadedTextures();
 
     // The bytes of the server resource `path` (from memory, disk or the
     // server); `cb` may be null. With `loadToMemory` off the bytes are not
@@ -74,6 +74,16 @@ class ExternalAssets {
     // Where a resource lives on disk and on the server.
     static std::string ResourceFile(std::string_view path);
     static std::string ResourceURL(std::string_view path);
+
+    // What the cache asks of the server client, which sits above it: the
+    // address server resources are fetched from, and whether the app is
+    // offline (then every download answers null at once). Set once at
+    // start-up; until then the address is empty and the app is online.
+    struct ServerLink {
+        std::function<std::string()> serverURL;
+        std::function<bool()> offlineMode;
+    };
+    static void Link(ServerLink link);
 
     // Back to the start state: every map empty (files on disk stay).
     static void Reset();

@@ -9,10 +9,10 @@
 #include "client/core/GlobalEasing.h"
 #include "client/core/GlobalLog.h"
 #include "client/core/GlobalPictures.h"
+#include "client/core/GlobalQueries.h"
 #include "client/core/GlobalSound.h"
 #include "client/core/GlobalTimers.h"
 #include "client/core/GlobalWatches.h"
-#include "client/ui/GlobalQueries.h"
 
 // The app's toolbox: small process-wide helpers every screen reaches for.
 // Each section below keeps its own state and its own reset; Reset() puts all
@@ -36,13 +36,15 @@ class Global : public GlobalApp,
     static constexpr const char* LOADING_SCREEN = "LoadingScreen";
     static constexpr const char* LOCK_SCREEN = "LockScreen";
 
-    static bool isLoadScreenOpen;
-    static bool isLockScreenOpen;
+    static bool isLoadScreenOpen();
+    static bool isLockScreenOpen();
 
     // Presents the overlay screens: told the root screen's name and whether
     // to open or close it, once per change of a flag. The screen tree sets
     // it; without it only the flags change.
-    static std::function<void(const std::string& screen, bool open)> overlayView;
+    using OverlayView = std::function<void(const std::string& screen, bool open)>;
+    static const OverlayView& overlayView();
+    static void SetOverlayView(OverlayView view);
 
     static void LoadScreen(bool l);
     static void LockScreen(bool l);

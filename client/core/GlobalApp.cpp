@@ -1,7 +1,19 @@
 #include "client/core/GlobalApp.h"
 
-bool GlobalApp::onClosing = false;
+namespace {
+
+bool closing = false;
+
+}  // namespace
+
+bool GlobalApp::onClosing() {
+    return closing;
+}
+
+void GlobalApp::SetOnClosing(bool onClosing) {
+    closing = onClosing;
+}
 
 void GlobalApp::Reset() {
-    onClosing = false;
+    closing = false;
 }

@@ -15,7 +15,8 @@ class GlobalApp {
 
     // Set once the app starts quitting: the socket channel and the logger
     // stop reacting to what still arrives.
-    static bool onClosing;
+    static bool onClosing();
+    static void SetOnClosing(bool closing);
 
     // Back to the start state: not quitting.
     static void Reset();

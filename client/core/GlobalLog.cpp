@@ -1,10 +1,16 @@
 #include "client/core/GlobalLog.h"
 
+#include <utility>
+
 #include "engine/platform/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
-std::shared_ptr<IAnalytics> GlobalLog::analytics;
+namespace {
+
+std::shared_ptr<IAnalytics> analyticsService;
+
+}  // namespace
 
 void GlobalLog::log(const std::vector<std::string>& list) {
     std::string line;
@@ -17,7 +23,7 @@ void GlobalLog::log(const std::vector<std::string>& list) {
 
 void GlobalLog::LogAnalytics(const std::string& val) {
     // Held: the event may replace the service.
-    std::shared_ptr<IAnalytics> service = analytics;
+    std::shared_ptr<IAnalytics> service = analyticsService;
     if (!service || !service->IsReady()) return;
     engine::Log::Info("LogAnalytics " + val);
     service->LogEvent(val);
@@ -31,6 +37,14 @@ std::string GlobalLog::GetTransformPath(const engine::GameObject* object) {
     return object ? object->GetPath() : std::string();
 }
 
+const std::shared_ptr<IAnalytics>& GlobalLog::analytics() {
+    return analyticsService;
+}
+
+void GlobalLog::SetAnalytics(std::shared_ptr<IAnalytics> service) {
+    analyticsService = std::move(service);
+}
+
 void GlobalLog::Reset() {
-    analytics = nullptr;
+    analyticsService = nullptr;
 }

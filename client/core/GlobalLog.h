@@ -18,7 +18,8 @@ class GameObject;
 class GlobalLog {
   public:
     // The analytics service; none until the app installs one.
-    static std::shared_ptr<IAnalytics> analytics;
+    static const std::shared_ptr<IAnalytics>& analytics();
+    static void SetAnalytics(std::shared_ptr<IAnalytics> service);
 
     // Logs the items' texts joined by single spaces (information level).
     // Items are texts, numbers (shortest form), flags ("true"/"false") or

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "client/core/ExternalAssets.h"
-#include "client/match/GameStaticData.h"
-#include "client/net/Server.h"
+#include "client/core/GameStaticData.h"
 #include "engine/picture/Picture.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
@@ -16,9 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
-std::map<std::uint64_t, std::string> GlobalPictures::imgLoadingCheck;
-
 namespace {
+
+// Image element (by instance id) to the address it waits for.
+std::map<std::uint64_t, std::string> waitedAddress;
 
 // Pixels addressed with rows counted from the bottom, as the picture
 // operations are defined; the buffers keep rows from the top.
@@ -66,22 +66,22 @@ void GlobalPictures::SetImgUrl(engine::RawImage* rImg, std::optional<std::string
     const std::uint64_t id = rImg->GetInstanceId();
     if (!url || url->empty()) {
         // A reused element without a picture must not show its earlier one late.
-        imgLoadingCheck.erase(id);
+        waitedAddress.erase(id);
         return;
     }
     if (url->front() == '/') *url = ExternalAssets::ResourceURL(*url);
 
-    if (auto it = imgLoadingCheck.find(id); it != imgLoadingCheck.end() && it->second == *url) {
+    if (auto it = waitedAddress.find(id); it != waitedAddress.end() && it->second == *url) {
         return;  // the answer on its way fills it
     }
-    imgLoadingCheck[id] = *url;
+    waitedAddress[id] = *url;
 
     engine::WeakRef<engine::RawImage> element(rImg);
     const std::string name = rImg->GetName();
     ExternalAssets::Get(*url, [element, id, name, address = *url](TexturePtr texture) {
-        const auto it = imgLoadingCheck.find(id);
+        const auto it = waitedAddress.find(id);
         // Given another address since: that one wins.
-        if (it == imgLoadingCheck.end() || it->second != address) return;
+        if (it == waitedAddress.end() || it->second != address) return;
         try {
             if (texture) {
                 if (engine::RawImage* image = element.Get()) image->SetTexture(texture);
@@ -93,7 +93,7 @@ void GlobalPictures::SetImgUrl(engine::RawImage* rImg, std::optional<std::string
                                  ") : " + e.what() +
                                  " STACKTRACE: " + (image ? image->GetPath() : "(destroyed)"));
         }
-        imgLoadingCheck.erase(id);
+        waitedAddress.erase(id);
     });
 }
 
@@ -107,7 +107,7 @@ void GlobalPictures::SetThumb(engine::RectTransform* thumbRT, const JSON& user) 
     }
     if (auto* raw = object->GetComponent<engine::RawImage>()) {
         std::optional<std::string> url = user["thumbnail"].AsString();
-        SetImgUrl(raw, std::move(url), GameStaticData::defaultUserThumb);
+        SetImgUrl(raw, std::move(url), GameStaticData::defaultUserThumb());
     }
 }
 
@@ -184,5 +184,9 @@ GlobalPictures::TexturePtr GlobalPictures::rotateTexture(const engine::Texture& 
 }
 
 void GlobalPictures::Reset() {
-    imgLoadingCheck.clear();
+    waitedAddress.clear();
+}
+
+const std::map<std::uint64_t, std::string>& GlobalPictures::imgLoadingCheck() {
+    return waitedAddress;
 }

@@ -21,7 +21,7 @@ class GlobalPictures {
     using TexturePtr = std::shared_ptr<const engine::Texture>;
 
     // Image element (by instance id) to the address it waits for.
-    static std::map<std::uint64_t, std::string> imgLoadingCheck;
+    static const std::map<std::uint64_t, std::string>& imgLoadingCheck();
 
     // Shows `def` in `rImg` now and the picture at `url` when it arrives; a
     // url starting with "/" is a server resource. Only the last address given

@@ -1,6 +1,6 @@
 #include "client/core/GlobalSound.h"
 
-#include "client/ui/AudioManager.h"
+#include "client/core/AudioManager.h"
 
 void GlobalSound::Sound(std::string_view soundName, float volume) {
     AudioManager::PlayFx(soundName, volume);

@@ -8,9 +8,10 @@
 #include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 
-std::map<std::string, double, std::less<>> GlobalWatches::watchs;
-
 namespace {
+
+// The running stopwatches: the steady second each one started at.
+std::map<std::string, double, std::less<>> watchs;
 
 double Now() {
     return engine::Engine::GetClock().GetSteadySeconds();

@@ -16,9 +16,6 @@ class GlobalWatches {
     // Unknown keys do nothing.
     static void StopWatch(std::string_view key, std::string_view printExtra = "");
 
-    // The running stopwatches: the steady second each one started at.
-    static std::map<std::string, double, std::less<>> watchs;
-
     // Back to the start state: no stopwatches.
     static void Reset();
 };

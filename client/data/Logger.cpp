@@ -5,13 +5,9 @@
 #include <thread>
 #include <utility>
 
-#include "client/core/Global.h"
 #include "client/data/Compress.h"
 #include "client/data/JSON.h"
 #include "client/data/PPrefs.h"
-#include "client/net/Request.h"
-#include "client/net/Server.h"
-#include "client/net/ServerFunctions.h"
 #include "engine/app/Engine.h"
 #include "engine/loop/Clock.h"
 #include "engine/platform/DataFolder.h"
@@ -20,18 +16,22 @@
 #include "engine/platform/Guard.h"
 #include "engine/platform/Prefs.h"
 
-std::vector<Logger::Log> Logger::logs;
-bool Logger::isLogginValid = false;
-bool Logger::isIntercepting = false;
-bool Logger::logginEnabled = false;
-bool Logger::logERROR = false;
-std::string Logger::filePath;
-std::int32_t Logger::logCounterToSave = 0;
-double Logger::timeToReEnableSendLog = 0;
-bool Logger::sendingLogs = false;
-std::int32_t Logger::numSendLogsServerErrors = 0;
-
 namespace {
+
+// The logger's state (see the accessors of the same names).
+struct LoggerState {
+    std::vector<Logger::Log> logs;
+    bool isLogginValid = false;
+    bool isIntercepting = false;
+    bool logginEnabled = false;
+    bool logERROR = false;
+    std::string filePath;
+    std::int32_t logCounterToSave = 0;
+    double timeToReEnableSendLog = 0;
+    bool sendingLogs = false;
+    std::int32_t numSendLogsServerErrors = 0;
+};
+LoggerState state;
 
 LoggerFile logWriter;
 LoggerRedactor redactor;
@@ -39,6 +39,13 @@ LoggerRedactor redactor;
 std::atomic<std::thread::id> mainThread;
 engine::Engine::HookId endOfFrameHook = 0;
 engine::Log::ListenerId listenerId = 0;
+Logger::AppLink appLink;
+
+// Milliseconds since 1970 UTC on the engine's wall clock, as the toolbox
+// clock counts them.
+std::int64_t JsTime() {
+    return engine::Engine::GetClock().GetUtcMilliseconds();
+}
 // Told the result of the running upload.
 std::vector<std::function<void(bool)>> uploadWaiters;
 // What the running upload sent: once it is stored, only newer text is kept.
@@ -89,21 +96,21 @@ void RemoveEndOfFrameHook() {
 // ----- Start ------------------------------------------------------------------
 
 bool Logger::Init() {
-    if (logERROR) return false;
-    if (isLogginValid) return true;
+    if (state.logERROR) return false;
+    if (state.isLogginValid) return true;
     mainThread.store(std::this_thread::get_id());
-    filePath = engine::DataFolder::GetFilePath(FILE_NAME);
+    state.filePath = engine::DataFolder::GetFilePath(FILE_NAME);
     try {
-        logWriter.Open(filePath);
+        logWriter.Open(state.filePath);
     } catch (const std::exception& e) {
         ERROR_IN_LOG(e);
         return false;
     }
-    logs.clear();
-    isLogginValid = true;
-    timeToReEnableSendLog = Now();
+    state.logs.clear();
+    state.isLogginValid = true;
+    state.timeToReEnableSendLog = Now();
     endOfFrameHook = engine::Engine::AddHook(engine::FramePhase::EndOfFrame, EndOfFrame);
-    Server::sendLogs = [] { Send(nullptr); };
+    if (appLink.started) appLink.started();
     SetLogIntercepter();
 
     const std::string saved = engine::Prefs::GetString(PREF_ERROR_IN_LOG, "");
@@ -112,13 +119,13 @@ bool Logger::Init() {
         // An error: it reaches the new log and starts an upload.
         engine::Log::Error("Found Saved -> ERROR_IN_LOG! :" + saved);
     }
-    return !logERROR;
+    return !state.logERROR;
 }
 
 void Logger::SetLogIntercepter() {
-    if (isIntercepting || logERROR) return;
-    isIntercepting = true;
-    logginEnabled = true;
+    if (state.isIntercepting || state.logERROR) return;
+    state.isIntercepting = true;
+    state.logginEnabled = true;
     listenerId = engine::Log::AddListener(
         [](engine::LogLevel level, const std::string& message, const std::string& stackTrace) {
             if (std::this_thread::get_id() != mainThread.load()) return;
@@ -130,24 +137,24 @@ void Logger::SetLogIntercepter() {
 
 void Logger::HandleLog(const std::string& logString, const std::string& stackTrace,
                        engine::LogLevel type) {
-    if (logERROR || !logginEnabled) return;
+    if (state.logERROR || !state.logginEnabled) return;
     // Messages logged while this one is handled (the upload's own warnings)
     // stay out of the buffer.
-    logginEnabled = false;
+    state.logginEnabled = false;
     try {
-        redactor.AddSecret(Server::token);
+        if (appLink.secret) redactor.AddSecret(appLink.secret());
         const char level = LevelLetter(type);
         std::string str = LoggerFormat::Cut(redactor.Redact(logString));
         if (level == 'E') {
             str += " STACKTRACE: ";
             str += LoggerFormat::Cut(redactor.Redact(stackTrace));
         }
-        logs.push_back({std::move(str), level, Global::GetJsTime()});
-        ++logCounterToSave;
+        state.logs.push_back({std::move(str), level, JsTime()});
+        ++state.logCounterToSave;
 
         // Writes wait for the end of the frame (EndOfFrame), so a burst of
         // messages costs one append.
-        if (!sendingLogs) {
+        if (!state.sendingLogs) {
             const int owed = SendLogsRequired();
             if (owed > 0 && !CanStartUpload()) {
                 // What settling one and owing it again would leave, without
@@ -161,24 +168,24 @@ void Logger::HandleLog(const std::string& logString, const std::string& stackTra
                 Send(nullptr);
             }
         }
-        if (!logERROR) logginEnabled = true;
+        if (!state.logERROR) state.logginEnabled = true;
     } catch (const std::exception& e) {
         ERROR_IN_LOG(e);
     }
 }
 
 void Logger::EndOfFrame() {
-    if (logERROR || !isLogginValid || sendingLogs) return;
-    if (logs.size() > MAX_BUFFERED_LOGS) Save(false);
+    if (state.logERROR || !state.isLogginValid || state.sendingLogs) return;
+    if (state.logs.size() > MAX_BUFFERED_LOGS) Save(false);
 }
 
 // ----- Writing ---------------------------------------------------------------------
 
 bool Logger::Save(bool forceSave) {
-    if (logERROR || !isLogginValid) return false;
-    if ((sendingLogs && !forceSave) || logs.empty()) return true;
-    const bool wasEnabled = logginEnabled;
-    logginEnabled = false;
+    if (state.logERROR || !state.isLogginValid) return false;
+    if ((state.sendingLogs && !forceSave) || state.logs.empty()) return true;
+    const bool wasEnabled = state.logginEnabled;
+    state.logginEnabled = false;
     try {
         const std::int64_t size = logWriter.Size();
         if (size > MAX_LOG_FILESIZE) {
@@ -186,25 +193,26 @@ bool Logger::Save(bool forceSave) {
                                         std::to_string(MAX_LOG_FILESIZE);
             engine::Log::Warning(warning);
             // Capture is off here, so the file gets the warning directly.
-            logs.push_back({warning, 'W', Global::GetJsTime()});
+            state.logs.push_back({warning, 'W', JsTime()});
             logWriter.Replace(LoggerFormat::KeepNewest(logWriter.ReadAll()));
         }
         std::string batch;
-        for (const Log& log : logs) batch += LoggerFormat::Entry(log.time, log.level, log.str);
+        for (const Log& log : state.logs)
+            batch += LoggerFormat::Entry(log.time, log.level, log.str);
         logWriter.Append(batch);
-        logs.clear();
+        state.logs.clear();
     } catch (const std::exception& e) {
         ERROR_IN_LOG(e);
         return false;
     }
-    logginEnabled = wasEnabled;
+    state.logginEnabled = wasEnabled;
     return true;
 }
 
 void Logger::Clear() {
-    if (logERROR) return;
+    if (state.logERROR) return;
     try {
-        if (!isLogginValid) {
+        if (!state.isLogginValid) {
             const std::string path = engine::DataFolder::GetFilePath(FILE_NAME);
             if (engine::FileSystem::Exists(path)) {
                 if (auto result = engine::FileSystem::WriteFileAtomic(path, ""); !result) {
@@ -220,12 +228,12 @@ void Logger::Clear() {
 }
 
 void Logger::OnFocusApp(bool /*on*/) {
-    if (logERROR || !isLogginValid) return;
+    if (state.logERROR || !state.isLogginValid) return;
     Save(false);
 }
 
 void Logger::OnQuitApp() {
-    if (logERROR || !isLogginValid) return;
+    if (state.logERROR || !state.isLogginValid) return;
     // Even during an upload: the process may end before the upload does, and
     // only the text the upload sent is removed when it succeeds.
     if (Save(true)) logWriter.Close();
@@ -234,14 +242,14 @@ void Logger::OnQuitApp() {
 // ----- Upload ------------------------------------------------------------------------
 
 void Logger::Send(std::function<void(bool)> cbSendLogs) {
-    if (logERROR || !isLogginValid) {
+    if (state.logERROR || !state.isLogginValid) {
         Tell(cbSendLogs, false);
         return;
     }
     try {
         // Owed from now on, across restarts too, until an upload succeeds.
         engine::Prefs::SetInt(PREF_SEND_LOGS_REQUIRED, SendLogsRequired() + 1);
-        if (sendingLogs) {
+        if (state.sendingLogs) {
             if (cbSendLogs) uploadWaiters.push_back(std::move(cbSendLogs));
             return;
         }
@@ -250,7 +258,7 @@ void Logger::Send(std::function<void(bool)> cbSendLogs) {
             Tell(cbSendLogs, false);
             return;
         }
-        sendingLogs = true;
+        state.sendingLogs = true;
         if (cbSendLogs) uploadWaiters.push_back(std::move(cbSendLogs));
         StartUpload();
     } catch (const std::exception& e) {
@@ -270,35 +278,38 @@ void Logger::StartUpload() {
                                  {"deviceId", PPrefs::Get("deviceID", "").Str()},
                                  {"version", engine::Device::GetAppVersion()}});
     const std::uint64_t sending = generation;
-    Request::Send(
-        Server::serverURL + Route::sendLogs, body,
-        [sending](JSON resp) {
-            if (sending != generation || logERROR) return;
-            try {
-                engine::Log::Info("SendLogs resp : " + resp.ToString());
-                DropUploadedText();
-                EndUpload(true, false);
-            } catch (const std::exception& e) {
-                TellWaiters(false);
-                ERROR_IN_LOG(e);
+    auto done = [sending](JSON resp) {
+        if (sending != generation || state.logERROR) return;
+        try {
+            engine::Log::Info("SendLogs resp : " + resp.ToString());
+            DropUploadedText();
+            EndUpload(true, false);
+        } catch (const std::exception& e) {
+            TellWaiters(false);
+            ERROR_IN_LOG(e);
+        }
+    };
+    auto failed = [sending](JSON error) {
+        if (sending != generation || state.logERROR) return;
+        try {
+            const bool serverRefusal = error.IsMap() && error["type"].Str() != "CONNECTION";
+            const std::string text = "SendLogs ERROR : " + error.ToString();
+            if (serverRefusal) {
+                engine::Log::Error(text);
+            } else {
+                engine::Log::Warning(text);
             }
-        },
-        [sending](JSON error) {
-            if (sending != generation || logERROR) return;
-            try {
-                const bool serverRefusal = error.IsMap() && error["type"].Str() != "CONNECTION";
-                const std::string text = "SendLogs ERROR : " + error.ToString();
-                if (serverRefusal) {
-                    engine::Log::Error(text);
-                } else {
-                    engine::Log::Warning(text);
-                }
-                EndUpload(false, serverRefusal);
-            } catch (const std::exception& e) {
-                TellWaiters(false);
-                ERROR_IN_LOG(e);
-            }
-        });
+            EndUpload(false, serverRefusal);
+        } catch (const std::exception& e) {
+            TellWaiters(false);
+            ERROR_IN_LOG(e);
+        }
+    };
+    if (appLink.upload) {
+        appLink.upload(body, std::move(done), std::move(failed));
+    } else {
+        failed(JSON::Rec({{"error", "no server"}, {"type", "CONNECTION"}}));
+    }
 }
 
 void Logger::DropUploadedText() {
@@ -315,30 +326,30 @@ void Logger::EndUpload(bool ok, bool serverRefusal) {
 }
 
 void Logger::Resume(bool ok, bool serverRefusal) {
-    if (logERROR) return;
+    if (state.logERROR) return;
     if (ok) {
-        timeToReEnableSendLog = Now() + RESEND_AFTER_SUCCESS;
+        state.timeToReEnableSendLog = Now() + RESEND_AFTER_SUCCESS;
         SettleOneSendLogsRequired();
     } else {
-        timeToReEnableSendLog = Now() + RESEND_AFTER_FAILURE;
-        if (serverRefusal && ++numSendLogsServerErrors >= MAX_SERVER_ERRORS) {
+        state.timeToReEnableSendLog = Now() + RESEND_AFTER_FAILURE;
+        if (serverRefusal && ++state.numSendLogsServerErrors >= MAX_SERVER_ERRORS) {
             ERROR_IN_LOG("TOO MANY SendLogsServerErrors!");
             return;
         }
     }
     sentText.clear();
-    sendingLogs = false;
+    state.sendingLogs = false;
 }
 
 // ----- Failure ------------------------------------------------------------------------
 
 void Logger::ERROR_IN_LOG(std::string_view message, std::string_view stackTrace) {
-    if (logERROR) return;
-    logginEnabled = false;
-    logERROR = true;
-    if (isIntercepting) {
+    if (state.logERROR) return;
+    state.logginEnabled = false;
+    state.logERROR = true;
+    if (state.isIntercepting) {
         engine::Log::RemoveListener(listenerId);
-        isIntercepting = false;
+        state.isIntercepting = false;
     }
     const std::string text = "ERROR_IN_LOG : " + redactor.Redact(message) +
                              " STACKTRACE: " + redactor.Redact(stackTrace);
@@ -360,8 +371,45 @@ void Logger::AddSecret(std::string_view secret) {
     redactor.AddSecret(secret);
 }
 
+// ----- State ---------------------------------------------------------------------------
+
+const std::vector<Logger::Log>& Logger::logs() {
+    return state.logs;
+}
+bool Logger::isLogginValid() {
+    return state.isLogginValid;
+}
+bool Logger::isIntercepting() {
+    return state.isIntercepting;
+}
+bool Logger::logginEnabled() {
+    return state.logginEnabled;
+}
+bool Logger::logERROR() {
+    return state.logERROR;
+}
+const std::string& Logger::filePath() {
+    return state.filePath;
+}
+std::int32_t Logger::logCounterToSave() {
+    return state.logCounterToSave;
+}
+double Logger::timeToReEnableSendLog() {
+    return state.timeToReEnableSendLog;
+}
+bool Logger::sendingLogs() {
+    return state.sendingLogs;
+}
+std::int32_t Logger::numSendLogsServerErrors() {
+    return state.numSendLogsServerErrors;
+}
+
+void Logger::Link(AppLink link) {
+    appLink = std::move(link);
+}
+
 void Logger::Reset() {
-    if (isIntercepting) engine::Log::RemoveListener(listenerId);
+    if (state.isIntercepting) engine::Log::RemoveListener(listenerId);
     RemoveEndOfFrameHook();
     logWriter.Close();
     redactor.Clear();
@@ -369,20 +417,21 @@ void Logger::Reset() {
     sentText.clear();
     ++generation;
     mainThread.store(std::thread::id());
-    logs.clear();
-    isLogginValid = false;
-    isIntercepting = false;
-    logginEnabled = false;
-    logERROR = false;
-    filePath.clear();
-    logCounterToSave = 0;
-    timeToReEnableSendLog = 0;
-    sendingLogs = false;
-    numSendLogsServerErrors = 0;
+    state.logs.clear();
+    state.isLogginValid = false;
+    state.isIntercepting = false;
+    state.logginEnabled = false;
+    state.logERROR = false;
+    state.filePath.clear();
+    state.logCounterToSave = 0;
+    state.timeToReEnableSendLog = 0;
+    state.sendingLogs = false;
+    state.numSendLogsServerErrors = 0;
 }
 
 bool Logger::CanStartUpload() {
-    return !sendingLogs && !Global::onClosing && Now() >= timeToReEnableSendLog;
+    return !state.sendingLogs && !(appLink.closing && appLink.closing()) &&
+           Now() >= state.timeToReEnableSendLog;
 }
 
 double Logger::Now() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/data/JSON.h"
 #include "client/data/LoggerFile.h"
 #include "client/data/LoggerFormat.h"
 #include "client/data/LoggerRedactor.h"
@@ -50,26 +51,27 @@ class Logger {
         std::int64_t time = 0;
     };
 
+    // The logger's state, read-only (the fields of the same names).
     // Entries not yet written.
-    static std::vector<Log> logs;
+    static const std::vector<Log>& logs();
     // Init() succeeded.
-    static bool isLogginValid;
+    static bool isLogginValid();
     // The engine's messages are routed to HandleLog().
-    static bool isIntercepting;
+    static bool isIntercepting();
     // Capture is on: off while one message is handled, and for good after a failure.
-    static bool logginEnabled;
+    static bool logginEnabled();
     // The logger failed and is off for the rest of the process.
-    static bool logERROR;
-    static std::string filePath;
+    static bool logERROR();
+    static const std::string& filePath();
     // Messages captured.
-    static std::int32_t logCounterToSave;
+    static std::int32_t logCounterToSave();
     // Engine time (unscaled seconds) before which no upload starts.
-    static double timeToReEnableSendLog;
-    static bool sendingLogs;
+    static double timeToReEnableSendLog();
+    static bool sendingLogs();
     // Uploads the server refused in this process.
-    static std::int32_t numSendLogsServerErrors;
+    static std::int32_t numSendLogsServerErrors();
 
-    // Opens the log file, starts capturing, sets Server::sendLogs and reports
+    // Opens the log file, starts capturing, tells the link it started and reports
     // a failure kept from the last run. True when the logger runs.
     static bool Init();
     // Routes every engine log message to HandleLog() (once).
@@ -97,8 +99,26 @@ class Logger {
     static void ERROR_IN_LOG(const std::exception& e);
 
     // Masks `secret` (an identity token, for example) in every later entry.
-    // The session token in Server::token is masked without being registered.
+    // The session secret of the link is masked without being registered.
     static void AddSecret(std::string_view secret);
+
+    // What the logger asks of the layers above it (the server client, the
+    // toolbox). Set once at start-up; a missing function does nothing (an
+    // upload without `upload` fails as a lost connection).
+    struct AppLink {
+        // Posts `body` to the server's log route; `done` gets the answer,
+        // `failed` the error object.
+        std::function<void(const JSON& body, std::function<void(JSON)> done,
+                           std::function<void(JSON)> failed)>
+            upload;
+        // The session secret (the server token), read for every message.
+        std::function<std::string()> secret;
+        // True once the app is quitting: no upload starts then.
+        std::function<bool()> closing;
+        // Told by every Init that opens the log.
+        std::function<void()> started;
+    };
+    static void Link(AppLink link);
 
     // Back to the state of a new process (tests): not capturing, nothing
     // buffered, the file closed. The file and the preferences stay.

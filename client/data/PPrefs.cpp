@@ -2,18 +2,24 @@
 
 #include "client/data/LocalStorage.h"
 
-LocalStorage* PPrefs::localS = nullptr;
+namespace {
+
+LocalStorage* localStore = nullptr;
+
+LocalStorage& Store() {
+    if (!localStore) PPrefs::Init();
+    return *localStore;
+}
+
+}  // namespace
 
 void PPrefs::Init() {
-    localS = LocalStorage::Get("PPrefs", true);
+    localStore = LocalStorage::Get("PPrefs", true);
 }
 
-namespace {
-LocalStorage& Store() {
-    if (!PPrefs::localS) PPrefs::Init();
-    return *PPrefs::localS;
+LocalStorage* PPrefs::localS() {
+    return localStore;
 }
-}  // namespace
 
 LocalStorage* PPrefs::Set(std::string_view key, const JSON& value, bool /*save*/) {
     LocalStorage& store = Store();
@@ -40,5 +46,5 @@ void PPrefs::Clear() {
 }
 
 void PPrefs::Reset() {
-    localS = nullptr;
+    localStore = nullptr;
 }

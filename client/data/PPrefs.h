@@ -10,7 +10,8 @@ class LocalStorage;
 // Every operation opens the store first when it is not open yet.
 class PPrefs {
   public:
-    static LocalStorage* localS;
+    // The open store; null until the first operation (or Init).
+    static LocalStorage* localS();
 
     static void Init();
     // Stores a node built from value (null stores a NULL node: the key stays,

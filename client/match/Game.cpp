@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
+#include "client/core/Msg.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "client/ui/AnimExtensions.h"
-#include "client/ui/Msg.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneFields.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
-#include "client/rooms/Room.h"
+#include "client/match/Room.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"

@@ -4,10 +4,10 @@
 
 #include "client/match/Game.h"
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "client/ui/AnimExtensions.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"
@@ -23,8 +23,8 @@ void SetItemIcon(engine::GameObject* button, const std::string& name) {
     engine::GameObject* icon = button ? button->FindChild("PowerUp") : nullptr;
     if (!icon) return;
     if (auto* image = icon->GetComponent<engine::Image>()) {
-        const auto sprite = GameStaticData::itemsSprites.find(name);
-        if (sprite != GameStaticData::itemsSprites.end()) image->SetSprite(sprite->second);
+        const auto sprite = GameStaticData::itemsSprites().find(name);
+        if (sprite != GameStaticData::itemsSprites().end()) image->SetSprite(sprite->second);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "client/core/Global.h"
 #include "client/match/Game.h"
-#include "client/rooms/Room.h"
+#include "client/match/Room.h"
 #include "client/ui/AnimExtensions.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"

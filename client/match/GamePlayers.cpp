@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -119,9 +119,9 @@ void Game::CreatePlayersUI() {
         ResetPlayerIco(widgets.uses.Get());
         idsToIndex[player["id"].Str()] = i;
         const std::optional<std::string> thumb = player["thumbnail"].AsString();
-        SetPicture(topIcon, "thumb", thumb, GameStaticData::defaultUserThumb);
-        SetPicture(widgets.target.Get(), "thumb", thumb, GameStaticData::defaultUserThumb);
-        SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb);
+        SetPicture(topIcon, "thumb", thumb, GameStaticData::defaultUserThumb());
+        SetPicture(widgets.target.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
+        SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
 
         if (engine::RectTransform* target = widgets.target.Get()) {
             if (player["id"].Str() == Server::id) {
@@ -170,10 +170,10 @@ void Game::UpdateSeat(int index, const JSON& player) {
         Show(icon, "ico", count > 0);
         if (count > 0) {
             const std::string last = et[count - 1]["item"].Str();
-            const auto sprite = GameStaticData::itemsSprites.find(last);
+            const auto sprite = GameStaticData::itemsSprites().find(last);
             engine::GameObject* ico = Child(icon, "ico");
             auto* image = ico ? ico->GetComponent<engine::Image>() : nullptr;
-            if (image && sprite != GameStaticData::itemsSprites.end()) {
+            if (image && sprite != GameStaticData::itemsSprites().end()) {
                 image->SetSprite(sprite->second);
             }
         }
@@ -182,7 +182,7 @@ void Game::UpdateSeat(int index, const JSON& player) {
     } else {
         // Left the match: the seat stays, greyed out.
         for (engine::RectTransform* parent : {icon, seat.target.Get(), seat.uses.Get()}) {
-            SetPicture(parent, "thumb", std::nullopt, GameStaticData::userOffLineThumb);
+            SetPicture(parent, "thumb", std::nullopt, GameStaticData::userOffLineThumb());
         }
         Tint(icon, "border", kOfflineGrey);
         for (const char* part : {"ico", "confuso", "congelar", "escudo"}) Show(icon, part, false);

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Request.h"
 #include "client/net/RequestGET.h"
 #include "client/net/ServerFunctions.h"
-#include "client/rooms/SocketServer.h"
-#include "client/ui/Msg.h"
+#include "client/net/SocketServer.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"

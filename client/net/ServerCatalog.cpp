@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/data/LocalStorage.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/picture/Texture.h"
 #include "engine/platform/Guard.h"

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
-#include "client/ui/Msg.h"
 #include "engine/platform/Log.h"
 
 std::int64_t ServerProgress::lastProgressDatetime = 0;

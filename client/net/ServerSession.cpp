@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/ServerQuestions.h"
-#include "client/ui/Msg.h"
 #include "engine/platform/Log.h"
 
 std::string ServerSession::id;

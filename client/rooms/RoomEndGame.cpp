@@ -5,8 +5,8 @@
 
 #include "client/core/Global.h"
 #include "client/match/Game.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "engine/platform/Log.h"
 
 namespace {

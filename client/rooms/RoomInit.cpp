@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "client/rooms/Room.h"
+#include "client/match/Room.h"
 #include "client/rooms/RoomOffline.h"
 
 std::unique_ptr<RoomOffline> Room::offlineOwned_;

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "client/data/JSON.h"
+#include "client/match/Room.h"
 #include "client/rooms/OfflineQuestionPicker.h"
 #include "client/rooms/PrizeDraw.h"
-#include "client/rooms/Room.h"
 
 // The single-player room ("SINGLE" mode): a match played on the device,
 // with or without a connection. It picks the questions of one category from

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "client/ui/ExtendedBehaviour.h"
+#include "client/core/ExtendedBehaviour.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/RectTransform.h"

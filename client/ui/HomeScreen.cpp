@@ -3,11 +3,11 @@
 #include <exception>
 #include <optional>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/GlobalLog.h"
 #include "client/core/GlobalPictures.h"
-#include "client/match/GameStaticData.h"
+#include "client/core/Msg.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Log.h"
@@ -76,7 +76,7 @@ void HomeScreen::RefreshUserBar() {
     }
     if (auto* thumb = Find<engine::RawImage>("userBar/thumb")) {
         auto def =
-            GameStaticData::defaultUserThumb ? GameStaticData::defaultUserThumb : sceneThumb_;
+            GameStaticData::defaultUserThumb() ? GameStaticData::defaultUserThumb() : sceneThumb_;
         GlobalPictures::SetImgUrl(thumb, user["thumbnail"].AsString(), std::move(def));
     }
 }

@@ -4,12 +4,12 @@
 
 #include "client/core/Global.h"
 #include "client/core/GlobalLog.h"
+#include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
 #include "client/core/SignInBridgeDesktop.h"
 #include "client/data/Logger.h"
 #include "client/net/Server.h"
 #include "client/ui/ButtonUI.h"
-#include "client/ui/Msg.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"

@@ -57,11 +57,11 @@ void MsgScreen::Awake() {
     textMsg = Find(*this, "boxMsg/textMsg");
     btYes = Find(*this, "boxMsg/btYes");
     btNo = Find(*this, "boxMsg/btNo");
-    Msg::view = this;
+    Msg::SetView(this);
 }
 
 void MsgScreen::OnDestroy() {
-    if (Msg::view == this) Msg::view = nullptr;
+    if (Msg::view() == this) Msg::SetView(nullptr);
     ScreenUI::OnDestroy();
 }
 

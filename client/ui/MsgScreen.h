@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/ui/Msg.h"
+#include "client/core/Msg.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/scene/WeakRef.h"
 

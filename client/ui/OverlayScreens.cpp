@@ -27,13 +27,13 @@ void Present(const std::string& screen, bool open) {
 }  // namespace
 
 void OverlayScreens::Install() {
-    Global::overlayView = &Present;
+    Global::SetOverlayView(&Present);
     installed = true;
 }
 
 void OverlayScreens::Uninstall() {
     if (!installed) return;
     installed = false;
-    auto* target = Global::overlayView.target<void (*)(const std::string&, bool)>();
-    if (target && *target == &Present) Global::overlayView = nullptr;
+    auto* target = Global::overlayView().target<void (*)(const std::string&, bool)>();
+    if (target && *target == &Present) Global::SetOverlayView(nullptr);
 }

@@ -5,7 +5,7 @@
 // "LoadingScreen" or "LockScreen".
 class OverlayScreens {
   public:
-    // Sets Global::overlayView. Once at start-up, before the first overlay.
+    // Sets Global's overlay view. Once at start-up, before the first overlay.
     static void Install();
     // Removes it again (only if it is still the one Install set).
     static void Uninstall();

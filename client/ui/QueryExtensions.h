@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/ui/Fhelper.h"
+#include "client/core/Fhelper.h"
 #include "engine/scene/GameObject.h"
 
 // Path queries (Fhelper) started from any object or component; on a

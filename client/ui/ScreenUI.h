@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/Fhelper.h"
 #include "client/ui/BaseUI.h"
-#include "client/ui/Fhelper.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {

@@ -48,18 +48,6 @@ struct BytesAnswer {
 
 class ExternalAssetsDownloadTest : public ServerTestFixture {
   protected:
-    void SetUp() override {
-        ServerTestFixture::SetUp();
-        ExternalAssets::Reset();
-        GlobalPictures::Reset();
-    }
-    void TearDown() override {
-        ExternalAssets::Reset();
-        GlobalPictures::Reset();
-        engine::World::Reset();
-        ServerTestFixture::TearDown();
-    }
-
     // Puts a file in the server's content folder, served under /resources.
     void Serve(const std::string& path, const std::string& bytes) {
         const std::filesystem::path file = settings.contentDir / path.substr(1);
@@ -70,8 +58,8 @@ class ExternalAssetsDownloadTest : public ServerTestFixture {
         std::filesystem::remove(settings.contentDir / path.substr(1));
     }
     static Status StatusOf(const std::string& path) {
-        auto it = ExternalAssets::resourceStatus.find(path);
-        return it == ExternalAssets::resourceStatus.end() ? Status::OFF : it->second;
+        auto it = ExternalAssets::resourceStatus().find(path);
+        return it == ExternalAssets::resourceStatus().end() ? Status::OFF : it->second;
     }
     static bool Idle() { return engine::HttpClient::ActiveCount() == 0; }
 };
@@ -96,7 +84,7 @@ TEST_F(ExternalAssetsDownloadTest, TwoRequestsDuringOneDownloadShareIt) {
     EXPECT_EQ(*first.bytes, png);
     EXPECT_EQ(first.bytes, second.bytes);
     EXPECT_EQ(StatusOf(path), Status::LOADED);
-    EXPECT_TRUE(ExternalAssets::resourceDownloadingCb.empty());
+    EXPECT_TRUE(ExternalAssets::resourceDownloadingCb().empty());
     // Kept on disk as it came, under the data folder's "resources".
     EXPECT_EQ(engine::FileSystem::ReadFile((clientData / "resources/cards/card 1.png").string()),
               png);
@@ -132,8 +120,8 @@ TEST_F(ExternalAssetsDownloadTest, PrefetchThenPictureRequestIsAnsweredWhenTheDo
     EXPECT_FALSE(picture->HasError());
     // The download was a prefetch: on disk, not in memory.
     EXPECT_EQ(StatusOf(path), Status::LOCAL);
-    EXPECT_EQ(ExternalAssets::loadedResourceData.count(path), 0u);
-    EXPECT_EQ(ExternalAssets::loadedResourceImage.at(path), picture);
+    EXPECT_EQ(ExternalAssets::loadedResourceData().count(path), 0u);
+    EXPECT_EQ(ExternalAssets::loadedResourceImage().at(path), picture);
 
     // The kept picture answers at once.
     ExternalAssets::TexturePtr again;
@@ -262,7 +250,7 @@ class SetImgUrlTest : public ExternalAssetsDownloadTest {
         Serve("/a.png", Png(2, 2, {255, 0, 0, 255}));
         Serve("/b.png", Png(3, 3, {0, 0, 255, 255}));
     }
-    bool Settled() const { return Idle() && GlobalPictures::imgLoadingCheck.empty(); }
+    bool Settled() const { return Idle() && GlobalPictures::imgLoadingCheck().empty(); }
     int ShownWidth() const { return image->GetTexture() ? image->GetTexture()->GetWidth() : 0; }
 
     engine::RawImage* image = nullptr;
@@ -283,7 +271,7 @@ TEST_F(SetImgUrlTest, TheLastAddressWinsWhenTheFirstArrivesLast) {
     ASSERT_TRUE(Pump([&] { return Settled(); }));
     EXPECT_EQ(ShownWidth(), 3);
     // A was cached all the same, for the next element that asks.
-    EXPECT_EQ(ExternalAssets::loadedTextures.count(base + "/resources/a.png"), 1u);
+    EXPECT_EQ(ExternalAssets::loadedTextures().count(base + "/resources/a.png"), 1u);
 }
 
 TEST_F(SetImgUrlTest, TheLastAddressWinsWhenBothDownload) {
@@ -319,7 +307,7 @@ TEST_F(SetImgUrlTest, NoAddressOrAFailureKeepsTheDefault) {
     GlobalPictures::SetImgUrl(other, "/missing.png", def);
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(other->GetTexture(), def);
-    EXPECT_EQ(GlobalPictures::imgLoadingCheck.count(other->GetInstanceId()), 0u);
+    EXPECT_EQ(GlobalPictures::imgLoadingCheck().count(other->GetInstanceId()), 0u);
 }
 
 TEST_F(SetImgUrlTest, AnElementDestroyedMeanwhileIsLeftAlone) {
@@ -328,7 +316,7 @@ TEST_F(SetImgUrlTest, AnElementDestroyedMeanwhileIsLeftAlone) {
     engine::Object::DestroyImmediate(image->GetGameObject());
     image = nullptr;
     ASSERT_TRUE(Pump([&] { return Idle(); }));
-    EXPECT_EQ(GlobalPictures::imgLoadingCheck.count(id), 0u);
+    EXPECT_EQ(GlobalPictures::imgLoadingCheck().count(id), 0u);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/app/ClientReset.h"
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/picture/Picture.h"
 #include "engine/scene/GameObject.h"
@@ -72,18 +73,11 @@ class ExternalAssetsPicturesTest : public vorn::test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Global::Reset();
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
+        ResetClient();
         scene = engine::World::CreateScene("Main");
     }
     void TearDown() override {
-        Server::offlineMode = false;
-        GlobalPictures::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        Global::Reset();
+        ResetClient();
         EngineTest::TearDown();
     }
 
@@ -207,14 +201,14 @@ TEST_F(ExternalAssetsPicturesTest, ThumbShowsTheLevelEmblemAndTheDefaultPicture)
         Global::SetThumb(thumb->GetTransform(), JSON::Parse(c.user));
         ASSERT_TRUE(emblem->GetSprite());
         EXPECT_EQ(emblem->GetSprite()->GetName(), c.emblem);
-        EXPECT_EQ(raw->GetTexture(), GameStaticData::defaultUserThumb);
-        EXPECT_TRUE(Global::imgLoadingCheck.empty());
+        EXPECT_EQ(raw->GetTexture(), GameStaticData::defaultUserThumb());
+        EXPECT_TRUE(Global::imgLoadingCheck().empty());
     }
-    EXPECT_TRUE(GameStaticData::defaultUserThumb);
+    EXPECT_TRUE(GameStaticData::defaultUserThumb());
 
     // A thumbnail already in memory shows at once.
     const auto picture = engine::Picture(2, 2, {1, 2, 3, 255}).ToTexture("known");
-    ExternalAssets::loadedTextures["https://example.org/me.png"] = picture;
+    ExternalAssets::loadedTextures()["https://example.org/me.png"] = picture;
     Global::SetThumb(thumb->GetTransform(),
                      JSON::Parse(R"({"level": 1, "thumbnail": "https://example.org/me.png"})"));
     EXPECT_EQ(raw->GetTexture(), picture);

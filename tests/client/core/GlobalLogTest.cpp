@@ -79,7 +79,7 @@ class FakeAnalytics : public IAnalytics {
 TEST_F(GlobalLogTest, LogAnalyticsOnlyWhenTheServiceIsReady) {
     Global::LogAnalytics("TelaHome");  // no service yet
     auto fake = std::make_shared<FakeAnalytics>();
-    Global::analytics = fake;
+    Global::SetAnalytics(fake);
     Global::LogAnalytics("TelaLobby");
     EXPECT_TRUE(fake->events.empty());
     EXPECT_TRUE(infos.empty());
@@ -93,7 +93,7 @@ TEST_F(GlobalLogTest, TheDesktopServiceAppendsOneStampedLinePerEvent) {
     AnalyticsLogFile file;
     EXPECT_TRUE(file.IsReady());
     EXPECT_EQ(file.GetFilePath(), engine::DataFolder::GetFilePath("analytics.log"));
-    Global::analytics = std::make_shared<AnalyticsLogFile>();
+    Global::SetAnalytics(std::make_shared<AnalyticsLogFile>());
     Global::LogAnalytics("TelaLobby");
     clock->Step(1.5);
     Global::LogAnalytics("Tela\nRanking");

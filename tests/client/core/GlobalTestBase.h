@@ -1,19 +1,19 @@
 #pragma once
 
-#include "client/core/Global.h"
+#include "client/app/ClientReset.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
 
-// A fresh engine on a virtual clock, with Global back at its start state.
+// A fresh engine on a virtual clock, with the client back at its start state.
 class GlobalTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Global::Reset();
+        ResetClient();
     }
     void TearDown() override {
-        Global::Reset();
+        ResetClient();
         EngineTest::TearDown();
     }
 };

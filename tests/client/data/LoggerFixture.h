@@ -95,7 +95,7 @@ class LoggerFixture : public ServerTestFixture {
     }
 
     bool PumpUpload() {
-        return Pump([] { return !Logger::sendingLogs || Logger::logERROR; });
+        return Pump([] { return !Logger::sendingLogs() || Logger::logERROR(); });
     }
 
     std::vector<StoredUpload> StoredUploads() const {
@@ -128,7 +128,7 @@ class LoggerFixture : public ServerTestFixture {
     // The buffered entries' texts, oldest first.
     static std::vector<std::string> Buffered() {
         std::vector<std::string> texts;
-        for (const auto& log : Logger::logs)
+        for (const auto& log : Logger::logs())
             texts.push_back(std::string(1, log.level) + " " + log.str);
         return texts;
     }

@@ -15,7 +15,7 @@ class LoggerTest : public LoggerFixture {
         LoggerFixture::SetUp();
         // Errors start uploads, which these tests keep out of the way: an app
         // that is quitting sends nothing. (NewProcess() clears the flag.)
-        Global::onClosing = true;
+        Global::SetOnClosing(true);
         Server::serverURL = DeadBase();
     }
 };
@@ -49,7 +49,7 @@ TEST_F(LoggerTest, EntriesCarryTimeLevelLetterAndText) {
     }
     Logger::OnFocusApp(false);
     EXPECT_EQ(FileText(), expected);
-    EXPECT_EQ(Logger::logCounterToSave, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(Logger::logCounterToSave(), static_cast<int>(std::size(cases)));
 }
 
 TEST_F(LoggerTest, HandleLogCutsTheStackTraceApartFromTheMessage) {
@@ -68,7 +68,7 @@ TEST_F(LoggerTest, WritesWaitForTheEndOfAFrameWithMoreThanFifteenEntries) {
     for (int i = 0; i < 15; ++i) engine::Log::Info("linha " + std::to_string(i));
     Frames(1);
     EXPECT_EQ(FileText(), "") << "fifteen entries stay buffered";
-    EXPECT_EQ(Logger::logs.size(), 15u);
+    EXPECT_EQ(Logger::logs().size(), 15u);
 
     engine::Log::Info("linha 15");
     EXPECT_EQ(FileText(), "") << "nothing is written while the frame runs on";
@@ -76,7 +76,7 @@ TEST_F(LoggerTest, WritesWaitForTheEndOfAFrameWithMoreThanFifteenEntries) {
     const auto entries = FileEntries();
     ASSERT_EQ(entries.size(), 16u);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(entries[i].str, "linha " + std::to_string(i));
-    EXPECT_TRUE(Logger::logs.empty());
+    EXPECT_TRUE(Logger::logs().empty());
 
     // Messages logged inside a frame are written at that frame's end.
     engine::Engine::AddHook(engine::FramePhase::Update, [] {
@@ -162,7 +162,7 @@ TEST_F(LoggerTest, AFailedCapRewriteLeavesTheOldFileAndSwitchesTheLoggerOff) {
     Logger::OnFocusApp(false);
     engine::FileSystem::SetFault(engine::FileSystem::Fault::None);
 
-    EXPECT_TRUE(Logger::logERROR);
+    EXPECT_TRUE(Logger::logERROR());
     EXPECT_EQ(FileText(), old);
     EXPECT_TRUE(engine::Prefs::GetString(Logger::PREF_ERROR_IN_LOG).starts_with("ERROR_IN_LOG : "));
 }
@@ -174,17 +174,17 @@ TEST_F(LoggerTest, AFailedWriteSwitchesTheLoggerOffUntilTheNextStartReportsIt) {
     engine::Log::Info("primeira");
     Logger::OnFocusApp(false);
 
-    ASSERT_TRUE(Logger::logERROR);
-    EXPECT_FALSE(Logger::logginEnabled);
-    EXPECT_FALSE(Logger::isIntercepting);
+    ASSERT_TRUE(Logger::logERROR());
+    EXPECT_FALSE(Logger::logginEnabled());
+    EXPECT_FALSE(Logger::isIntercepting());
     const std::string reason = engine::Prefs::GetString(Logger::PREF_ERROR_IN_LOG);
     EXPECT_TRUE(reason.starts_with("ERROR_IN_LOG : cannot append to " + LogPath())) << reason;
     EXPECT_TRUE(reason.ends_with(" STACKTRACE: ")) << reason;
 
     // Off for the rest of the process: nothing captured, nothing sent.
-    Logger::logs.clear();
+    const std::size_t buffered = Logger::logs().size();
     engine::Log::Error("depois da falha");
-    EXPECT_TRUE(Logger::logs.empty());
+    EXPECT_EQ(Logger::logs().size(), buffered);
     int told = 0;
     bool result = true;
     Logger::Send([&](bool ok) {
@@ -205,7 +205,7 @@ TEST_F(LoggerTest, AFailedWriteSwitchesTheLoggerOffUntilTheNextStartReportsIt) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].level, 'E');
     EXPECT_EQ(entries[0].str, "Found Saved -> ERROR_IN_LOG! :" + reason + " STACKTRACE: ");
-    EXPECT_TRUE(Logger::sendingLogs) << "an error starts an upload";
+    EXPECT_TRUE(Logger::sendingLogs()) << "an error starts an upload";
 
     NewProcess();
     ASSERT_TRUE(Logger::Init());
@@ -215,7 +215,7 @@ TEST_F(LoggerTest, AFailedWriteSwitchesTheLoggerOffUntilTheNextStartReportsIt) {
 TEST_F(LoggerTest, AFileThatCannotBeOpenedFailsInit) {
     std::filesystem::create_directory(LogPath());
     EXPECT_FALSE(Logger::Init());
-    EXPECT_TRUE(Logger::logERROR);
+    EXPECT_TRUE(Logger::logERROR());
     EXPECT_TRUE(engine::Prefs::GetString(Logger::PREF_ERROR_IN_LOG)
                     .starts_with("ERROR_IN_LOG : cannot open"));
 }
@@ -224,10 +224,10 @@ TEST_F(LoggerTest, MessagesOfOtherThreadsAreNotCaptured) {
     ASSERT_TRUE(Logger::Init());
     std::thread other([] { engine::Log::Error("de outra thread"); });
     other.join();
-    EXPECT_TRUE(Logger::logs.empty());
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_TRUE(Logger::logs().empty());
+    EXPECT_FALSE(Logger::sendingLogs());
     engine::Log::Info("da thread principal");
-    EXPECT_EQ(Logger::logs.size(), 1u);
+    EXPECT_EQ(Logger::logs().size(), 1u);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST_F(LoggerUploadTest, AnErrorUploadsTheWholeFileAndEmptiesIt) {
     ASSERT_TRUE(Logger::Init());
     engine::Log::Info("Olá \xE2\x80\x94 informação");
     engine::Log::Warning("aviso");
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_FALSE(Logger::sendingLogs());
     engine::Log::Error("Falhou tudo");
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     EXPECT_EQ(Owed(), 1);
     const std::string sent = FileText();
     ASSERT_EQ(Parse(sent).size(), 3u) << "written before the upload";
@@ -67,16 +67,16 @@ TEST_F(LoggerUploadTest, ASecondErrorWithinTenSecondsOfASuccessOnlyRaisesTheOwed
 
     Advance(5);
     engine::Log::Error("segundo");
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_FALSE(Logger::sendingLogs());
     EXPECT_EQ(Owed(), 1);
     Advance(4.5);
     engine::Log::Info("ainda cedo");
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_FALSE(Logger::sendingLogs());
     EXPECT_EQ(Owed(), 1);
 
     Advance(0.6);
     engine::Log::Info("agora");
-    ASSERT_TRUE(Logger::sendingLogs) << "the owed upload goes with the first message after 10 s";
+    ASSERT_TRUE(Logger::sendingLogs()) << "the owed upload goes with the first message after 10 s";
     ASSERT_TRUE(PumpUpload());
     const auto uploads = StoredUploads();
     ASSERT_EQ(uploads.size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(LoggerUploadTest, ANetworkFailureWaitsSixtySecondsAndStaysOwed) {
     engine::Log::Error("sem rede");
     ASSERT_TRUE(PumpUpload());
     EXPECT_EQ(Owed(), 1);
-    EXPECT_EQ(Logger::numSendLogsServerErrors, 0) << "not a refusal";
+    EXPECT_EQ(Logger::numSendLogsServerErrors(), 0) << "not a refusal";
     EXPECT_TRUE(AnyStartsWith(Buffered(), "W SendLogs ERROR : {"))
         << ::testing::PrintToString(Buffered());
     EXPECT_EQ(Parse(FileText()).size(), 1u) << "the file is kept";
@@ -102,12 +102,12 @@ TEST_F(LoggerUploadTest, ANetworkFailureWaitsSixtySecondsAndStaysOwed) {
     Server::serverURL = base;
     Advance(59);
     engine::Log::Info("cedo");
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_FALSE(Logger::sendingLogs());
     EXPECT_EQ(Owed(), 1);
 
     Advance(1.1);
     engine::Log::Info("tarde");
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     ASSERT_TRUE(PumpUpload());
     const auto uploads = StoredUploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(LoggerUploadTest, AnOwedUploadSurvivesARestart) {
     EXPECT_EQ(Owed(), 1);
     ASSERT_TRUE(Logger::Init());
     engine::Log::Info("novo processo");
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     ASSERT_TRUE(PumpUpload());
     const auto uploads = StoredUploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -164,11 +164,10 @@ TEST_F(LoggerUploadTest, FailuresAreRefusalsOnlyWhenTheServerSaysSo) {
         ASSERT_TRUE(Logger::Init());
         engine::Log::Error("falha");
         ASSERT_TRUE(PumpUpload()) << c.base;
-        EXPECT_EQ(Logger::numSendLogsServerErrors, c.refusal ? 1 : 0) << c.base;
+        EXPECT_EQ(Logger::numSendLogsServerErrors(), c.refusal ? 1 : 0) << c.base;
         EXPECT_TRUE(
             AnyStartsWith(Buffered(), std::string(c.refusal ? "E" : "W") + " SendLogs ERROR : "))
             << c.base << " " << ::testing::PrintToString(Buffered());
-        Logger::logs.clear();
     }
 }
 
@@ -186,10 +185,10 @@ TEST_F(LoggerUploadTest, ThreeRefusalsSwitchTheLoggerOffAndTheNextStartReportsIt
             Advance(61);
             engine::Log::Info("tentativa " + std::to_string(i));
         }
-        ASSERT_TRUE(Logger::sendingLogs) << i;
+        ASSERT_TRUE(Logger::sendingLogs()) << i;
         ASSERT_TRUE(PumpUpload()) << i;
-        EXPECT_EQ(Logger::numSendLogsServerErrors, i);
-        EXPECT_EQ(Logger::logERROR, i == 3);
+        EXPECT_EQ(Logger::numSendLogsServerErrors(), i);
+        EXPECT_EQ(Logger::logERROR(), i == 3);
     }
     EXPECT_EQ(engine::Prefs::GetString(Logger::PREF_ERROR_IN_LOG),
               "ERROR_IN_LOG : TOO MANY SendLogsServerErrors! STACKTRACE: ");
@@ -215,7 +214,7 @@ TEST_F(LoggerUploadTest, ThreeRefusalsSwitchTheLoggerOffAndTheNextStartReportsIt
     NewProcess();
     Server::serverURL = base;
     ASSERT_TRUE(Logger::Init());
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     ASSERT_TRUE(PumpUpload());
     const auto uploads = StoredUploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -239,7 +238,7 @@ TEST_F(LoggerUploadTest, SendTellsItsCallerOnceWhetherTheUploadWent) {
     ASSERT_TRUE(Logger::Init());
     told.clear();
     Logger::Send(cb("button"));
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     Logger::Send(cb("menu"));
     EXPECT_TRUE(told.empty()) << "both wait for the running upload";
     EXPECT_EQ(Owed(), 2);
@@ -253,11 +252,11 @@ TEST_F(LoggerUploadTest, SendTellsItsCallerOnceWhetherTheUploadWent) {
     EXPECT_EQ(told, (std::vector<std::string>{"too soon-"}));
 
     Advance(11);
-    Global::onClosing = true;
+    Global::SetOnClosing(true);
     told.clear();
     Logger::Send(cb("quitting"));
     EXPECT_EQ(told, (std::vector<std::string>{"quitting-"}));
-    EXPECT_FALSE(Logger::sendingLogs);
+    EXPECT_FALSE(Logger::sendingLogs());
     EXPECT_EQ(StoredUploads().size(), 1u);
 }
 
@@ -266,7 +265,7 @@ TEST_F(LoggerUploadTest, TheServersSendLogsInstructionStartsAnUpload) {
     Server::SetInstructions();
     engine::Log::Info("antes da instrução");
     Server::ProcessInstructions(JSON::Parse(R"([{"instruction":"sendLogs","params":null}])"));
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     ASSERT_TRUE(PumpUpload());
     const auto uploads = StoredUploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -282,14 +281,14 @@ TEST_F(LoggerUploadTest, WritesWaitDuringAnUploadAndOnlyTheSentTextIsRemoved) {
     Server::serverURL = held.Url("");
     ASSERT_TRUE(Logger::Init());
     engine::Log::Error("primeiro");
-    ASSERT_TRUE(Logger::sendingLogs);
+    ASSERT_TRUE(Logger::sendingLogs());
     const std::string sent = FileText();
     ASSERT_TRUE(Pump([&] { return held.ReceivedCount() == 1; }));
 
     for (int i = 0; i < 20; ++i) engine::Log::Info("durante " + std::to_string(i));
     Frames(2);
     EXPECT_EQ(FileText(), sent) << "no periodic write while the upload runs";
-    EXPECT_EQ(Logger::logs.size(), 20u);
+    EXPECT_EQ(Logger::logs().size(), 20u);
 
     // Quitting writes them anyway; the upload's success then removes only
     // what it sent.

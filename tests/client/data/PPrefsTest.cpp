@@ -33,8 +33,8 @@ TEST_F(PPrefsTest, SetKeepsKeyPositionAndMarksForSaving) {
     PPrefs::Set("deviceID", "d1");
     PPrefs::Set("ServerName", "PROD");
     PPrefs::Set("deviceID", "d2");
-    EXPECT_TRUE(PPrefs::localS->needSaving);
-    EXPECT_EQ(PPrefs::localS->data.ToString(), R"({"deviceID":"d2","ServerName":"PROD"})");
+    EXPECT_TRUE(PPrefs::localS()->needSaving);
+    EXPECT_EQ(PPrefs::localS()->data.ToString(), R"({"deviceID":"d2","ServerName":"PROD"})");
     // Nothing is written before the end-of-frame check.
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), "{}");
 }
@@ -45,10 +45,10 @@ TEST_F(PPrefsTest, StoredNodeIsNotTiedToTheCallersNode) {
     EXPECT_TRUE(PPrefs::Get("obj")["x"] == 1);
     // The stored node shares the caller's map (no copy through text), but has
     // no parent: a mutation through it does not mark the document.
-    PPrefs::localS->needSaving = false;
+    PPrefs::localS()->needSaving = false;
     mine.Set("x", 2);
     EXPECT_EQ(PPrefs::Get("obj")["x"].AsInt(), 2);
-    EXPECT_FALSE(PPrefs::localS->needSaving);
+    EXPECT_FALSE(PPrefs::localS()->needSaving);
 }
 
 }  // namespace

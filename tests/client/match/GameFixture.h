@@ -13,19 +13,19 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
+#include "client/core/Fhelper.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
 #include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
-#include "client/rooms/Room.h"
-#include "client/ui/AudioManager.h"
+#include "client/match/Room.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -84,7 +84,6 @@ class GameScreenTest : public SessionTest {
   protected:
     void SetUp() override {
         SessionTest::SetUp();
-        ResetUi();
         engine::Config::Set("audio.backend", "silent");
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
@@ -187,9 +186,9 @@ class GameScreenTest : public SessionTest {
     }
     // The last effect played.
     static std::string LastSound() {
-        if (!AudioManager::instance || AudioManager::indice == 0) return "";
-        const int slot = AudioManager::indice % AudioManager::numFxSources;
-        engine::SoundPlayer* player = AudioManager::instance->fxSource[slot].Get();
+        if (!AudioManager::instance() || AudioManager::indice() == 0) return "";
+        const int slot = AudioManager::indice() % AudioManager::numFxSources;
+        engine::SoundPlayer* player = AudioManager::instance()->fxSource[slot].Get();
         return player && player->GetClip() ? player->GetClip()->GetName() : "";
     }
 

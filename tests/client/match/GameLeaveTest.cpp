@@ -61,7 +61,7 @@ TEST_F(GameLeaveTest, SayingNoKeepsTheMatchGoing) {
     driver->StepSeconds(0.5);
     EXPECT_EQ(room.exits, 0);
     EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     Tap("options/opc0/bt");
     EXPECT_EQ(room.answers.size(), 1u);
 }
@@ -80,9 +80,9 @@ TEST_F(GameLeaveTest, AConfirmedLeaveExitsTheRoomSynchronisesAndEndsOnHome) {
     EXPECT_EQ(room.exits, 1);
     EXPECT_EQ(Game::state, GameState::OFF);
     EXPECT_EQ(CountClientLog("BtBack on Game"), 1);
-    EXPECT_TRUE(Global::isLoadScreenOpen);
+    EXPECT_TRUE(Global::isLoadScreenOpen());
     ASSERT_TRUE(Pump([] { return HomeOpen(); }));
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("Call APP userProgress"), syncsBefore + 1);
     // The signed-in user's items each found their button when the screen opened.
     EXPECT_TRUE(Server::user["items"].IsMap());
@@ -102,7 +102,7 @@ TEST_F(GameLeaveTest, AFailedSynchronisationStillEndsOnHome) {
     EXPECT_EQ(room.exits, 1);
     ASSERT_TRUE(Pump([] { return HomeOpen(); }));
     EXPECT_EQ(CountClientLog("FAIL to SyncWithServer because of CONNECTION"), 1);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_FALSE(Msg::IsOpen()) << Msg::GetText();
 }
 
@@ -112,7 +112,7 @@ TEST_F(GameLeaveTest, WithoutAHomeScreenTheLeaveIsLoggedAndTheOverlayStillCloses
     engine::Object::Destroy(engine::ScreenDriver::Find("UI/Home"));
     driver->StepFrames(1);
     Leave(true);
-    ASSERT_TRUE(Pump([] { return !Global::isLoadScreenOpen; }));
+    ASSERT_TRUE(Pump([] { return !Global::isLoadScreenOpen(); }));
     EXPECT_EQ(CountClientLogStartingWith("Game: cannot open \"Home\""), 1);
     EXPECT_EQ(room.exits, 1);
 }

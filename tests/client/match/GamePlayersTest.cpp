@@ -110,11 +110,11 @@ TEST_F(GamePlayersTest, APlayerWhoLeftKeepsTheSeatGreyWithTheOfflinePicture) {
     room.users[1].Set("on", false);
     room.users[1].Set("lastAnswer", JSON::Rec({{"correct", true}, {"time", 1.0}}));
     Screen()->UpdateGamePlayers(false);
-    ASSERT_NE(GameStaticData::userOffLineThumb, nullptr);
+    ASSERT_NE(GameStaticData::userOffLineThumb(), nullptr);
     for (const std::string& thumb : {std::string("top/playersList/player (1)/icon/thumb"),
                                      std::string("items/chooseTarget/circle/icon (1)/thumb"),
                                      std::string("itemsUses/circle/icon (1)/thumb")}) {
-        EXPECT_EQ(Get<engine::RawImage>(thumb)->GetTexture(), GameStaticData::userOffLineThumb)
+        EXPECT_EQ(Get<engine::RawImage>(thumb)->GetTexture(), GameStaticData::userOffLineThumb())
             << thumb;
     }
     const engine::Color border =
@@ -130,7 +130,7 @@ TEST_F(GamePlayersTest, APlayerWhoLeftKeepsTheSeatGreyWithTheOfflinePicture) {
     EXPECT_EQ(TextOf("top/playersList/player (1)/score"), "300");
     // The one still playing keeps the default picture.
     EXPECT_EQ(Get<engine::RawImage>("top/playersList/player (0)/icon/thumb")->GetTexture(),
-              GameStaticData::defaultUserThumb);
+              GameStaticData::defaultUserThumb());
 }
 
 TEST_F(GamePlayersTest, TheRoundsPlayerIsHighlightedOnAllThreeIcons) {
@@ -161,7 +161,7 @@ TEST_F(GamePlayersTest, TheLocalPlayersEffectsBecomeTheRoundsEffects) {
     EXPECT_TRUE(Screen()->CheckEffect("Congelar", JSON::Null()));
     // The slot shows the last effect's icon and the ice marker.
     EXPECT_EQ(Get<engine::Image>("top/playersList/player (1)/icon/ico")->GetSprite(),
-              GameStaticData::itemsSprites.at("Congelar"));
+              GameStaticData::itemsSprites().at("Congelar"));
     EXPECT_TRUE(Shown("top/playersList/player (1)/icon/congelar"));
     EXPECT_FALSE(Shown("top/playersList/player (1)/icon/confuso"));
     EXPECT_FALSE(Shown("top/playersList/player (0)/icon/ico"));

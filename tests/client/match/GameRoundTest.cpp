@@ -24,7 +24,7 @@ class RecordingAnalytics final : public IAnalytics {
 
 TEST_F(GameRoundTest, StartingOpensTheScreenAsTheCurrentOneInTheFirstRoundState) {
     auto analytics = std::make_shared<RecordingAnalytics>();
-    GlobalLog::analytics = analytics;
+    GlobalLog::SetAnalytics(analytics);
     StartMatch();
     EXPECT_EQ(analytics->events, std::vector<std::string>{"TelaJogo_Enem_-_Matemática_sozinho"});
     EXPECT_EQ(Game::state, GameState::NEWROUND);
@@ -275,7 +275,7 @@ TEST_F(GameRoundTest, EndMessagesPauseLongerPastThirtyCharacters) {
 
 TEST_F(GameRoundTest, ClosingPlaysItsClipOnceAndStopsTheMatch) {
     auto analytics = std::make_shared<RecordingAnalytics>();
-    GlobalLog::analytics = analytics;
+    GlobalLog::SetAnalytics(analytics);
     StartMatch("VERSUS");
     NewRound(0, 4);
     Screen()->CloseScreen();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/data/JSON.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/picture/Picture.h"
 #include "engine/picture/Texture.h"
@@ -43,45 +43,33 @@ class CatalogTest : public GlobalTest {
   protected:
     void SetUp() override {
         GlobalTest::SetUp();
-        Server::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
         clock->SetUtcMilliseconds(NOW);
         Server::offlineMode = true;
         GameStaticData::whiteTex =
             engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "white");
     }
-    void TearDown() override {
-        Server::Reset();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
-        GlobalTest::TearDown();
-    }
+    void TearDown() override { GlobalTest::TearDown(); }
 
     // These resources are being downloaded: whoever asks waits for Deliver.
     static void Pending(std::initializer_list<const char*> paths) {
         for (const char* path : paths) {
-            ExternalAssets::resourceStatus[path] = ExternalAssets::ResourceStatus::DOWNLOADING;
+            ExternalAssets::resourceStatus()[path] = ExternalAssets::ResourceStatus::DOWNLOADING;
         }
     }
     // The download of `path` ends with `bytes` (null: it failed); returns
     // how many callers were waiting.
     static std::size_t Deliver(const std::string& path, const ExternalAssets::Bytes& bytes) {
         std::vector<ExternalAssets::BytesCallback> waiting =
-            std::move(ExternalAssets::resourceDownloadingCb[path]);
-        ExternalAssets::resourceDownloadingCb.erase(path);
-        ExternalAssets::resourceStatus[path] =
+            std::move(ExternalAssets::resourceDownloadingCb()[path]);
+        ExternalAssets::resourceDownloadingCb().erase(path);
+        ExternalAssets::resourceStatus()[path] =
             bytes ? ExternalAssets::ResourceStatus::LOADED : ExternalAssets::ResourceStatus::FAILED;
-        if (bytes) ExternalAssets::loadedResourceData[path] = bytes;
+        if (bytes) ExternalAssets::loadedResourceData()[path] = bytes;
         for (const auto& cb : waiting) cb(bytes);
         return waiting.size();
     }
     static bool Asked(const std::string& path) {
-        return ExternalAssets::resourceStatus.contains(path);
+        return ExternalAssets::resourceStatus().contains(path);
     }
     static bool IsBlank(const ServerCatalog::SpritePtr& sprite) {
         return sprite && sprite == ServerCatalog::BlankSprite() &&

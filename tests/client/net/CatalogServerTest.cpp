@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/core/ExternalAssets.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
 #include "engine/net/HttpClient.h"
 #include "tests/client/net/SessionFixture.h"
@@ -22,16 +22,10 @@ namespace {
 class CatalogServerTest : public SessionTest {
   protected:
     void SetUp() override {
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
         SessionTest::SetUp();
         SignUp("ana@example.com");
     }
-    void TearDown() override {
-        SessionTest::TearDown();
-        ExternalAssets::Reset();
-        GameStaticData::Reset();
-    }
+    void TearDown() override { SessionTest::TearDown(); }
 
     static bool AllArrived(const std::vector<ServerCatalog::SpritePtr>& sprites) {
         for (const auto& sprite : sprites) {
@@ -97,7 +91,7 @@ TEST_F(CatalogServerTest, TheStoredCatalogIsBuiltAndItsPicturesDownloaded) {
     for (const JSON& card : Server::cards.As<JSONList>()) {
         const std::string image = card["image"].Str();
         EXPECT_TRUE(std::filesystem::exists(ExternalAssets::ResourceFile(image))) << image;
-        EXPECT_FALSE(ExternalAssets::loadedResourceData.contains(image)) << image;
+        EXPECT_FALSE(ExternalAssets::loadedResourceData().contains(image)) << image;
     }
 
     // A publicJourney sponsor's pin names its group.

@@ -196,7 +196,7 @@ TEST_F(CatalogSponsorsTest, IntroductionsAppearInTheOrderTheirPicturesArrive) {
 }
 
 TEST_F(CatalogSponsorsTest, ACachedIntroductionPictureArrivesAtOnce) {
-    ExternalAssets::loadedResourceImage["/intros/1.png"] =
+    ExternalAssets::loadedResourceImage()["/intros/1.png"] =
         engine::Texture::FromPixels(4, 4, std::vector<std::uint8_t>(64, 7));
     Server::SetSponsorIntros(JSON::Parse(R"([{"key":"um","img":"/intros/1.png","dateEnd":)" +
                                          std::to_string(NOW) + "}]"));

@@ -162,10 +162,10 @@ TEST_F(CatalogStoredTest, CardPicturesArePrefetchedIntoTheDiskCacheOnly) {
                                  R"({"id":2,"image":"/cards/2.png"},{"id":3}])"));
 
     EXPECT_EQ(Server::cards.Count(), 3u);
-    EXPECT_EQ(ExternalAssets::resourceStatus.size(), 2u);
-    EXPECT_EQ(ExternalAssets::resourceStatus["/cards/1.png"], Status::LOCAL);
-    EXPECT_EQ(ExternalAssets::resourceStatus["/cards/2.png"], Status::FAILED);
-    EXPECT_TRUE(ExternalAssets::loadedResourceData.empty());
+    EXPECT_EQ(ExternalAssets::resourceStatus().size(), 2u);
+    EXPECT_EQ(ExternalAssets::resourceStatus()["/cards/1.png"], Status::LOCAL);
+    EXPECT_EQ(ExternalAssets::resourceStatus()["/cards/2.png"], Status::FAILED);
+    EXPECT_TRUE(ExternalAssets::loadedResourceData().empty());
 }
 
 TEST_F(CatalogStoredTest, AMalformedCardListIsLoggedAndLeftEmpty) {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/core/GlobalTestBase.h"
 
 namespace vorn::test {
@@ -40,22 +40,12 @@ class ProgressTest : public GlobalTest {
   protected:
     void SetUp() override {
         GlobalTest::SetUp();
-        Msg::Reset();
-        Server::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
         storage = LocalStorage::Get("7", true);
         ASSERT_NE(storage, nullptr);
         storage->data.Set("progress", JSON::List());
         Server::userStorage = storage;
     }
-    void TearDown() override {
-        Server::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
-        Msg::Reset();
-        GlobalTest::TearDown();
-    }
+    void TearDown() override { GlobalTest::TearDown(); }
 
     JSON Progress() const { return storage->data["progress"]; }
     std::string ProgressText() const { return Progress().ToString(); }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/net/SessionFixture.h"
 
 namespace vorn::test {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/ClientReset.h"
 #include "client/data/JSON.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
@@ -52,11 +53,7 @@ class QuestionBankFixture : public ::testing::Test {
         std::filesystem::remove_all(folder, ec);
     }
 
-    static void Restart() {
-        Server::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
-    }
+    static void Restart() { ResetClient(); }
 
     static JSON Global() { return LocalStorage::Get("global", true)->data; }
     static void SetStoredPriorities(const std::string& text) {

@@ -8,7 +8,7 @@
 
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/rooms/SocketServer.h"
+#include "client/net/SocketServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "tests/client/net/ServerTestFixture.h"

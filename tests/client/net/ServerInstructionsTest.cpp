@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "tests/client/net/ServerTestFixture.h"
@@ -97,7 +97,7 @@ TEST_F(ServerInstructionsTest, LogoutEndsTheSessionAndCallsNeitherHandler) {
         EXPECT_EQ(o.Handled(), 0);
         EXPECT_TRUE(Server::token.empty());
         EXPECT_FALSE(Server::offlineMode);
-        EXPECT_TRUE(PPrefs::localS->data.HasKey("last_logged_user_id"));
+        EXPECT_TRUE(PPrefs::localS()->data.HasKey("last_logged_user_id"));
         EXPECT_TRUE(PPrefs::Get("last_logged_user_id").IsNullRef());
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(CountClientLog("Logout"), 1);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "engine/net/HttpClient.h"
 #include "tests/client/net/ServerTestFixture.h"
 
@@ -106,7 +106,7 @@ TEST_F(ServerOfflineTest, AReconnectOpensTheGateAndItsResultDecidesTheMode) {
         };
         Server::TryReconnect();
         EXPECT_TRUE(Server::tryingToReconnect);
-        EXPECT_TRUE(Global::isLoadScreenOpen);
+        EXPECT_TRUE(Global::isLoadScreenOpen());
         EXPECT_EQ(asked.ToString(), R"({"user":1,"scores":1})");
         EXPECT_EQ(CountClientLog("TryReconnect"), 1);
 
@@ -119,7 +119,7 @@ TEST_F(ServerOfflineTest, AReconnectOpensTheGateAndItsResultDecidesTheMode) {
 
         report(ok);
         EXPECT_FALSE(Server::tryingToReconnect);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         ASSERT_TRUE(Msg::IsOpen());
         EXPECT_EQ(Msg::GetTitle(), ok ? "" : "Falha de conexão");
         EXPECT_EQ(Msg::GetText(), ok ? "Reconectado com sucesso!"
@@ -179,7 +179,7 @@ TEST_F(ServerOfflineTest, AReconnectWhileOnlineDoesNothing) {
     Server::TryReconnect();
     EXPECT_EQ(syncs, 0);
     EXPECT_FALSE(Server::tryingToReconnect);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 TEST_F(ServerOfflineTest, CheckOfflineTellsTheUserOnlyWhenOffline) {
@@ -229,7 +229,7 @@ TEST_F(ServerOfflineTest, LogoutEndsOfflineModeWithOneEvent) {
     // Without a callback the loading overlay is dropped.
     Global::LoadScreen(true);
     Server::Logout();
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 TEST_F(ServerOfflineTest, StateEventSubscribersMayChangeTheListWhileItRuns) {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/Msg.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
-#include "client/ui/Msg.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "tests/client/net/ServerTestFixture.h"

@@ -5,34 +5,24 @@
 #include <random>
 #include <thread>
 
-#include "client/core/Global.h"
-#include "client/data/LocalStorage.h"
-#include "client/data/PPrefs.h"
-#include "client/net/Request.h"
-#include "client/rooms/SocketServer.h"
-#include "client/ui/Msg.h"
 #include "engine/app/Engine.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/net/TestHttpServer.h"
 
 namespace vorn::test {
 
 namespace {
 
-void ResetClient() {
-    Msg::Reset();
+// The client and its scenes, then the engine services these tests drive.
+void ResetClientAndEngine() {
+    vorn::uitest::ResetUiStatics();
     engine::Engine::Reset();
     engine::HttpClient::Reset();
-    Server::Reset();
-    Global::Reset();
-    Request::ResetDefaults();
-    SocketServer::uri.clear();
-    LocalStorage::ResetRegistry();
-    PPrefs::Reset();
     engine::Prefs::Reset();
     engine::Device::Reset();
 }
@@ -60,7 +50,7 @@ void ServerTestFixture::SetUp() {
             clientLog_.push_back(message);
         });
 
-    ResetClient();
+    ResetClientAndEngine();
     engine::DataFolder::SetPath(clientData.string());
     clock = std::make_shared<engine::VirtualClock>();
     engine::Engine::SetClock(clock);
@@ -86,7 +76,7 @@ void ServerTestFixture::RestartServer() {
 }
 
 void ServerTestFixture::TearDown() {
-    ResetClient();
+    ResetClientAndEngine();
     engine::DataFolder::Reset();
     if (gameServer) gameServer->Stop();
     gameServer.reset();

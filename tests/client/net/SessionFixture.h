@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "client/app/ClientReset.h"
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/net/ServerTestFixture.h"
 
 namespace vorn::test {
@@ -51,10 +52,7 @@ class SessionTest : public ServerTestFixture {
     void NewProcess(const std::string& api) {
         LocalStorage::CheckAllNeedsSaving();
         PPrefs::Save();
-        Msg::Reset();
-        Server::Reset();
-        LocalStorage::ResetRegistry();
-        PPrefs::Reset();
+        ResetClient();
         Server::serverRedirectURL = api + "/vorn_redirect_21.json";
         Server::serverURL = api;
         InitAgainstServer();

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/net/SessionFixture.h"
 
 namespace vorn::test {
@@ -64,7 +64,7 @@ TEST_F(SessionLoginTest, RegisteringSignsInAndRestoresTheSession) {
     EXPECT_TRUE(Doc()["scores"]["0"].IsMap());
     EXPECT_EQ(Progress().ToString(), "[]");
     // Still waiting: the home screen's start takes the overlay down.
-    EXPECT_TRUE(Global::isLoadScreenOpen);
+    EXPECT_TRUE(Global::isLoadScreenOpen());
 
     ASSERT_NE(Server::globalStorage, nullptr);
     const JSON global = Server::globalStorage->data;
@@ -103,10 +103,10 @@ TEST_F(SessionLoginTest, RefusedSignInsAreShownAndNothingIsRemembered) {
         Msg::Reset();
         SessionResult result;
         Server::ServerLogin(Server::LoginFields(c.email, c.password), result.Callback());
-        EXPECT_TRUE(Global::isLoadScreenOpen);
+        EXPECT_TRUE(Global::isLoadScreenOpen());
         ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
         EXPECT_EQ(Msg::GetText(), c.message);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         Frames(3);
         EXPECT_EQ(result.calls, 0);
         EXPECT_FALSE(Server::savedLoginId().has_value());
@@ -168,7 +168,7 @@ TEST_F(SessionLoginTest, PasswordRecovery) {
         ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
         EXPECT_EQ(Msg::GetTitle(), c.title);
         EXPECT_EQ(Msg::GetText(), c.message);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(SessionLoginTest, SocialSignInWithoutAnIdentityLeavesTheScreenAsItWas) {
         SessionResult result;
         Server::SignInWith(SignInBridge::Provider::Google, result.Callback());
         Frames(2);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(Server::numRequests, before);
         EXPECT_EQ(result.calls, 0);
@@ -227,10 +227,10 @@ TEST_F(SessionLoginTest, SocialSignInSendsTheIdentityWithTheDeviceId) {
         JSON expected = c.record.Clone();
         expected.Set("deviceId", deviceId);
         EXPECT_EQ(sent[c.function].ToString(), expected.ToString());
-        EXPECT_TRUE(Global::isLoadScreenOpen);
+        EXPECT_TRUE(Global::isLoadScreenOpen());
         // The reference server has no identity provider: the refusal shows.
         ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_EQ(result.calls, 0);
     }
 }
@@ -276,7 +276,7 @@ TEST_F(SessionLoginTest, LogoutEndsTheSessionAndKeepsTheDocuments) {
         }
         EXPECT_EQ(loginScreens, withCallback ? 0 : 1);
         EXPECT_EQ(callbacks, withCallback ? 1 : 0);
-        EXPECT_EQ(Global::isLoadScreenOpen, withCallback);
+        EXPECT_EQ(Global::isLoadScreenOpen(), withCallback);
         EXPECT_EQ(events, 1);
         EXPECT_FALSE(Server::offlineMode);
         EXPECT_TRUE(Server::id.empty());

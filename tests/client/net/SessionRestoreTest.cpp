@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
-#include "client/ui/Msg.h"
 #include "tests/client/net/SessionFixture.h"
 #include "tests/engine/net/TestHttpServer.h"
 

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
+#include "client/core/Fhelper.h"
 #include "client/core/Global.h"
+#include "client/core/Msg.h"
 #include "client/match/Game.h"
+#include "client/match/Room.h"
 #include "client/net/Server.h"
-#include "client/rooms/Room.h"
 #include "client/rooms/RoomOffline.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -54,7 +54,6 @@ class OfflineRoomFixture : public SessionTest {
 
     void SetUp() override {
         SessionTest::SetUp();
-        ResetUi();
         engine::Config::Set("audio.backend", "silent");
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);

@@ -28,7 +28,7 @@ class RoomEndGameTest : public OfflineRoomFixture {
         room->RoomEndGame(RoomOffline::END_MESSAGE, [&ends] {
             ++ends.runs;
             ends.stateAtRun = Game::state;
-            ends.lockedAtRun = Global::isLockScreenOpen;
+            ends.lockedAtRun = Global::isLockScreenOpen();
         });
     }
 
@@ -36,7 +36,7 @@ class RoomEndGameTest : public OfflineRoomFixture {
     // answered, so the end display cannot finish first.
     bool UntilSyncedWithTimeStill() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Global::isLockScreenOpen) {
+        while (Global::isLockScreenOpen()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             clock->Step(0);
             engine::Engine::RunFrame();
@@ -82,11 +82,11 @@ TEST_F(RoomEndGameTest, TheContinuationRunsOnceAfterBothWhicheverEndsFirst) {
         EXPECT_EQ(Game::state, GameState::ENDING);
 
         if (c.order == Order::DisplayFirst) {
-            EXPECT_TRUE(Global::isLockScreenOpen);
+            EXPECT_TRUE(Global::isLockScreenOpen());
             driver->StepSeconds(3.0);
             // Shown and waited for, but the synchronisation has not answered.
             EXPECT_EQ(ends.runs, 0);
-            EXPECT_TRUE(Global::isLockScreenOpen);
+            EXPECT_TRUE(Global::isLockScreenOpen());
             Release();
             ASSERT_TRUE(Pump([&] { return ends.runs > 0; }));
         } else {
@@ -115,7 +115,7 @@ TEST_F(RoomEndGameTest, WithoutAUserDocumentTheLockDoesNotStay) {
     Ends ends;
     Start(ends);
     driver->StepSeconds(3.0);
-    EXPECT_FALSE(Global::isLockScreenOpen);
+    EXPECT_FALSE(Global::isLockScreenOpen());
     EXPECT_EQ(ends.runs, 0);
 }
 

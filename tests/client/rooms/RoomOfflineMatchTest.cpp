@@ -75,7 +75,7 @@ TEST_F(RoomOfflineMatchTest, WholeMatchesBookTheirScoreOnceWithPrizeAndBonus) {
         EXPECT_EQ(Booked(), c.booked);
         EXPECT_EQ(room->prize.IsNull(), c.score == 0);
         EXPECT_EQ(room->bonusAllCorrect.IsNull(), c.booked.size() < 4);
-        EXPECT_FALSE(Global::isLockScreenOpen);
+        EXPECT_FALSE(Global::isLockScreenOpen());
         EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), syncWarnings + 1);
         // Nothing more comes later.
         driver->StepSeconds(5);
@@ -128,7 +128,7 @@ TEST_F(RoomOfflineMatchTest, LeavingInThePauseAfterAnAnswerBooksNothing) {
     EXPECT_TRUE(HomeCurrent());
     EXPECT_FALSE(GameOpen());
     EXPECT_EQ(Game::state, GameState::OFF);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 TEST_F(RoomOfflineMatchTest, AMatchStartedInThePauseIsNotAdvancedByTheOldAnswer) {
@@ -157,7 +157,7 @@ TEST_F(RoomOfflineMatchTest, OnlineTheMatchReachesTheServer) {
     // The end waits for the synchronisation: frames with the network's
     // answers between them, not virtual time alone.
     ASSERT_TRUE(Pump([] { return HomeCurrent() && !GameOpen(); }));
-    ASSERT_TRUE(Pump([] { return !Global::isLockScreenOpen; }));
+    ASSERT_TRUE(Pump([] { return !Global::isLockScreenOpen(); }));
     EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), 0);
     // Accepted: nothing left to send, and the server's totals hold the match.
     EXPECT_TRUE(Booked().empty());

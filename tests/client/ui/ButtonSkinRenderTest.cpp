@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -24,13 +25,11 @@ class ButtonSkinRenderTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Assets::Reset();
+        vorn::uitest::ResetUiStatics();
         engine::Config::Set("assets.dir", std::string(VORN_SOURCE_DIR) + "/assets");
-        ButtonUI::Reset();
     }
     void TearDown() override {
-        engine::World::Reset();
-        engine::Assets::Reset();
+        vorn::uitest::ResetUiStatics();
         engine::Config::Reset();
         EngineTest::TearDown();
     }

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
 #include "client/core/ExternalAssets.h"
+#include "client/core/Fhelper.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/GlobalPictures.h"
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -66,7 +66,7 @@ class HomeScreenTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetAll() { vorn::uitest::ResetUiAndDataStatics(); }
+    static void ResetAll() { vorn::uitest::ResetUiStatics(); }
 
     // The root screen "UI" with the static data, the home screen and the
     // overlays, as the app's main scene holds them.
@@ -134,8 +134,8 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
     };
     OpenHome();
     ASSERT_NE(Home(), nullptr);
-    ASSERT_EQ(GameStaticData::levelsSprites.size(), 10u);
-    ASSERT_NE(GameStaticData::defaultUserThumb, nullptr);
+    ASSERT_EQ(GameStaticData::levelsSprites().size(), 10u);
+    ASSERT_NE(GameStaticData::defaultUserThumb(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Server::user = c.user;
@@ -148,10 +148,10 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
         EXPECT_EQ(TextAt(std::string(kBar) + "score"), c.score);
         auto* icon = At<engine::Image>(std::string(kBar) + "levelIcon");
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->GetSprite(), GameStaticData::levelsSprites[c.emblem]);
+        EXPECT_EQ(icon->GetSprite(), GameStaticData::levelsSprites()[c.emblem]);
         auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
         ASSERT_NE(thumb, nullptr);
-        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb);
+        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     const std::string url = "https://fotos.example.com/ana.png";
     auto picture = engine::Assets::GetTexture("defaults/default_quiz");
     ASSERT_NE(picture, nullptr);
-    ExternalAssets::loadedTextures[url] = picture;
+    ExternalAssets::loadedTextures()[url] = picture;
     Server::user = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
     OpenHome();
     auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
@@ -170,7 +170,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     for (const JSON& thumbnail : {JSON(""), JSON::Null()}) {
         Server::user = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
         Home()->RefreshUserBar();
-        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb);
+        EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(LoadingOverlayTest, CallsAreNotCounted) {
     EXPECT_TRUE(CanvasOn("LoadingScreen"));
     Global::LoadScreen(false);
     Run(1.0);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_FALSE(loading->isOpen);
     EXPECT_FALSE(CanvasOn("LoadingScreen"));
 }
@@ -174,7 +174,7 @@ TEST_F(LoadingOverlayTest, WithoutTheOverlayInTheTreeOnlyTheFlagChanges) {
     engine::World::Reset();
     ScreenUI::Reset();
     Global::LockScreen(true);
-    EXPECT_TRUE(Global::isLockScreenOpen);
+    EXPECT_TRUE(Global::isLockScreenOpen());
     EXPECT_TRUE(AnyContains(warnings, "Overlay LockScreen"));
 }
 

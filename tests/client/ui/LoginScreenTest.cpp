@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
+#include "client/core/Fhelper.h"
 #include "client/core/Global.h"
 #include "client/core/SignInBridge.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -74,7 +74,6 @@ class LoginScreenTest : public SessionTest {
   protected:
     void SetUp() override {
         SessionTest::SetUp();
-        ResetUi();
         engine::Config::Set("audio.backend", "silent");
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
@@ -90,10 +89,7 @@ class LoginScreenTest : public SessionTest {
         SessionTest::TearDown();
     }
 
-    static void ResetUi() {
-        vorn::uitest::ResetUiStatics();
-        SignInBridge::Reset();
-    }
+    static void ResetUi() { vorn::uitest::ResetUiStatics(); }
 
     // A root screen "UI" holding the log-in screen and the overlays, as the
     // app's main scene does.
@@ -219,7 +215,7 @@ TEST_F(LoginScreenTest, AWrongPasswordShowsTheServersMessageAndStaysSignedOut) {
     EXPECT_EQ(Msg::GetText(), "Senha incorreta.");
     EXPECT_EQ(sessionsStarted, 0);
     EXPECT_TRUE(Server::token.empty());
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_TRUE(SubOpen("areaLogin"));
 }
 
@@ -305,7 +301,7 @@ TEST_F(LoginScreenTest, ForgotPasswordNeedsTheEmailThenAsksTheServer) {
     Tap(A("btForgot"));
     ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
     EXPECT_EQ(Msg::GetText(), "Em breve, você receberá um e-mail enviado com sua nova senha.");
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
 TEST_F(LoginScreenTest, ACancelledSocialSignInLeavesTheScreenAsItWas) {
@@ -316,7 +312,7 @@ TEST_F(LoginScreenTest, ACancelledSocialSignInLeavesTheScreenAsItWas) {
         SCOPED_TRACE(button);
         Tap(A(button));
         driver->StepSeconds(1.0);
-        EXPECT_FALSE(Global::isLoadScreenOpen);
+        EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_TRUE(SubOpen("areaLogin"));
         EXPECT_TRUE(Server::token.empty());

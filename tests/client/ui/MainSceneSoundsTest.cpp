@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
 #include "client/core/Global.h"
-#include "client/ui/AudioManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneTemplate.h"
@@ -60,15 +60,15 @@ TEST_F(MainSceneSoundsTest, EveryEffectOfTheAppIsFoundAndAMissingOneIsReported) 
     auto only = std::make_shared<engine::SceneTemplate>(main->GetFile(),
                                                         std::vector<engine::SceneNode>{*tops[0]});
     ASSERT_NE(engine::SceneLoader::Instantiate(only, scene), nullptr);
-    ASSERT_NE(AudioManager::instance, nullptr);
+    ASSERT_NE(AudioManager::instance(), nullptr);
 
     for (const std::string& name : AudioManager::kSoundNames) {
         SCOPED_TRACE(name);
         infos.clear();
-        const int before = AudioManager::indice;
+        const int before = AudioManager::indice();
         Global::Sound(name);
         EXPECT_TRUE(infos.empty());
-        EXPECT_EQ(AudioManager::indice, before + 1);
+        EXPECT_EQ(AudioManager::indice(), before + 1);
     }
     EXPECT_GT(engine::AudioOutput::Get().GetPlayingCount(), 0u);
     EXPECT_TRUE(warnings.empty());

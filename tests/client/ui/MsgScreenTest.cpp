@@ -27,7 +27,7 @@ class MsgScreenTest : public OverlayTreeTest {
         BuildTree({"ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
         screen = MsgScreen::instance.Get();
         ASSERT_NE(screen, nullptr);
-        ASSERT_EQ(Msg::view, screen);
+        ASSERT_EQ(Msg::view(), screen);
         ScreenUI::OpenRootScreen("Home");
         driver->StepFrames(1);
     }
@@ -206,7 +206,7 @@ TEST_F(MsgScreenTest, AShowDuringTheClosingClipKeepsTheNewBox) {
     driver->StepSeconds(0.5);
     EXPECT_TRUE(CanvasOn("Msg"));
     EXPECT_TRUE(Msg::IsOpen());
-    EXPECT_TRUE(Msg::canClick);
+    EXPECT_TRUE(Msg::canClick());
 }
 
 TEST_F(MsgScreenTest, ShowDropsTheOverlaysAndLeavesTheCurrentScreen) {
@@ -215,7 +215,7 @@ TEST_F(MsgScreenTest, ShowDropsTheOverlaysAndLeavesTheCurrentScreen) {
     driver->StepSeconds(2.0);
     Msg::Alert("", "Falhou");
     driver->StepSeconds(1.0);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_FALSE(CanvasOn("LoadingScreen"));
     EXPECT_FALSE(CanvasOn("LockScreen"));
     EXPECT_TRUE(CanvasOn("Msg"));

@@ -13,9 +13,9 @@ class OverlayFlagsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Global::Reset();
-        Global::overlayView = [this](const std::string& screen, bool open) {
+        Global::SetOverlayView([this](const std::string& screen, bool open) {
             seen.push_back(screen + (open ? " open" : " close"));
-        };
+        });
     }
     void TearDown() override { Global::Reset(); }
     std::vector<std::string> seen;
@@ -25,7 +25,7 @@ TEST_F(OverlayFlagsTest, CallsAreNotCounted) {
     Global::LoadScreen(true);
     Global::LoadScreen(true);
     Global::LoadScreen(false);
-    EXPECT_FALSE(Global::isLoadScreenOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
     Global::LoadScreen(false);
     EXPECT_EQ(seen, (std::vector<std::string>{"LoadingScreen open", "LoadingScreen close"}));
 }
@@ -33,11 +33,11 @@ TEST_F(OverlayFlagsTest, CallsAreNotCounted) {
 TEST_F(OverlayFlagsTest, TheTwoOverlaysAreIndependent) {
     Global::LoadScreen(true);
     Global::LockScreen(true);
-    EXPECT_TRUE(Global::isLoadScreenOpen);
-    EXPECT_TRUE(Global::isLockScreenOpen);
+    EXPECT_TRUE(Global::isLoadScreenOpen());
+    EXPECT_TRUE(Global::isLockScreenOpen());
     Global::LockScreen(false);
-    EXPECT_TRUE(Global::isLoadScreenOpen);
-    EXPECT_FALSE(Global::isLockScreenOpen);
+    EXPECT_TRUE(Global::isLoadScreenOpen());
+    EXPECT_FALSE(Global::isLockScreenOpen());
     EXPECT_EQ(seen, (std::vector<std::string>{"LoadingScreen open", "LockScreen open",
                                               "LockScreen close"}));
 }

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
+#include "client/core/Fhelper.h"
 #include "client/core/Global.h"
-#include "client/ui/AudioManager.h"
+#include "client/core/Msg.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -51,10 +51,7 @@ class OverlayTreeTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetUi() {
-        vorn::uitest::ResetUiStatics();
-        Global::Reset();
-    }
+    static void ResetUi() { vorn::uitest::ResetUiStatics(); }
 
     // The root "UI" with a full screen "Home" and the named scene files
     // under it, woken as a tree; the overlays are wired.

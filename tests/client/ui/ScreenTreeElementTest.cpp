@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -34,13 +35,11 @@ class ScreenTreeElementTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ScreenUI::Reset();
+        vorn::uitest::ResetUiStatics();
         scene = engine::World::CreateScene("Elements");
     }
     void TearDown() override {
-        engine::World::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
+        vorn::uitest::ResetUiStatics();
         EngineTest::TearDown();
     }
 

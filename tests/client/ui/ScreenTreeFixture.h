@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/Fhelper.h"
 #include "client/ui/BaseUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/assets/Assets.h"
@@ -14,6 +14,7 @@
 #include "engine/platform/Config.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/InputField.h"
+#include "tests/client/ui/UiTestSupport.h"
 #include "tests/engine/EngineTestBase.h"
 
 namespace vorn::test {
@@ -66,18 +67,8 @@ class UiSceneTest : public EngineTest {
     }
 
     static void ResetUi() {
-        // The world first: destroying screens must not meet a reset registry.
-        engine::World::Reset();
-        engine::Assets::Reset();
-        engine::ComponentRegistry::Reset();
-        engine::SceneLoader::Reset();
-        engine::SceneCheck::Reset();
-        engine::InputField::Reset();
-        engine::AnimationClipLibrary::Reset();
+        vorn::uitest::ResetUiStatics();
         engine::Config::Reset();
-        Fhelper::Reset();
-        ScreenUI::Reset();
-        BaseUI::Reset();
         ScreenCalls().clear();
     }
 

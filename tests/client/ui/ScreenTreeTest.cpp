@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/GlobalQueries.h"
 #include "client/ui/AnimExtensions.h"
-#include "client/ui/GlobalQueries.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/assets/MethodArg.h"

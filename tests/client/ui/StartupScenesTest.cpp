@@ -13,21 +13,21 @@
 #include <utility>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
+#include "client/core/AudioManager.h"
 #include "client/core/ExternalAssets.h"
+#include "client/core/Fhelper.h"
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/GlobalPictures.h"
+#include "client/core/Msg.h"
 #include "client/data/JSON.h"
-#include "client/match/GameStaticData.h"
 #include "client/net/Server.h"
-#include "client/ui/AudioManager.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
-#include "client/ui/Msg.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -78,7 +78,7 @@ class StartupScenesTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static void ResetAll() { vorn::uitest::ResetUiAndDataStatics(); }
+    static void ResetAll() { vorn::uitest::ResetUiStatics(); }
 
     // The root "UI" as the main scene builds it (the screens and overlays),
     // and the splash beside it, hidden until a test shows it.

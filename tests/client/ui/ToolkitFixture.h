@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/core/AppTypes.h"
+#include "client/app/AppTypes.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/ScrollUI.h"
@@ -34,9 +34,6 @@ class ToolkitTest : public UiSceneTest {
   protected:
     void SetUp() override {
         UiSceneTest::SetUp();
-        ButtonUI::Reset();
-        ScrollUI::Reset();
-        DragUI::Reset();
         RegisterAppTypes();
         engine::ComponentRegistry::Register<RecordingScreen>();
         engine::ComponentRegistry::Register<ClickProbe>().Method("Hit", &ClickProbe::Hit);
@@ -45,9 +42,6 @@ class ToolkitTest : public UiSceneTest {
 
     void TearDown() override {
         driver.reset();
-        ButtonUI::Reset();
-        ScrollUI::Reset();
-        DragUI::Reset();
         UiSceneTest::TearDown();
     }
 

@@ -1,23 +1,6 @@
 #include "tests/client/ui/UiTestSupport.h"
 
-#include "client/core/ExternalAssets.h"
-#include "client/core/Global.h"
-#include "client/core/GlobalPictures.h"
-#include "client/match/Game.h"
-#include "client/match/GameStaticData.h"
-#include "client/net/Server.h"
-#include "client/ui/AudioManager.h"
-#include "client/ui/BaseUI.h"
-#include "client/ui/ButtonUI.h"
-#include "client/ui/DragUI.h"
-#include "client/ui/Fhelper.h"
-#include "client/ui/HomeScreen.h"
-#include "client/ui/InputFocus.h"
-#include "client/ui/LoadingScreen.h"
-#include "client/ui/LoginScreen.h"
-#include "client/ui/Msg.h"
-#include "client/ui/MsgScreen.h"
-#include "client/ui/OverlayScreens.h"
+#include "client/app/ClientReset.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/assets/Assets.h"
@@ -35,14 +18,9 @@
 namespace vorn::uitest {
 
 void ResetUiStatics() {
-    // The box's hook ids belong to the engine: the box goes first.
-    Msg::Reset();
-    OverlayScreens::Uninstall();
-    engine::World::Reset();
-    Game::Reset();
-    GameStaticData::Reset();
-    HomeScreen::Reset();
-    LoginScreen::Reset();
+    ResetClient();
+    // The engine's scene services the screens load through; its clock and
+    // hooks stay the caller's.
     engine::Assets::Reset();
     engine::ComponentRegistry::Reset();
     engine::SceneLoader::Reset();
@@ -51,23 +29,6 @@ void ResetUiStatics() {
     engine::ScreenKeyboard::Reset();
     engine::Input::Reset();
     engine::AnimationClipLibrary::Reset();
-    Fhelper::Reset();
-    ScreenUI::Reset();
-    BaseUI::Reset();
-    ButtonUI::Reset();
-    AudioManager::Reset();
-    DragUI::Reset();
-    InputFocus::Reset();
-    LoadingScreen::Reset();
-    MsgScreen::Reset();
-}
-
-void ResetUiAndDataStatics() {
-    ResetUiStatics();
-    Global::Reset();
-    Server::Reset();
-    GlobalPictures::Reset();
-    ExternalAssets::Reset();
 }
 
 engine::GameObject* BuildUiRoot(engine::Scene* scene, std::initializer_list<const char*> files) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What every test that builds screens shares: the reset of the UI's
-// single instances, and the root screen "UI" as the main scene makes it.
+// What every test that builds screens shares: the reset of the single
+// instances, and the root screen "UI" as the main scene makes it.
 
 #include <initializer_list>
 
@@ -12,15 +12,10 @@ class Scene;
 
 namespace vorn::uitest {
 
-// Every UI single instance back to its start state: the message box, the
-// overlays, the world, assets and scene loading, input, the screen tree and
-// its controls, and the app's screens. The engine's own clock and hooks are
-// left to the caller.
+// Every client single instance back to its start state (ResetClient), then
+// the engine's assets, scene loading and input. The engine's own clock and
+// hooks are left to the caller.
 void ResetUiStatics();
-
-// ResetUiStatics, then what screens showing the user's data read: the
-// global helpers, the server client, and the picture caches.
-void ResetUiAndDataStatics();
 
 // An inactive root "UI" (720 x 1280, canvas, root screen) in `scene` with
 // the scene files instantiated under it in order; the caller activates it.

@@ -1,0 +1,43 @@
+#include "client/app/AppTypes.h"
+
+#include "client/app/Main.h"
+#include "client/core/AudioManager.h"
+#include "client/core/GameStaticData.h"
+#include "client/match/Game.h"
+#include "client/ui/ButtonUI.h"
+#include "client/ui/DragUI.h"
+#include "client/ui/DropUI.h"
+#include "client/ui/HomeScreen.h"
+#include "client/ui/InputFocus.h"
+#include "client/ui/LoadingScreen.h"
+#include "client/ui/LoginScreen.h"
+#include "client/ui/MsgScreen.h"
+#include "client/ui/ScreenUI.h"
+#include "client/ui/ScrollUI.h"
+#include "client/ui/StackerUI.h"
+#include "engine/assets/ComponentRegistry.h"
+
+void RegisterAppTypes() {
+    ScreenUI::RegisterTypes();
+    engine::ComponentRegistry::Register<Main>();
+    engine::ComponentRegistry::Register<AudioManager>();
+    engine::ComponentRegistry::Register<GameStaticData>();
+    engine::ComponentRegistry::Register<ButtonUI>()
+        .Method("UpdateSkin", &ButtonUI::UpdateSkin)
+        .Method("SetCheckCanvasGroup", &ButtonUI::SetCheckCanvasGroup);
+    engine::ComponentRegistry::Register<StackerUI>();
+    engine::ComponentRegistry::Register<ScrollUI>()
+        .Method("SetScroll", &ScrollUI::SetScroll)
+        .Method("SetScrollNormalized", &ScrollUI::SetScrollNormalized);
+    ButtonUI::AddSceneCheck();
+    StackerUI::AddSceneCheck();
+    ScrollUI::AddSceneCheck();
+    engine::ComponentRegistry::Register<DragUI>();
+    engine::ComponentRegistry::Register<DropUI>();
+    engine::ComponentRegistry::Register<InputFocus>();
+    engine::ComponentRegistry::Register<LoadingScreen>();
+    MsgScreen::RegisterTypes();
+    LoginScreen::RegisterTypes();
+    Game::RegisterTypes();
+    HomeScreen::RegisterTypes();
+}

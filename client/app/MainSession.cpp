@@ -1,0 +1,52 @@
+// Main: what follows a session — the home screen and its start-up chain.
+
+#include <exception>
+
+#include "client/app/Main.h"
+#include "client/app/StartupEntryPoints.h"
+#include "client/core/Global.h"
+#include "client/core/Msg.h"
+#include "client/net/Server.h"
+#include "client/net/SocketServer.h"
+#include "client/ui/ScreenUI.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+
+void Main::StartAfterSession() {
+    Server::UpdateLocalValues();
+    Server::LoadLocalQuestions();
+    Server::onServerStateChange.Raise();
+    Categories::FillCategoriesList();
+    Ranking::InitCategoriesTopBar();
+    League::Init();
+    SocketServer::Connect();
+    try {
+        ScreenUI::OpenRootScreen("Home");
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Main: ") + e.what());
+    }
+    if (instance) {
+        if (engine::GameObject* splash = instance->LoadingAnim.Get()) splash->SetActive(false);
+    }
+    Msg::AfterMsg(&Main::RunStartChain);
+}
+
+void Main::RunStartChain() {
+    TryShowSponsorIntros(SPONSOR_TRIES, [] {
+        Global::LoadScreen(false);
+        CheckAgreeTermsConditions([] {
+            PopupScreen::CheckPopup([] {
+                DailyBonusScreen::CheckDailyBonus([] {
+                    NewLevelScreen::CheckNewLevel([] {
+                        isFullyLoadedAndLoggedAndShowedAllStartMessages = true;
+                        CheckDeepLink();
+                    });
+                });
+            });
+        });
+    });
+}
+
+void Main::CheckDeepLink() {
+    // The desktop build receives no deep links yet.
+}

@@ -1,0 +1,29 @@
+#include "client/app/StartupEntryPoints.h"
+
+#include <utility>
+
+namespace {
+
+void Continue(std::function<void()> cb) {
+    if (cb) cb();
+}
+
+}  // namespace
+
+void PopupScreen::CheckPopup(std::function<void()> cb) {
+    Continue(std::move(cb));
+}
+
+void DailyBonusScreen::CheckDailyBonus(std::function<void()> cb) {
+    Continue(std::move(cb));
+}
+
+void NewLevelScreen::CheckNewLevel(std::function<void()> cb) {
+    Continue(std::move(cb));
+}
+
+void Categories::FillCategoriesList() {}
+
+void Ranking::InitCategoriesTopBar() {}
+
+void League::Init() {}

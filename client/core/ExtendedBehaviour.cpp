@@ -1,0 +1,4 @@
+#include "client/core/ExtendedBehaviour.h"
+
+// Out of line so that the class has one home for its vtable.
+ExtendedBehaviour::~ExtendedBehaviour() = default;

@@ -1,4 +1,0 @@
-#include "client/ui/ExtendedBehaviour.h"
-
-// Out of line so that the class has one home for its vtable.
-ExtendedBehaviour::~ExtendedBehaviour() = default;
