@@ -29,6 +29,8 @@
 #include "engine/platform/Log.h"
 #include "server/GameServer.h"
 
+using namespace vorn;
+
 namespace {
 
 constexpr const char* kFunction = "benchNaoExiste";

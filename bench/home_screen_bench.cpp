@@ -30,6 +30,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 
+using namespace vorn;
+
 namespace {
 
 std::shared_ptr<engine::VirtualClock> clock_;

@@ -34,6 +34,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 namespace {
 
 struct Document {

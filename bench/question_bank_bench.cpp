@@ -24,6 +24,8 @@
 
 #include "bench/RatioReporter.h"
 
+using namespace vorn;
+
 namespace {
 
 constexpr std::size_t kQuestions = 20'000;

@@ -22,6 +22,8 @@
 
 #include "bench/RatioReporter.h"
 
+using namespace vorn;
+
 namespace {
 
 std::filesystem::path Folder() {

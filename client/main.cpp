@@ -35,6 +35,8 @@
 #include "engine/testing/ScriptPlayer.h"
 #include "engine/window/Video.h"
 
+using namespace vorn;
+
 namespace {
 
 enum class Mode { Default, Window, Offscreen, Headless };

@@ -12,6 +12,8 @@
 #include "client/rooms/OfflineQuestionPicker.h"
 #include "engine/platform/Log.h"
 
+using namespace vorn;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = [] {
         engine::Log::SetEcho(false);

@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     JSON node = JSON::Parse(text);

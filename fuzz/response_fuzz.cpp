@@ -11,6 +11,8 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/platform/Log.h"
 
+using namespace vorn;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = [] {
         engine::Log::SetEcho(false);

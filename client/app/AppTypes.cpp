@@ -17,6 +17,8 @@
 #include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
 
+namespace vorn {
+
 void RegisterAppTypes() {
     ScreenUI::RegisterTypes();
     engine::ComponentRegistry::Register<Main>();
@@ -41,3 +43,5 @@ void RegisterAppTypes() {
     Game::RegisterTypes();
     HomeScreen::RegisterTypes();
 }
+
+}  // namespace vorn

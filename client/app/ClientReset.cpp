@@ -30,6 +30,8 @@
 #include "client/ui/ScrollUI.h"
 #include "engine/scene/World.h"
 
+namespace vorn {
+
 void ResetClient() {
     // What holds engine hooks and listeners first, while their ids are still
     // the engine's.
@@ -65,3 +67,5 @@ void ResetClient() {
     PPrefs::Reset();
     LinkLayers();
 }
+
+}  // namespace vorn

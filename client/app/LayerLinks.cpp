@@ -12,6 +12,8 @@
 #include "client/net/ServerFunctions.h"
 #include "client/ui/ScreenUI.h"
 
+namespace vorn {
+
 void LinkLayers() {
     Logger::Link({
         .upload =
@@ -35,3 +37,5 @@ void LinkLayers() {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);
     });
 }
+
+}  // namespace vorn

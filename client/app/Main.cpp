@@ -21,6 +21,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 
+namespace vorn {
+
 Main* Main::instance = nullptr;
 bool Main::isAwatingSplashAnim = false;
 bool Main::isLoadingContent = false;
@@ -167,3 +169,5 @@ void Main::Reset() {
     isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
     isAnalyticsLoaded = false;
 }
+
+}  // namespace vorn

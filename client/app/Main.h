@@ -9,13 +9,15 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 
-class ScreenUI;
-
 namespace engine {
 class GameObject;
 class SceneFields;
 class SceneLoadOperation;
 }  // namespace engine
+
+namespace vorn {
+
+class ScreenUI;
 
 // The application component: one instance lives in the first scene for the
 // life of the process. At creation it fixes the process-wide settings,
@@ -145,3 +147,5 @@ class Main : public engine::Behaviour {
     engine::Engine::HookId endOfFrameHook_ = 0;  // 0: not registered
     engine::Engine::HookId httpHook_ = 0;
 };
+
+}  // namespace vorn

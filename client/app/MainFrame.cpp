@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 void Main::Update() {
     SocketServer::SocketUpdate();
     if (engine::Input::WasBackPressed()) RouteBack();
@@ -33,3 +35,5 @@ void Main::RouteBack() {
     if (!top) return;
     if (ScreenUI* current = top->currentScreen.Get()) current->BackMethod();
 }
+
+}  // namespace vorn

@@ -10,6 +10,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 
+namespace vorn {
+
 void Main::PlaySolo(int numRounds) {
     RoomOffline* room = Room::offlineRoom;
     if (!room) {
@@ -37,3 +39,5 @@ void Main::PlaySolo(int numRounds) {
     room->numRounds = numRounds;
     room->EnterRoom(categoryId, "");
 }
+
+}  // namespace vorn

@@ -12,6 +12,8 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 void Main::StartAfterSession() {
     Server::UpdateLocalValues();
     Server::LoadLocalQuestions();
@@ -50,3 +52,5 @@ void Main::RunStartChain() {
 void Main::CheckDeepLink() {
     // The desktop build receives no deep links yet.
 }
+
+}  // namespace vorn

@@ -19,6 +19,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 engine::RectTransform* SponsorBox(ScreenUI* screen) {
@@ -146,3 +148,5 @@ void Main::PlaySponsorIntro(std::vector<int> positions, std::size_t next, Callba
             });
         });
 }
+
+}  // namespace vorn

@@ -30,6 +30,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 void Main::LoadFields(const engine::SceneFields& fields) {
     loadingAnimName_ = fields.GetString("LoadingAnim", loadingAnimName_);
 }
@@ -161,3 +163,5 @@ void Main::ShowVersionTexts() {
         }
     }
 }
+
+}  // namespace vorn

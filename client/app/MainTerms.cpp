@@ -15,6 +15,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // The continuation of the chain that is waiting for the answer. It runs at
@@ -108,3 +110,5 @@ void Main::BindTermsButtons(ScreenUI* popup) {
     Bind(popup, "box/btNo", &RefuseTerms);
     Bind(popup, "box/linkFile", [] { engine::Device::OpenUrl(LoginScreen::PrivacyPolicyURL()); });
 }
+
+}  // namespace vorn

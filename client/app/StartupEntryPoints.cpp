@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace vorn {
+
 namespace {
 
 void Continue(std::function<void()> cb) {
@@ -27,3 +29,5 @@ void Categories::FillCategoriesList() {}
 void Ranking::InitCategoriesTopBar() {}
 
 void League::Init() {}
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace vorn {
+
 // The start-up chain's steps that belong to screens still to come (the
 // pop-up, the daily bonus, the new level, the category list, the ranking
 // bar and the leagues). Each owner class keeps its step's name; until its
@@ -36,3 +38,5 @@ class League {
   public:
     static void Init();
 };
+
+}  // namespace vorn

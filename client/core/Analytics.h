@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vorn {
+
 // The analytics service: named events without parameters. The app installs
 // one at start-up (Global::SetAnalytics); the desktop build writes the events to
 // a file (AnalyticsLogFile), tests install their own.
@@ -16,3 +18,5 @@ class IAnalytics {
   protected:
     IAnalytics() = default;
 };
+
+}  // namespace vorn

@@ -12,6 +12,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // "2023-11-14T22:13:20.000Z"
@@ -54,3 +56,5 @@ void AnalyticsLogFile::LogEvent(const std::string& name) {
         engine::Log::Warning("analytics: cannot append to " + path);
     }
 }
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 
 #include "client/core/Analytics.h"
 
+namespace vorn {
+
 // The desktop stand-in for the analytics service: each event becomes one
 // line "<UTC time> <name>" appended to a file, by default "analytics.log"
 // in the data folder. Always ready. The time is the engine's wall clock.
@@ -27,3 +29,5 @@ class AnalyticsLogFile : public IAnalytics {
     std::string path_;
     bool warned_ = false;
 };
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 namespace {
 
 // The state behind the accessors of the same names.
@@ -159,3 +161,5 @@ const std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<
 AudioManager::sounds() {
     return state.sounds;
 }
+
+}  // namespace vorn

@@ -18,6 +18,8 @@ namespace engine {
 class SceneFields;
 }
 
+namespace vorn {
+
 // Plays the app's short sound effects by name on a small pool of effect
 // players used in turn, so that up to numFxSources effects overlap; the
 // oldest is cut off by the next. A music player is prepared (looping, not
@@ -76,3 +78,5 @@ class AudioManager : public ExtendedBehaviour {
   private:
     bool fieldsGiven_ = false;
 };
+
+}  // namespace vorn

@@ -12,6 +12,8 @@
 #include "client/data/JSON.h"
 #include "engine/platform/Random.h"
 
+namespace vorn {
+
 // Small generic helpers for lists and maps used all over the app, and the
 // two JSON factories. A namespace rather than a class, so that other files can
 // add their own helpers to it.
@@ -41,10 +43,10 @@ std::string NameOf(const T& item) {
 
 template <class T, class V>
 T ConvertTo(const V& value) {
-    if constexpr (std::is_same_v<V, ::JSON>) {
+    if constexpr (std::is_same_v<V, vorn::JSON>) {
         return value.template As<T>();
-    } else if constexpr (std::is_same_v<T, ::JSON>) {
-        return ::JSON(value);
+    } else if constexpr (std::is_same_v<T, vorn::JSON>) {
+        return vorn::JSON(value);
     } else {
         return static_cast<T>(value);
     }
@@ -124,7 +126,7 @@ OrderedMap<T> toDict(const M& obj) {
 }
 // A JSON map's entries converted; empty for any other kind.
 template <class T>
-OrderedMap<T> toDict(const ::JSON& obj) {
+OrderedMap<T> toDict(const vorn::JSON& obj) {
     return obj.dict() ? toDict<T>(*obj.dict()) : OrderedMap<T>();
 }
 
@@ -137,30 +139,32 @@ std::vector<T> toList(const L& obj) {
 }
 // A JSON list's elements converted; empty for any other kind.
 template <class T>
-std::vector<T> toList(const ::JSON& obj) {
+std::vector<T> toList(const vorn::JSON& obj) {
     return obj.list() ? toList<T>(*obj.list()) : std::vector<T>();
 }
 
 // A value from JSON text: JSON::Parse(text).
-inline ::JSON JSON(std::string_view text) {
-    return ::JSON::Parse(text);
+inline vorn::JSON JSON(std::string_view text) {
+    return vorn::JSON::Parse(text);
 }
-inline ::JSON JSON(const char* text) {
-    return ::JSON::Parse(text);
+inline vorn::JSON JSON(const char* text) {
+    return vorn::JSON::Parse(text);
 }
-inline ::JSON JSON(const std::string& text) {
-    return ::JSON::Parse(text);
+inline vorn::JSON JSON(const std::string& text) {
+    return vorn::JSON::Parse(text);
 }
 // A value from a native value (a record literal, a number, a list...); a JSON
 // value gives a new node sharing its value (JSON::Share).
 template <class T>
 requires(!std::is_convertible_v<const T&, std::string_view> &&
-         std::is_constructible_v<::JSON, const T&>)::JSON JSON(const T& value) {
-    if constexpr (std::is_same_v<T, ::JSON>) {
-        return ::JSON::Share(value);
+         std::is_constructible_v<vorn::JSON, const T&>) vorn::JSON JSON(const T& value) {
+    if constexpr (std::is_same_v<T, vorn::JSON>) {
+        return vorn::JSON::Share(value);
     } else {
-        return ::JSON(value);
+        return vorn::JSON(value);
     }
 }
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

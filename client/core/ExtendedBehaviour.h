@@ -5,6 +5,8 @@
 #include "client/core/Fhelper.h"
 #include "engine/scene/Behaviour.h"
 
+namespace vorn {
+
 // Base of the app's components that are not UI elements (the application
 // component, the global toolbox component, the audio manager): a behaviour
 // with the two component queries every app component uses.
@@ -29,3 +31,5 @@ class ExtendedBehaviour : public engine::Behaviour {
   protected:
     ExtendedBehaviour() = default;
 };
+
+}  // namespace vorn

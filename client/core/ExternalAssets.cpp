@@ -8,6 +8,8 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // The state behind the accessors of the same names.
@@ -282,3 +284,5 @@ ExternalAssets::PathMap<ExternalAssets::TexturePtr>& ExternalAssets::loadedResou
 ExternalAssets::PathMap<ExternalAssets::TexturePtr>& ExternalAssets::loadedTextures() {
     return state.loadedTextures;
 }
+
+}  // namespace vorn

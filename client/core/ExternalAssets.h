@@ -10,6 +10,8 @@
 
 #include "engine/picture/Texture.h"
 
+namespace vorn {
+
 // Pictures and files that live on the server. Server resources ("/cards/3.png")
 // are downloaded once per device into the "resources" folder of the data
 // folder and read from there afterwards, also offline; pictures by full
@@ -91,3 +93,5 @@ class ExternalAssets {
   private:
     static void FinishDownload(const std::string& path, bool loadToMemory, const Bytes& bytes);
 };
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr const char* kManyObjects = "Vários objs retornos ...";
@@ -269,3 +271,5 @@ Fhelper& Fhelper::localScale(engine::Vector3 value) {
     ForEachAlive([value](engine::GameObject& o) { o.GetTransform()->SetLocalScale(value); });
     return *this;
 }
+
+}  // namespace vorn

@@ -24,6 +24,8 @@ class AnimationPlayer;
 class Sprite;
 }  // namespace engine
 
+namespace vorn {
+
 // A path query over the object tree and the set of objects it matched.
 //
 // The path grammar is the engine's (engine::ObjectPath, docs/engine.md):
@@ -256,3 +258,5 @@ void Fhelper::ForEachAlive(Fn&& fn) const {
         if (engine::GameObject* object = obj.Get()) fn(*object);
     }
 }
+
+}  // namespace vorn

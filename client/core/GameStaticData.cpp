@@ -9,6 +9,8 @@
 #include "engine/assets/SceneFields.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // The state behind the accessors of the same names.
@@ -349,3 +351,5 @@ GameStaticData::TexturePtr GameStaticData::defaultQuizThumb() {
 GameStaticData::TexturePtr GameStaticData::defaultJourneyThumb() {
     return state.defaultJourneyThumb;
 }
+
+}  // namespace vorn

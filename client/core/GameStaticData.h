@@ -19,6 +19,8 @@ namespace engine {
 class SceneFields;
 }
 
+namespace vorn {
+
 // Whom an item acts on.
 enum class ItemTypes : std::int32_t {
     SELF = 0,    // the player who uses it
@@ -167,3 +169,5 @@ class GameStaticData : public ExtendedBehaviour {
     bool itemsGiven_ = false;
     bool leaguesGiven_ = false;
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace vorn {
+
 namespace {
 
 // The overlays' requested states and their presenter.
@@ -52,3 +54,5 @@ const Global::OverlayView& Global::overlayView() {
 void Global::SetOverlayView(OverlayView overlayView) {
     view = std::move(overlayView);
 }
+
+}  // namespace vorn

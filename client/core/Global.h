@@ -14,6 +14,8 @@
 #include "client/core/GlobalTimers.h"
 #include "client/core/GlobalWatches.h"
 
+namespace vorn {
+
 // The app's toolbox: small process-wide helpers every screen reaches for.
 // Each section below keeps its own state and its own reset; Reset() puts all
 // of them back to the start state. The other sections are the base classes.
@@ -55,3 +57,5 @@ class Global : public GlobalApp,
     // base section reset.
     static void Reset();
 };
+
+}  // namespace vorn

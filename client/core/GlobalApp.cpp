@@ -1,5 +1,7 @@
 #include "client/core/GlobalApp.h"
 
+namespace vorn {
+
 namespace {
 
 bool closing = false;
@@ -17,3 +19,5 @@ void GlobalApp::SetOnClosing(bool onClosing) {
 void GlobalApp::Reset() {
     closing = false;
 }
+
+}  // namespace vorn

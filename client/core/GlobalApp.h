@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn {
+
 // Global: the journey and quiz sizes the quiz screens share, and the flag
 // that says the app is quitting.
 class GlobalApp {
@@ -21,3 +23,5 @@ class GlobalApp {
     // Back to the start state: not quitting.
     static void Reset();
 };
+
+}  // namespace vorn

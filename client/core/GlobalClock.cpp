@@ -7,6 +7,8 @@
 #include "engine/app/Engine.h"
 #include "engine/loop/Clock.h"
 
+namespace vorn {
+
 std::int64_t GlobalClock::GetJsTime() {
     return engine::Engine::GetClock().GetUtcMilliseconds();
 }
@@ -34,3 +36,5 @@ std::string GlobalClock::ReadableTime() {
                   static_cast<long long>(clock.GetFrameCount()));
     return text;
 }
+
+}  // namespace vorn

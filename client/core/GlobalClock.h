@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vorn {
+
 // Global: the clock. Times exchanged with the server or stored are whole
 // milliseconds since 1970-01-01 00:00 UTC ("JS time"); the current time comes
 // from the engine's wall clock, so tests on a virtual clock control it.
@@ -27,3 +29,5 @@ class GlobalClock {
     // the frame being the engine's frame count: the stamp of log lines.
     static std::string ReadableTime();
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vorn {
+
 namespace {
 
 void EraseAll(std::string& text, std::string_view what) {
@@ -23,3 +25,5 @@ engine::Color GlobalColors::HexColor(std::string_view hex) {
     digits.resize(digits.size() == 8 ? 8 : 6);
     return engine::Color::FromHex("#" + digits).value_or(engine::Color::Clear());
 }
+
+}  // namespace vorn

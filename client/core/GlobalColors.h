@@ -4,6 +4,8 @@
 
 #include "engine/math/Color.h"
 
+namespace vorn {
+
 // Global: colours written as hexadecimal text (catalog records, server
 // pop-ups, scene settings).
 class GlobalColors {
@@ -15,3 +17,5 @@ class GlobalColors {
     // reader, engine::Color::FromHex; this only adds the leniency.
     static engine::Color HexColor(std::string_view hex);
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vorn {
+
 float GlobalEasing::EasingFunc_InOutCubic(float value, bool clamp) {
     if (clamp) value = std::clamp(value, 0.f, 1.f);
     const float v = 2.f * value;
@@ -15,3 +17,5 @@ float GlobalEasing::EasingFunc_InOutCubicInv(float value, bool clamp) {
     const float a = 2.f * value - 1.f;
     return (a * a * a + 1.f) / 2.f;
 }
+
+}  // namespace vorn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn {
+
 // Global: the easing curves the app's own animations step through.
 class GlobalEasing {
   public:
@@ -10,3 +12,5 @@ class GlobalEasing {
     // first; a = 2 value - 1; (a^3 + 1) / 2.
     static float EasingFunc_InOutCubicInv(float value, bool clamp);
 };
+
+}  // namespace vorn

@@ -6,6 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 namespace {
 
 std::shared_ptr<IAnalytics> analyticsService;
@@ -48,3 +50,5 @@ void GlobalLog::SetAnalytics(std::shared_ptr<IAnalytics> service) {
 void GlobalLog::Reset() {
     analyticsService = nullptr;
 }
+
+}  // namespace vorn

@@ -14,6 +14,8 @@ class Component;
 class GameObject;
 }  // namespace engine
 
+namespace vorn {
+
 // Global: short forms for log lines, analytics events and object paths.
 class GlobalLog {
   public:
@@ -60,3 +62,5 @@ class GlobalLog {
         }
     }
 };
+
+}  // namespace vorn

@@ -15,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
+namespace vorn {
+
 namespace {
 
 // Image element (by instance id) to the address it waits for.
@@ -190,3 +192,5 @@ void GlobalPictures::Reset() {
 const std::map<std::uint64_t, std::string>& GlobalPictures::imgLoadingCheck() {
     return waitedAddress;
 }
+
+}  // namespace vorn

@@ -14,6 +14,8 @@ class RawImage;
 class RectTransform;
 }  // namespace engine
 
+namespace vorn {
+
 // Global: pictures in image elements, thumbnails, progress bars and the two
 // pixel operations used on pictures picked from the device.
 class GlobalPictures {
@@ -44,3 +46,5 @@ class GlobalPictures {
 
     static void Reset();
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace vorn {
+
 namespace {
 
 GlobalQueries::RootScreens rootScreens;
@@ -27,3 +29,5 @@ ScreenUI* GlobalQueries::CloseScreen(const std::string& name) {
 void GlobalQueries::LinkRootScreens(RootScreens link) {
     rootScreens = std::move(link);
 }
+
+}  // namespace vorn

@@ -8,6 +8,8 @@
 #include "client/core/Fhelper.h"
 #include "engine/scene/RectTransform.h"
 
+namespace vorn {
+
 class ScreenUI;
 
 // The toolbox's scene-wide short forms: path queries from the top of the
@@ -39,3 +41,5 @@ class GlobalQueries {
     using RootScreens = std::function<ScreenUI*(const std::string& name, bool open)>;
     static void LinkRootScreens(RootScreens rootScreens);
 };
+
+}  // namespace vorn

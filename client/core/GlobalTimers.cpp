@@ -12,6 +12,8 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 std::map<std::uint64_t, std::int32_t> GlobalTimers::checkAnim;
 
 namespace {
@@ -120,3 +122,5 @@ void GlobalTimers::WaitAnim(engine::AnimationPlayer* anim, Action a) {
 void GlobalTimers::Reset() {
     checkAnim.clear();
 }
+
+}  // namespace vorn

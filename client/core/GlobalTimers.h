@@ -8,6 +8,8 @@ namespace engine {
 class AnimationPlayer;
 }
 
+namespace vorn {
+
 // Global: deferred calls and frame-stepped values. Every call returns at
 // once and creates one engine frame task (or end-of-frame callback); the
 // callback runs later on the main thread, never before the call returned.
@@ -52,3 +54,5 @@ class GlobalTimers {
     // engine stay there (Engine::Reset() drops them).
     static void Reset();
 };
+
+}  // namespace vorn

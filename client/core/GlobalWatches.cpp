@@ -8,6 +8,8 @@
 #include "engine/loop/Clock.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // The running stopwatches: the steady second each one started at.
@@ -56,3 +58,5 @@ void GlobalWatches::StopWatch(std::string_view key, std::string_view printExtra)
 void GlobalWatches::Reset() {
     watchs.clear();
 }
+
+}  // namespace vorn

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // Global: named stopwatches for timing log lines. They read the engine's
 // steady clock, so tests on a virtual clock get exact figures.
 class GlobalWatches {
@@ -19,3 +21,5 @@ class GlobalWatches {
     // Back to the start state: no stopwatches.
     static void Reset();
 };
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "engine/app/Engine.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 struct Shown {
@@ -168,3 +170,5 @@ void Msg::SetView(View* view) {
 bool Msg::canClick() {
     return S().canClick;
 }
+
+}  // namespace vorn

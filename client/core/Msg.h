@@ -8,6 +8,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 // The one modal message box: an alert (one button), a confirmation (two
 // buttons) or an error box built from a server error object. It also holds
 // actions that must wait until the box has closed.
@@ -91,3 +93,5 @@ class Msg {
   private:
     static void DrainOne();
 };
+
+}  // namespace vorn

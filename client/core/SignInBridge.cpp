@@ -4,6 +4,8 @@
 
 #include "client/core/SignInBridgeDesktop.h"
 
+namespace vorn {
+
 namespace {
 
 std::unique_ptr<SignInBridge>& Installed() {
@@ -52,3 +54,5 @@ void SignInBridge::Install(std::unique_ptr<SignInBridge> bridge) {
 void SignInBridge::Reset() {
     Installed().reset();
 }
+
+}  // namespace vorn

@@ -6,6 +6,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 // The platform's social sign-in services (Google, Facebook, Apple). Each
 // operation asks the user for an identity and answers once, on the main
 // thread, with the record the matching "login..." function takes (without
@@ -44,3 +46,5 @@ class SignInBridge {
   protected:
     SignInBridge() = default;
 };
+
+}  // namespace vorn

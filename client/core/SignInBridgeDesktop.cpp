@@ -4,6 +4,8 @@
 
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 void SignInBridgeDesktop::OnSignGoogle(Callback cb) {
     NotAvailable(Provider::Google, cb);
 }
@@ -21,3 +23,5 @@ void SignInBridgeDesktop::NotAvailable(Provider provider, const Callback& cb) {
                          " sign-in is not available on this platform");
     if (cb) cb(JSON::Null());
 }
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "client/core/SignInBridge.h"
 
+namespace vorn {
+
 // The desktop build has no Google, Facebook or Apple sign-in: every request
 // is logged and answered with no identity, so the log-in screen stays as it
 // was and the user signs in with e-mail and password.
@@ -14,3 +16,5 @@ class SignInBridgeDesktop final : public SignInBridge {
   private:
     static void NotAvailable(Provider provider, const Callback& cb);
 };
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace vorn {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -139,3 +141,5 @@ std::string CompressString(std::string_view text) {
 std::string DecompressString(std::string_view base64) {
     return GzipExpand(Base64Decode(base64));
 }
+
+}  // namespace vorn

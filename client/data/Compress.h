@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // Text compression for the log upload and for compressed server responses:
 // one gzip member (RFC 1952) carried as standard Base64 (RFC 4648).
 
@@ -20,3 +22,5 @@ std::string Base64Decode(std::string_view text);
 std::string GzipCompress(std::string_view bytes);
 // Expands one gzip member; throws std::runtime_error on a damaged member.
 std::string GzipExpand(std::string_view member);
+
+}  // namespace vorn

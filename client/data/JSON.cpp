@@ -9,6 +9,8 @@
 #include "client/data/JSONUtf8.h"
 #include "client/data/JSONWriter.h"
 
+namespace vorn {
+
 namespace {
 
 const std::string& EmptyText() {
@@ -479,3 +481,5 @@ bool JSON::EqualsText(const JSON& a, std::string_view b) {
     if (!JSONUtf8::IsValid(b)) return EqualityText(*a.node_) == JSONUtf8::Sanitize(b);
     return EqualityText(*a.node_) == b;
 }
+
+}  // namespace vorn

@@ -19,6 +19,8 @@
 #include "client/data/OrderedMap.h"
 #include "engine/math/Color.h"
 
+namespace vorn {
+
 class JSON;
 struct JSONNode;
 
@@ -342,3 +344,5 @@ T JSON::As() const {
         static_assert(!sizeof(T), "no conversion from JSON to this type");
     }
 }
+
+}  // namespace vorn

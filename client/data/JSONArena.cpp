@@ -4,6 +4,8 @@
 #include <bit>
 #include <new>
 
+namespace vorn {
+
 namespace {
 
 constexpr std::size_t kMinChunk = std::size_t(1) << 12;
@@ -91,3 +93,5 @@ void JSONArena::Grow(std::size_t bytes) {
 void JSONArena::Destroy() noexcept {
     delete this;
 }
+
+}  // namespace vorn

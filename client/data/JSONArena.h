@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+namespace vorn {
+
 // The memory of one document read from text: its nodes, their containers and
 // its compact text come from a few large chunks by bumping a pointer, and all
 // of it goes back at once when the last block is returned. A document is tens
@@ -82,3 +84,5 @@ class JSONArena {
     std::size_t holders_ = 1;
     std::vector<std::unique_ptr<char[]>> texts_;
 };
+
+}  // namespace vorn

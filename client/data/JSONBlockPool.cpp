@@ -1,5 +1,10 @@
 #include "client/data/JSONBlockPool.h"
 
+#include <mutex>
+#include <vector>
+
+namespace vorn {
+
 // Sanitizer builds take every block from operator new, so that the address
 // sanitizer still sees each node's lifetime.
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,9 +18,6 @@ void JSONBlockPool::Free(void* block, std::size_t) noexcept {
 }
 
 #else
-
-#include <mutex>
-#include <vector>
 
 namespace {
 
@@ -71,3 +73,5 @@ void JSONBlockPool::Free(void* block, std::size_t size) noexcept {
 }
 
 #endif
+
+}  // namespace vorn

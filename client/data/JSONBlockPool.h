@@ -6,6 +6,8 @@
 
 #include "client/data/JSONArena.h"
 
+namespace vorn {
+
 // Small blocks for JSON nodes and their containers come from per-thread free
 // lists carved out of large chunks. Documents are made of tens of thousands of
 // small pieces that come and go together: reusing warm blocks is much cheaper
@@ -72,3 +74,5 @@ struct JSONPoolAllocator {
                Bytes(n) <= JSONBlockPool::kMaxBlock;
     }
 };
+
+}  // namespace vorn

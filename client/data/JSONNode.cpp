@@ -4,6 +4,8 @@
 
 #include "client/data/JSONReader.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr int kRecursionLimit = 64;
@@ -59,3 +61,5 @@ const std::string& JSONNode::Empty() {
     static const std::string empty;
     return empty;
 }
+
+}  // namespace vorn

@@ -8,6 +8,8 @@
 #include "client/data/JSONBlockPool.h"
 #include "client/data/JSONText.h"
 
+namespace vorn {
+
 // The shared node behind JSON handles. Conversions look at the kind first
 // and read only the fields of that kind: the number is one union, and the
 // string of an SRT read inside a document is decoded when first asked for.
@@ -96,3 +98,5 @@ struct JSONNode {
     void DecodeString() const;
     static const std::string& Empty();
 };
+
+}  // namespace vorn

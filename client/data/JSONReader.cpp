@@ -13,6 +13,8 @@
 #include "client/data/JSONUtf8.h"
 #include "client/data/JSONWriter.h"
 
+namespace vorn {
+
 namespace {
 
 // Bytes that stand for themselves inside a JSON string, in text and value.
@@ -645,3 +647,5 @@ std::string JSONReader::DecodeString(std::string_view quoted) {
     }
     return value;
 }
+
+}  // namespace vorn

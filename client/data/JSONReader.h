@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 struct JSONNode;
 
 // Reads JSON text (RFC 8259, strictly: no comments, no trailing commas, no
@@ -33,3 +35,5 @@ class JSONReader {
     // well formed, such as a node's compact text.
     static std::string DecodeString(std::string_view quoted);
 };
+
+}  // namespace vorn

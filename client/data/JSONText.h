@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // The cached JSON text of a node: either its own string, or a slice of its
 // document's compact text. Reading a document writes its compact text once;
 // every node's text is a piece of it, and only the nodes somebody asks for
@@ -80,3 +82,5 @@ class JSONText {
     mutable std::uint32_t offset_ = 0;
     mutable std::uint32_t length_ = 0;
 };
+
+}  // namespace vorn

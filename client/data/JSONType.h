@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vorn {
+
 // The kind of a JSON node. NULL is a macro in C++, hence NULL_; the numeric
 // values are part of the format (they may be stored or logged as numbers).
 enum class JSONTYPE : std::int32_t {
@@ -38,3 +40,5 @@ constexpr std::string_view JSONTypeName(JSONTYPE type) {
     }
     return "?";
 }
+
+}  // namespace vorn

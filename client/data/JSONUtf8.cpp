@@ -1,5 +1,7 @@
 #include "client/data/JSONUtf8.h"
 
+namespace vorn {
+
 namespace {
 
 bool InRange(unsigned char c, unsigned char lo, unsigned char hi) {
@@ -99,3 +101,5 @@ std::string JSONUtf8::Sanitize(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace vorn

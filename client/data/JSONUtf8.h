@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // UTF-8 decoding for JSON strings. Ill-formed input (stray continuation
 // bytes, overlong forms, encoded surrogates, values past U+10FFFF, truncated
 // sequences) decodes to U+FFFD, one replacement per maximal ill-formed
@@ -20,3 +22,5 @@ class JSONUtf8 {
     // text with every ill-formed subpart replaced by U+FFFD.
     static std::string Sanitize(std::string_view text);
 };
+
+}  // namespace vorn

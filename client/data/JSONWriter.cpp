@@ -8,6 +8,8 @@
 #include "client/data/JSONNode.h"
 #include "client/data/JSONUtf8.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -283,3 +285,5 @@ void JSONWriter::Rewrite(JSONNode& root, JSONArena* arena) {
     std::memcpy(bytes.get(), out.data(), out.size());
     *text = arena->Keep(std::move(bytes));
 }
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 struct JSONNode;
 class JSONArena;
 
@@ -53,3 +55,5 @@ class JSONWriter {
     // container gets a string of its own. Iterative, so depth is no concern.
     static void Rewrite(JSONNode& root, JSONArena* arena);
 };
+
+}  // namespace vorn

@@ -12,6 +12,8 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace fs = std::filesystem;
 
 int LocalStorage::scrambleBits = 3;
@@ -133,3 +135,5 @@ std::string LocalStorage::ReadCrypto(const std::string& path) {
 void LocalStorage::ResetRegistry() {
     openStorages().clear();
 }
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 // One JSON document of the app's data folder, kept in memory for the life of
 // the process and written back (scrambled, atomically) at the end of the
 // frame in which it changed. Documents are registered by name: two Get calls
@@ -61,3 +63,5 @@ class LocalStorage {
 
     static std::map<std::string, std::unique_ptr<LocalStorage>, std::less<>>& openStorages();
 };
+
+}  // namespace vorn

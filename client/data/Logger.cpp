@@ -16,6 +16,8 @@
 #include "engine/platform/Guard.h"
 #include "engine/platform/Prefs.h"
 
+namespace vorn {
+
 namespace {
 
 // The logger's state (see the accessors of the same names).
@@ -437,3 +439,5 @@ bool Logger::CanStartUpload() {
 double Logger::Now() {
     return engine::Engine::GetClock().GetUnscaledTime();
 }
+
+}  // namespace vorn

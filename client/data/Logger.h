@@ -14,6 +14,8 @@
 #include "client/data/LoggerRedactor.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 // The client's own log file, "logs.log" in the data folder, and its upload to
 // the game server. Every message the app writes to the engine's log is
 // captured (secrets masked, long texts cut), buffered, and appended to the
@@ -134,3 +136,5 @@ class Logger {
     static bool CanStartUpload();
     static double Now();
 };
+
+}  // namespace vorn

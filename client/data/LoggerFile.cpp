@@ -10,6 +10,8 @@
 
 #include "engine/platform/FileSystem.h"
 
+namespace vorn {
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
@@ -82,3 +84,5 @@ void LoggerFile::Replace(std::string_view bytes) {
     }
     Open(path_);
 }
+
+}  // namespace vorn

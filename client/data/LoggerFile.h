@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // The log file, opened for appending. Whole batches of entries go in with one
 // append, so what was written before is never touched: a crash can only cut
 // the batch being written, and a failed append is rolled back to the old
@@ -36,3 +38,5 @@ class LoggerFile {
     int fd_ = -1;
     std::string path_;
 };
+
+}  // namespace vorn

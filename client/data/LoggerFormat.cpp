@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace vorn {
+
 namespace {
 
 bool IsContinuationByte(char c) {
@@ -63,3 +65,5 @@ std::size_t LoggerFormat::CountEntries(std::string_view fileText) {
     ForEachPiece(fileText, [&](std::string_view) { ++count; });
     return count;
 }
+
+}  // namespace vorn

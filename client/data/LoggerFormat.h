@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // The text of the log file: a sequence of entries, each the separator, the
 // time in milliseconds since 1970 UTC, "|", the level letter, a newline and
 // the message. Pure functions, so that the file rules are checked apart from
@@ -32,3 +34,5 @@ class LoggerFormat {
     // The non-empty pieces between separators, oldest first.
     static std::size_t CountEntries(std::string_view fileText);
 };
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+namespace vorn {
+
 namespace {
 
 // Lower-case parts of field names that hold secrets.
@@ -167,3 +169,5 @@ std::string LoggerRedactor::Redact(std::string_view text) const {
     MaskFields(out);
     return out;
 }
+
+}  // namespace vorn

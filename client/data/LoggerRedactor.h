@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // Masks secrets in a log text before it reaches the log file: the values of
 // fields whose names say they hold one (password, senha, token, secret,
 // authorization, credential; as JSON fields, escaped JSON inside a text, or
@@ -29,3 +31,5 @@ class LoggerRedactor {
   private:
     std::deque<std::string> secrets_;
 };
+
+}  // namespace vorn

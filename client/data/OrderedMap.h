@@ -14,6 +14,8 @@
 
 #include "client/data/JSONBlockPool.h"
 
+namespace vorn {
+
 // A map from string keys to values that keeps the order in which keys were
 // first inserted. Entries live in one vector (iteration is a plain vector
 // walk); once the map grows past a handful of keys, an open-addressing index
@@ -244,3 +246,5 @@ class OrderedMap {
     std::vector<std::uint32_t, JSONPoolAllocator<std::uint32_t>>
         slots_;  // entry positions; empty while the map is small
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "client/data/LocalStorage.h"
 
+namespace vorn {
+
 namespace {
 
 LocalStorage* localStore = nullptr;
@@ -48,3 +50,5 @@ void PPrefs::Clear() {
 void PPrefs::Reset() {
     localStore = nullptr;
 }
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 class LocalStorage;
 
 // The app's key/value preferences, kept in the storage document "PPrefs".
@@ -29,3 +31,5 @@ class PPrefs {
     // Closes the store (for tests: the next call opens it again).
     static void Reset();
 };
+
+}  // namespace vorn

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vorn {
+
 namespace {
 
 // The bytes are one big-endian bit string: eight of them at a time are one
@@ -82,3 +84,5 @@ std::string Unscramble(std::string_view bytes, int bits) {
     UnscrambleInto(bytes, bits, out);
     return out;
 }
+
+}  // namespace vorn

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace vorn {
+
 // The light scramble of stored files: the whole byte string rotated right as
 // one circular bit string by `bits` (0 to 7). Each stored byte takes the low
 // bits of the byte before it (the last byte stands before the first) as its
@@ -13,3 +15,5 @@ std::string Unscramble(std::string_view bytes, int bits);
 // writers that save often. out must not overlap bytes.
 void ScrambleInto(std::string_view bytes, int bits, std::string& out);
 void UnscrambleInto(std::string_view bytes, int bits, std::string& out);
+
+}  // namespace vorn

@@ -20,6 +20,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 Game* Game::instance = nullptr;
 Room* Game::room = nullptr;
 std::string Game::roomMode;
@@ -372,3 +374,5 @@ void Game::BtBack() {
         });
     });
 }
+
+}  // namespace vorn

@@ -13,8 +13,6 @@
 #include "engine/math/Color.h"
 #include "engine/scene/WeakRef.h"
 
-class Room;
-
 namespace engine {
 class AnimationPlayer;
 class CanvasGroup;
@@ -24,6 +22,10 @@ class SceneFields;
 class Sprite;
 class Text;
 }  // namespace engine
+
+namespace vorn {
+
+class Room;
 
 // The match screen, for single-player and versus matches alike. The room
 // decides what happens and when and drives the screen through the entry
@@ -204,3 +206,5 @@ class Game : public ScreenUI {
     // Wall clock at creation, in 100-nanosecond ticks since 1970 (UTC).
     static std::int64_t tickSinceStartApp;
 };
+
+}  // namespace vorn

@@ -12,6 +12,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr float kExtraPanelClosed = 3.f;
@@ -89,3 +91,5 @@ void Game::UpdateExtraPanel() {
         panel->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, target);
     }
 }
+
+}  // namespace vorn

@@ -15,6 +15,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr const char* kUnfreeze = "Descongelar";
@@ -103,3 +105,5 @@ void Game::ExecuteItems(const JSON& itemsUses) {
     }
     CoreExtension::Anim(itemsUsesAnim.Get(), "ShowItemsUses");
 }
+
+}  // namespace vorn

@@ -15,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr int kMaxOptions = 3;
@@ -170,3 +172,5 @@ void Game::ShowCorrectOption(int correct_option) {
     PaintOption(correct_option, opcRightColor, !right);
     if (!right) PaintOption(selectedOption, opcWrongColor, false);
 }
+
+}  // namespace vorn

@@ -20,6 +20,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr int kSeats = 6;
@@ -201,3 +203,5 @@ void Game::UpdateSeat(int index, const JSON& player) {
     Show(seat.target.Get(), "roundBorder", highlighted);
     Show(seat.uses.Get(), "roundBorder", highlighted);
 }
+
+}  // namespace vorn

@@ -1,5 +1,7 @@
 #include "client/match/GameState.h"
 
+namespace vorn {
+
 const char* GameStateName(GameState state) {
     switch (state) {
         case GameState::OFF:
@@ -25,3 +27,5 @@ const char* GameStateName(GameState state) {
     }
     return "?";
 }
+
+}  // namespace vorn

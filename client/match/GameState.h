@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vorn {
+
 // Where the match screen stands in a round. START exists in the numbering
 // only; the screen never enters it.
 enum class GameState : std::int32_t {
@@ -19,3 +21,5 @@ enum class GameState : std::int32_t {
 
 // "OFF", "NEWROUND", ... for log lines.
 const char* GameStateName(GameState state);
+
+}  // namespace vorn

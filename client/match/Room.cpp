@@ -1,5 +1,7 @@
 #include "client/match/Room.h"
 
+namespace vorn {
+
 Room* Room::onlineRoom = nullptr;
 RoomOffline* Room::offlineRoom = nullptr;
 std::int32_t Room::enterRoomTryNum = 0;
@@ -24,3 +26,5 @@ void Room::EnterRoom(int /*categoryId*/, const std::string& /*inviteId*/) {}
 void Room::ExitRoom() {}
 void Room::SendItem(const std::string& /*item*/, const std::string& /*target*/) {}
 void Room::SelectOption(int /*numOpc*/, float /*timeToAnswer*/) {}
+
+}  // namespace vorn

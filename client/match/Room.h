@@ -8,6 +8,8 @@
 #include "client/data/JSON.h"
 #include "client/match/RoomStatus.h"
 
+namespace vorn {
+
 class RoomOffline;
 
 // The room a match is played in. The match screen talks to whichever room is
@@ -60,3 +62,5 @@ class Room {
     static std::unique_ptr<RoomOffline> offlineOwned_;
     static std::unique_ptr<Room> onlineOwned_;
 };
+
+}  // namespace vorn

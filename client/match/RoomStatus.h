@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vorn {
+
 // Where a room stands.
 enum class RoomStatus : std::int32_t {
     OFF_DISCONNECTED = 0,  // online room only: not in a room, channel down
@@ -13,3 +15,5 @@ enum class RoomStatus : std::int32_t {
 
 // "OFF", "ONGAME", ... for log lines.
 const char* RoomStatusName(RoomStatus status);
+
+}  // namespace vorn

@@ -8,6 +8,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr double kStaticSendTimeout = 10;
@@ -82,3 +84,5 @@ void Request::Complete(const engine::HttpResponse& response) {
     }
     RequestCompletion::Deliver(response, text, call, callError);
 }
+
+}  // namespace vorn

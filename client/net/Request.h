@@ -9,6 +9,8 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
+namespace vorn {
+
 // One HTTP POST with a JSON body: one object is one exchange, never retried.
 // Exactly one of `call` (the response text) and `callError` (an error object)
 // runs, once, on the main thread, from the engine's HTTP client update.
@@ -60,3 +62,5 @@ class Request : public std::enable_shared_from_this<Request> {
   private:
     bool sent_ = false;
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace vorn {
+
 void RequestCompletion::Deliver(const engine::HttpResponse& response, const std::string& text,
                                 const Call& call, const CallError& callError) {
     if (response.IsError()) {
@@ -22,3 +24,5 @@ RequestCompletion::Call RequestCompletion::Parsing(std::function<void(JSON)> cal
         if (call) call(JSON::Parse(text));
     };
 }
+
+}  // namespace vorn

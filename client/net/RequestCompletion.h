@@ -7,6 +7,8 @@
 #include "client/data/JSON.h"
 #include "engine/net/HttpResponse.h"
 
+namespace vorn {
+
 // The end of an exchange shared by Request and RequestGET: hands the response
 // text to the success handler, or an error object to the failure handler.
 class RequestCompletion {
@@ -26,3 +28,5 @@ class RequestCompletion {
     // Wraps a handler of JSON values into one of response texts.
     static Call Parsing(std::function<void(JSON)> call);
 };
+
+}  // namespace vorn

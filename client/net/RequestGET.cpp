@@ -6,6 +6,8 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr double kStaticSendTimeout = 10;
@@ -47,3 +49,5 @@ void RequestGET::Complete(const engine::HttpResponse& response) {
     completed = true;
     RequestCompletion::Deliver(response, response.body, call, callError);
 }
+
+}  // namespace vorn

@@ -8,6 +8,8 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
+namespace vorn {
+
 // One HTTP GET: one object is one exchange, never retried. Exactly one of
 // `call` (the response text) and `callError` (an error object) runs, once, on
 // the main thread, from the engine's HTTP client update.
@@ -43,3 +45,5 @@ class RequestGET : public std::enable_shared_from_this<RequestGET> {
   private:
     bool sent_ = false;
 };
+
+}  // namespace vorn

@@ -16,6 +16,8 @@
 #include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 std::string Server::serverRedirectURL;
 std::string Server::serverURL;
 bool Server::usedRedirectURL = false;
@@ -470,3 +472,5 @@ void Server::Reset() {
     ServerProgress::Reset();
     ServerCatalog::Reset();
 }
+
+}  // namespace vorn

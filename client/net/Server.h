@@ -18,6 +18,8 @@
 #include "client/net/ServerQuestions.h"
 #include "client/net/ServerSession.h"
 
+namespace vorn {
+
 class Request;
 
 // The client's only way to the game server's HTTP API. Every function call is
@@ -172,3 +174,5 @@ class Server : public ServerQuestions,
                           const Callback& callError);
     static void EndIfRunning(const Request* request);
 };
+
+}  // namespace vorn

@@ -14,6 +14,8 @@
 #include "engine/platform/Guard.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 JSON ServerCatalog::categories = JSON::Null();
 JSON ServerCatalog::sponsors = JSON::Null();
 std::vector<ServerCatalog::SpritePtr> ServerCatalog::sponsorSprites;
@@ -344,3 +346,5 @@ void ServerCatalog::Reset() {
     ClearPublicJourneys();
     cards = JSON::Null();
 }
+
+}  // namespace vorn

@@ -10,6 +10,8 @@
 #include "client/data/JSON.h"
 #include "engine/assets/Sprite.h"
 
+namespace vorn {
+
 // The content catalog the screens show: subject categories, sponsors,
 // sponsor introductions, public journeys and reward cards. The start-up
 // synchronisation keeps the records in the "global" document, so they are
@@ -109,3 +111,5 @@ class ServerCatalog {
     static std::uint64_t journeysBuild_;
     static std::uint64_t categoriesBuild_;
 };
+
+}  // namespace vorn

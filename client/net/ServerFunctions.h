@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn {
+
 // Every name the client and the game server agree on, in one place: the HTTP
 // API functions (the one key of a "/app" envelope), the routes beside "/app",
 // and the task names of the WebSocket channel. Each constant is named as it
@@ -99,3 +101,5 @@ inline constexpr const char* UserAnswer = "UserAnswer";
 inline constexpr const char* EndGame = "EndGame";
 inline constexpr const char* OutOfRoom = "OutOfRoom";
 }  // namespace Task
+
+}  // namespace vorn

@@ -14,6 +14,8 @@
 #include "client/net/ServerFunctions.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 std::int64_t ServerProgress::lastProgressDatetime = 0;
 std::int64_t ServerProgress::lastSentProgressDate = 0;
 std::function<void()> ServerProgress::updateCatalogLists;
@@ -395,3 +397,5 @@ void ServerProgress::Reset() {
     lastSentProgressDate = 0;
     updateCatalogLists = nullptr;
 }
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 class LocalStorage;
 
 // The local progress store. Everything a player earns outside a real-time
@@ -97,3 +99,5 @@ class ServerProgress {
     static void AddProgress(const char* type, const JSON& info);
     static void OnSynced(LocalStorage* storage, std::int64_t lastSent, const JSON& resp);
 };
+
+}  // namespace vorn

@@ -10,6 +10,8 @@
 #include "client/net/Server.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 ServerQuestions::QuestionStatus ServerQuestions::questionStatus =
     ServerQuestions::QuestionStatus::NONE;
 ServerQuestions::QuestionsCrude ServerQuestions::questionsCrude;
@@ -355,3 +357,5 @@ void ServerQuestions::Reset() {
     questionPriorities.clear();
     ++generation_;
 }
+
+}  // namespace vorn

@@ -11,6 +11,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 // The single-player question bank: every question of every category, as the
 // server sends it in one text and as the device keeps it in "questions.sav".
 // The bank stays raw: one text line per question, split once per load; a
@@ -135,3 +137,5 @@ class ServerQuestions {
     // Bumped by Reset, so that a download of an earlier run is dropped.
     static std::uint64_t generation_;
 };
+
+}  // namespace vorn

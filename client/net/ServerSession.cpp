@@ -16,6 +16,8 @@
 #include "client/net/ServerQuestions.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 std::string ServerSession::id;
 LocalStorage* ServerSession::userStorage = nullptr;
 LocalStorage* ServerSession::globalStorage = nullptr;
@@ -369,3 +371,5 @@ void ServerSession::Reset() {
     onCatalogStored = nullptr;
     onLoggedOut = nullptr;
 }
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "client/core/SignInBridge.h"
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 class LocalStorage;
 
 // The session of the signed-in user: sign-in (e-mail and password, Google,
@@ -118,3 +120,5 @@ class ServerSession {
     static void SignInCall(const char* function, const JSON& loginInfo, SessionCallback cb);
     static void OnStartSync(LocalStorage* storage, std::int64_t lastSent, const JSON& resp);
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 std::string SocketServer::uri;
 
 void SocketServer::Connect() {
@@ -26,3 +28,5 @@ void SocketServer::Reset() {
     uri.clear();
     updates = 0;
 }
+
+}  // namespace vorn

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vorn {
+
 // The WebSocket channel to the game server.
 class SocketServer {
   public:
@@ -23,3 +25,5 @@ class SocketServer {
     static std::uint64_t updates;
     static void Reset();
 };
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 #include <random>
 #include <string_view>
 
+namespace vorn {
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kOpenings = {"Qual é",        "Em que ano", "Quem foi",
@@ -76,3 +78,5 @@ std::string SyntheticBank::Generate(std::size_t questions, std::size_t categorie
     }
     return out;
 }
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vorn {
+
 // Made-up question banks in the server's bank text format, for benchmarks,
 // load tests and the bank generator tool: for each category, a degree sign,
 // its id, a degree sign, then one question record per line,
@@ -17,3 +19,5 @@ class SyntheticBank {
     static std::string Generate(std::size_t questions, std::size_t categories = 14,
                                 std::uint32_t seed = 1);
 };
+
+}  // namespace vorn

@@ -6,6 +6,8 @@
 
 #include "engine/platform/Random.h"
 
+namespace vorn {
+
 OfflineQuestionPicker::Dice OfflineQuestionPicker::EngineDice() {
     return Dice{[](int n) { return engine::Random::Range(0, n); },
                 [] { return engine::Random::Value(); }};
@@ -95,3 +97,5 @@ JSONList OfflineQuestionPicker::ChooseQuestions(const Lines& lines, const Groups
     }
     return rounds;
 }
+
+}  // namespace vorn

@@ -10,6 +10,8 @@
 #include "client/data/JSON.h"
 #include "client/net/ServerQuestions.h"
 
+namespace vorn {
+
 // Chooses the questions of a single-player match from one category of the
 // local bank and lays out each round: which lines (a draw per attempt, with
 // the category's priority groups able to steer it), then the options of each
@@ -70,3 +72,5 @@ class OfflineQuestionPicker {
     static JSONList ChooseQuestions(const Lines& lines, const Groups* groups, int numRounds,
                                     const std::string& key, const Dice& dice);
 };
+
+}  // namespace vorn

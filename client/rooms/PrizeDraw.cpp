@@ -4,6 +4,8 @@
 
 #include "engine/platform/Random.h"
 
+namespace vorn {
+
 const std::vector<PrizeDraw::RarityClass> PrizeDraw::itemsByRarity = {
     {"fantastico", 10, {"Balão", "Terremoto", "Escudo"}},
     {"raros", 15, {"Dobradinha", "Metadinha", "Resposta certa"}},
@@ -51,3 +53,5 @@ JSON PrizeDraw::DrawItems(int count, const Dice& dice) {
     }
     return items;
 }
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+namespace vorn {
+
 // The prize items of a single-player match: each item is drawn by first
 // choosing a rarity class by its weight, then one of the class's items
 // evenly. Rarer classes have the stronger items.
@@ -42,3 +44,5 @@ class PrizeDraw {
     // order first drawn.
     static JSON DrawItems(int count, const Dice& dice);
 };
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "client/net/Server.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 // The two completions of the end sequence; the second one to arrive runs
@@ -52,3 +54,5 @@ void Room::RoomEndGame(const std::string& message, std::function<void()> cbEndGa
     }
     Game::instance->EndGame(message, [join] { join->Done(&EndJoin::shown); });
 }
+
+}  // namespace vorn

@@ -3,6 +3,8 @@
 #include "client/match/Room.h"
 #include "client/rooms/RoomOffline.h"
 
+namespace vorn {
+
 std::unique_ptr<RoomOffline> Room::offlineOwned_;
 std::unique_ptr<Room> Room::onlineOwned_;
 
@@ -22,3 +24,5 @@ void Room::Reset() {
     onlineOwned_.reset();
     enterRoomTryNum = 0;
 }
+
+}  // namespace vorn

@@ -14,6 +14,8 @@
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 constexpr const char* kMode = "SINGLE";
@@ -255,3 +257,5 @@ void RoomOffline::EndGame() {
 void RoomOffline::ContinueAfterMatch() {
     OpenHome();
 }
+
+}  // namespace vorn

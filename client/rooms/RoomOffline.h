@@ -12,6 +12,8 @@
 #include "client/rooms/OfflineQuestionPicker.h"
 #include "client/rooms/PrizeDraw.h"
 
+namespace vorn {
+
 // The single-player room ("SINGLE" mode): a match played on the device,
 // with or without a connection. It picks the questions of one category from
 // the local bank, plays them one per round on the match screen with the
@@ -124,3 +126,5 @@ class RoomOffline : public Room {
     // The round whose answer was taken; -1 for none.
     int answeredRound_ = -1;
 };
+
+}  // namespace vorn

@@ -8,6 +8,8 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 namespace CoreExtension {
 
 namespace {
@@ -68,3 +70,5 @@ void SampleAnim(const engine::Component* c, std::string_view clipName, float tim
 }
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

@@ -8,6 +8,8 @@ class Component;
 class GameObject;
 }  // namespace engine
 
+namespace vorn {
+
 // Playing and posing named clips on an object's AnimationPlayer.
 namespace CoreExtension {
 
@@ -33,3 +35,5 @@ void SampleAnim(const engine::GameObject* object, std::string_view clipName, flo
 void SampleAnim(const engine::Component* c, std::string_view clipName, float time, bool stop);
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

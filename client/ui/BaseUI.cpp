@@ -7,6 +7,8 @@
 #include "engine/app/Engine.h"
 #include "engine/ui/Canvas.h"
 
+namespace vorn {
+
 namespace {
 
 // How far up the tree an element looks for its screen.
@@ -128,3 +130,5 @@ engine::Vector2 BaseUI::GetMinMaxRelative(const engine::RectTransform* rect, Dir
     const float s = AxisScale(direction);
     return {(p - minmax.x) * s, (minmax.y - p) * s};
 }
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 class ScreenUI;
 
 // Base of every UI element of the toolkit (screens, buttons, scroll views,
@@ -82,3 +84,5 @@ class BaseUI : public ExtendedBehaviour {
 
     bool enabledOnce_ = false;
 };
+
+}  // namespace vorn

@@ -10,6 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 const std::array<std::vector<std::string>, 6> ButtonSkinData::overridableProperies = {{
     {},
     {"text", "mainColor", "textColor", "fontSize"},
@@ -174,3 +176,5 @@ engine::Image* ButtonSkinData::CreateBorder(engine::RectTransform& parent) {
     rect->SetOffsetMax({7.f, 1.f});
     return image;
 }
+
+}  // namespace vorn

@@ -17,6 +17,8 @@ class RectTransform;
 class SceneFields;
 }  // namespace engine
 
+namespace vorn {
+
 class ButtonUI;
 
 // How a button draws itself.
@@ -75,3 +77,5 @@ class ButtonSkinData {
   private:
     void RowLayout(ButtonUI& button, engine::Text& label, engine::Image* iconImage) const;
 };
+
+}  // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "engine/assets/SceneFields.h"
 
+namespace vorn {
+
 // The style fields a button and a skin share (colours, font, pictures,
 // caption, spacing), read from a scene or skin file. Each keeps its value
 // when the file does not name it.
@@ -19,3 +21,5 @@ void LoadButtonStyleFields(const engine::SceneFields& fields, Style& style) {
     style.text = fields.GetString("text", style.text);
     style.spacing = fields.GetFloat("spacing", style.spacing);
 }
+
+}  // namespace vorn

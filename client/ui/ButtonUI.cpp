@@ -18,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 double ButtonUI::timeToUnlockBts = 0.0;
 
 ButtonUI::~ButtonUI() = default;
@@ -146,3 +148,5 @@ void ButtonUI::AddSceneCheck() {
             out.Warning(o, "a button without a skin nor an image shows nothing and takes no touch");
         });
 }
+
+}  // namespace vorn

@@ -19,6 +19,8 @@ class Sprite;
 class Text;
 }  // namespace engine
 
+namespace vorn {
+
 class ScrollUI;
 
 // Every tappable control of the app. It decides itself what a tap is (held
@@ -104,3 +106,5 @@ class ButtonUI : public BaseUI,
   private:
     bool AncestorGroupFading() const;
 };
+
+}  // namespace vorn

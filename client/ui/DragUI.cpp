@@ -4,6 +4,8 @@
 #include "engine/input/PointerEventData.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 engine::WeakRef<DragUI> DragUI::currentDrag;
 
 void DragUI::Reset() {
@@ -57,3 +59,5 @@ void DragUI::OnEndDrag(engine::PointerEventData& /*eventData*/) {
     if (onDragEnd) onDragEnd();
     if (currentDrag.Get() == this) currentDrag.Reset();
 }
+
+}  // namespace vorn

@@ -9,6 +9,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 // Makes a UI element draggable by finger. While dragged it is lifted under
 // the root screen so that it draws above everything, follows the finger, and
 // goes back to its former parent, sibling index and local position when
@@ -52,3 +54,5 @@ class DragUI : public engine::Behaviour,
   protected:
     void OnEnable() override;
 };
+
+}  // namespace vorn

@@ -4,6 +4,8 @@
 #include "engine/input/PointerEventData.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 void DropUI::OnEnable() {
     rectTransform = GetTransform();
 }
@@ -26,3 +28,5 @@ void DropUI::OnPointerExit(engine::PointerEventData& eventData) {
 void DropUI::OnDrop(engine::PointerEventData& eventData) {
     if (DragUI* drag = Dragged(eventData); drag && onDrop) onDrop(drag);
 }
+
+}  // namespace vorn

@@ -6,6 +6,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RectTransform.h"
 
+namespace vorn {
+
 class DragUI;
 
 // Marks a rectangle as a drop target: reports a dragged DragUI entering,
@@ -39,3 +41,5 @@ class DropUI : public engine::Behaviour,
     // The DragUI the pointer carries, or null.
     static DragUI* Dragged(const engine::PointerEventData& eventData);
 };
+
+}  // namespace vorn

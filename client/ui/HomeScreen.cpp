@@ -15,6 +15,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 engine::WeakRef<HomeScreen> HomeScreen::instance;
 std::function<void(int numRounds)> HomeScreen::onPlaySolo;
 
@@ -102,3 +104,5 @@ void HomeScreen::PlaySolo(int numRounds) {
     }
     onPlaySolo(numRounds);
 }
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 #include "engine/picture/Texture.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 // The home screen after sign-in: the user bar (picture, name, level emblem
 // and name, score) and, for now, a card that starts a single-player match
 // of 4 or 12 questions. It holds the partial screen "SponsorIntroScreen"
@@ -54,3 +56,5 @@ class HomeScreen : public ScreenUI {
     std::shared_ptr<const engine::Texture> sceneThumb_;
     bool sceneThumbKept_ = false;
 };
+
+}  // namespace vorn

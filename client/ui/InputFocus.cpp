@@ -9,6 +9,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/InputField.h"
 
+namespace vorn {
+
 namespace {
 
 // How far up the tree the screen to move is looked for.
@@ -112,3 +114,5 @@ void InputFocus::ClearFocus() {
         screen->GetTransform()->SetPosition(originalScreenPos);
     currentScreenFocus.Reset();
 }
+
+}  // namespace vorn

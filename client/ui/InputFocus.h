@@ -9,6 +9,8 @@ class InputField;
 class RectTransform;
 }  // namespace engine
 
+namespace vorn {
+
 class ScreenUI;
 
 // Attached to a text input: while the on-screen keyboard shows and this
@@ -53,3 +55,5 @@ class InputFocus : public engine::Behaviour {
     // The screen height in pixels: the root screen's, else the top object's.
     float ScreenHeight() const;
 };
+
+}  // namespace vorn

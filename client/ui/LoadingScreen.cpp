@@ -11,6 +11,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
+namespace vorn {
+
 namespace {
 
 engine::GameObject* FindDescendant(engine::GameObject* object, std::string_view name) {
@@ -69,3 +71,5 @@ void LoadingScreen::Update() {
     angSpin = std::fmod(angSpin + SPIN_SPEED * dt, 360.f);
     if (engine::RectTransform* s = spin.Get()) s->SetLocalEulerAngles({0.f, 0.f, angSpin});
 }
+
+}  // namespace vorn

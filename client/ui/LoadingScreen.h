@@ -8,6 +8,8 @@ class CanvasGroup;
 class RectTransform;
 }  // namespace engine
 
+namespace vorn {
+
 // The loading overlay: a root-level screen above every other one that says
 // the app is waiting and swallows every touch meanwhile. It stays invisible
 // for its first 0.1 s (a short wait never shows it), fades in to full
@@ -56,3 +58,5 @@ class LoadingScreen : public ScreenUI {
     void Awake() override;
     void Update() override;
 };
+
+}  // namespace vorn

@@ -18,6 +18,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 
+namespace vorn {
+
 engine::WeakRef<LoginScreen> LoginScreen::instance;
 std::function<void()> LoginScreen::onSessionStarted;
 
@@ -190,3 +192,5 @@ void LoginScreen::btSendLogs() {
         Msg::Alert("", ok ? "Logs enviados com sucesso!" : "Falha");
     });
 }
+
+}  // namespace vorn

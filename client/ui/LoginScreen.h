@@ -11,6 +11,8 @@ class InputField;
 class Toggle;
 }  // namespace engine
 
+namespace vorn {
+
 // The log-in screen: e-mail and password sign-in, the social sign-ins,
 // password recovery and registration. Two sub-screens, "areaLogin" and
 // "register"; each button hands its fields to the session operations, which
@@ -64,3 +66,5 @@ class LoginScreen : public ScreenUI {
 
     bool wired_ = false;
 };
+
+}  // namespace vorn

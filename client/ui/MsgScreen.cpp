@@ -14,6 +14,8 @@
 #include "engine/text/TextMeasure.h"
 #include "engine/ui/Text.h"
 
+namespace vorn {
+
 namespace {
 
 // Box layout, in layout units.
@@ -185,3 +187,5 @@ void MsgScreen::Layout() {
     }
     box->SetSizeDelta({box->GetSizeDelta().x, -y + kPadding});
 }
+
+}  // namespace vorn

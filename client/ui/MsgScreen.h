@@ -12,6 +12,8 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+namespace vorn {
+
 // The message box's screen: the root-level partial screen "Msg" that draws
 // what Msg holds. It shows "boxMsg" with the title "titleMsg", the text
 // "textMsg" and the buttons "btYes" and "btNo"; an empty title or caption is
@@ -71,3 +73,5 @@ class MsgScreen : public ScreenUI, public Msg::View {
     // close the screen under it.
     std::uint64_t presents_ = 0;
 };
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 namespace {
 
 bool installed = false;
@@ -37,3 +39,5 @@ void OverlayScreens::Uninstall() {
     auto* target = Global::overlayView().target<void (*)(const std::string&, bool)>();
     if (target && *target == &Present) Global::SetOverlayView(nullptr);
 }
+
+}  // namespace vorn

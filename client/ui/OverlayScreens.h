@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn {
+
 // Connects Global::LoadScreen and Global::LockScreen to the screen tree: a
 // change of either flag opens or closes the root-level screen
 // "LoadingScreen" or "LockScreen".
@@ -10,3 +12,5 @@ class OverlayScreens {
     // Removes it again (only if it is still the one Install set).
     static void Uninstall();
 };
+
+}  // namespace vorn

@@ -7,6 +7,8 @@
 #include "client/core/Fhelper.h"
 #include "engine/scene/GameObject.h"
 
+namespace vorn {
+
 // Path queries (Fhelper) started from any object or component; on a
 // component the search starts at its object. A null object or component is
 // a programming error: std::invalid_argument.
@@ -87,3 +89,5 @@ std::vector<T*> Cs(const engine::Component* component, std::string_view path) {
 }
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

@@ -11,6 +11,8 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 
+namespace vorn {
+
 namespace {
 
 // How far up the tree a screen is looked for (as BaseUI does).
@@ -256,3 +258,5 @@ void ScreenUI::RegisterTypes() {
             out.Error(o, "two child screens named \"" + name + "\": names are unique per screen");
     });
 }
+
+}  // namespace vorn

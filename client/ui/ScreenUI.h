@@ -16,6 +16,8 @@ class Canvas;
 class SceneFields;
 }  // namespace engine
 
+namespace vorn {
+
 // A screen: a rectangle of the UI with its own canvas, opened and closed by
 // name. Screens form a tree: each knows its direct child screens by object
 // name, and exactly one screen at the top of the scene is the root, which
@@ -144,3 +146,5 @@ class ScreenUI : public BaseUI {
 
     bool treeAwake_ = false;
 };
+
+}  // namespace vorn

@@ -14,6 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 
+namespace vorn {
+
 engine::WeakRef<ScrollUI> ScrollUI::currentVerticalScroll;
 engine::WeakRef<ScrollUI> ScrollUI::currentHorizontalScroll;
 
@@ -221,3 +223,5 @@ void ScrollUI::AddSceneCheck() {
         }
     });
 }
+
+}  // namespace vorn

@@ -12,6 +12,8 @@ namespace engine {
 class SceneFields;
 }
 
+namespace vorn {
+
 // A viewport that moves its content (its first child) along one axis by
 // direct finger drag, coasts after release and keeps the content within its
 // extent. Scroll views nest (a horizontal strip inside a vertical list); one
@@ -90,3 +92,5 @@ class ScrollUI : public BaseUI,
     // The scroll value the pointer's position asks for.
     float ValueFromPointer() const;
 };
+
+}  // namespace vorn

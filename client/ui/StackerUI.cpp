@@ -10,6 +10,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 
+namespace vorn {
+
 StackerUI::~StackerUI() = default;
 
 std::string StackerUI::ToString() const {
@@ -107,3 +109,5 @@ void StackerUI::AddSceneCheck() {
             }
         });
 }
+
+}  // namespace vorn

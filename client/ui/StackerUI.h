@@ -8,6 +8,8 @@ namespace engine {
 class SceneFields;
 }
 
+namespace vorn {
+
 // Places the active children of its rectangle one after another along one
 // axis, with padding and spacing, and resizes itself to fit them. The pivot
 // on the axis (0 or 1) gives the direction of growth. Stacks nest: a child
@@ -42,3 +44,5 @@ class StackerUI : public BaseUI {
   private:
     void Layout();
 };
+
+}  // namespace vorn

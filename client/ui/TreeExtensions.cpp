@@ -6,6 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 namespace CoreExtension {
 
 engine::RectTransform* ClearChilds(engine::RectTransform* t) {
@@ -39,3 +41,5 @@ std::string FullPath(const engine::RectTransform* t) {
 }
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

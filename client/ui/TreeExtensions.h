@@ -6,6 +6,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace vorn {
+
 // Emptying a container and naming where an object sits.
 namespace CoreExtension {
 
@@ -19,3 +21,5 @@ engine::RectTransform* ClearChildsImediate(engine::RectTransform* t);
 std::string FullPath(const engine::RectTransform* t);
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

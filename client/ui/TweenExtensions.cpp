@@ -9,6 +9,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"
 
+namespace vorn {
+
 namespace CoreExtension {
 
 namespace {
@@ -95,3 +97,5 @@ void RectScaleTo(engine::RectTransform* t, engine::Vector2 value, float time,
 }
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

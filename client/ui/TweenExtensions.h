@@ -10,6 +10,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace vorn {
+
 // Frame-driven tweens of a transform. Each records where the property is now,
 // then steps through GlobalTimers::DoWhile (frame time, in the frame loop's
 // task phase), setting the property to the blend at elapsed / time (clamped
@@ -40,3 +42,5 @@ void RectScaleTo(engine::RectTransform* t, engine::Vector2 value, float time,
                  std::function<void()> call = {});
 
 }  // namespace CoreExtension
+
+}  // namespace vorn

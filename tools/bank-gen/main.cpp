@@ -13,6 +13,8 @@
 
 #include "client/net/SyntheticBank.h"
 
+using namespace vorn;
+
 namespace {
 
 int Usage() {

@@ -5,6 +5,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 int RunParse(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
     if (!args.empty()) {

@@ -11,6 +11,8 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/FileSystem.h"
 
+using namespace vorn;
+
 namespace {
 
 struct Options {

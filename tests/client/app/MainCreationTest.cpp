@@ -23,6 +23,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 
+using namespace vorn;
+
 namespace {
 
 constexpr const char* kDefaultApi = "http://default.test";

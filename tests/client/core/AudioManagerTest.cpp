@@ -24,6 +24,8 @@
 #include "engine/scene/World.h"
 #include "tests/engine/audio/AudioTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 using engine::SoundPlayer;

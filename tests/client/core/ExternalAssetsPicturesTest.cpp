@@ -23,6 +23,8 @@
 #include "engine/ui/RawImage.h"
 #include "tests/engine/EngineTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 using engine::Rgba8;

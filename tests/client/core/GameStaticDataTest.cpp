@@ -23,6 +23,8 @@
 #include "engine/scene/World.h"
 #include "tests/engine/EngineTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 class GameStaticDataTest : public vorn::test::EngineTest {

@@ -13,6 +13,8 @@
 #include "client/core/Global.h"
 #include "tests/client/core/GlobalTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 using namespace std::chrono;

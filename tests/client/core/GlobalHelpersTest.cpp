@@ -12,6 +12,8 @@
 #include "engine/scene/World.h"
 #include "tests/client/core/GlobalTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 class GlobalHelpersTest : public vorn::test::GlobalTest {};

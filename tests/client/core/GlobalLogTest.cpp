@@ -15,6 +15,8 @@
 #include "engine/platform/FileSystem.h"
 #include "tests/client/core/GlobalTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 class GlobalLogTest : public vorn::test::GlobalTest {};

@@ -18,6 +18,8 @@
 #include "engine/scene/World.h"
 #include "tests/client/core/GlobalTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 using engine::AnimationPlayer;

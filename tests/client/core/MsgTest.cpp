@@ -17,6 +17,8 @@
 #include "engine/loop/VirtualClock.h"
 #include "engine/platform/Log.h"
 
+using namespace vorn;
+
 namespace {
 
 // A screen whose closing clip ends when the test says so.

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace vorn;
+
 namespace {
 
 TEST(Compress, RoundTripKeepsEveryText) {

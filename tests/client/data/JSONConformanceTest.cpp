@@ -18,6 +18,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "client/data/JSON.h"
 #include "engine/math/Color.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONConvert, EveryKindConvertsAsTheTableSays) {

@@ -11,6 +11,8 @@
 
 #include "engine/platform/Random.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONCoreExtension, GetRandUsesTheEngineRange) {

@@ -4,6 +4,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONEquality, EmptyEqualsOnlyEmptyAndTextsDecideTheRest) {

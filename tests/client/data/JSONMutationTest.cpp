@@ -6,6 +6,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONMutation, ChangeDeepInsideRefreshesEveryTextAndCallsTheRootOnce) {

@@ -6,6 +6,8 @@
 
 #include "client/data/OrderedMap.h"
 
+using namespace vorn;
+
 namespace {
 
 std::vector<std::string> Keys(const OrderedMap<int>& m) {

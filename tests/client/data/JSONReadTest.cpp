@@ -7,6 +7,8 @@
 
 #include "client/data/JSON.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONRead, NumbersAreClassifiedByTheirText) {

@@ -11,6 +11,8 @@
 
 #include "VornDataTool.h"
 
+using namespace vorn;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include "client/data/JSON.h"
 #include "engine/math/Color.h"
 
+using namespace vorn;
+
 namespace {
 
 TEST(JSONWrite, StringsAreEscapedToPureAscii) {

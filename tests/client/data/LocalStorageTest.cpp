@@ -8,6 +8,8 @@
 #include "StorageFixture.h"
 #include "client/data/Scramble.h"
 
+using namespace vorn;
+
 namespace {
 
 using LocalStorageTest = StorageFixture;

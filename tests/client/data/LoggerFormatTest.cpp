@@ -4,6 +4,8 @@
 
 #include "client/data/LoggerFormat.h"
 
+using namespace vorn;
+
 namespace {
 
 const std::string kSep(LoggerFormat::LOG_SEPARATOR);

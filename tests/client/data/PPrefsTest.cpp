@@ -2,6 +2,8 @@
 
 #include "StorageFixture.h"
 
+using namespace vorn;
+
 namespace {
 
 using PPrefsTest = StorageFixture;

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+using namespace vorn;
+
 namespace {
 
 TEST(Scramble, KeepsLengthAndRoundTripsForEveryRotation) {

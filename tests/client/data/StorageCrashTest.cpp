@@ -9,6 +9,8 @@
 
 #include "StorageFixture.h"
 
+using namespace vorn;
+
 namespace {
 
 using StorageCrashTest = StorageFixture;

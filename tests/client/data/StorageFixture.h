@@ -10,6 +10,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Log.h"
 
+namespace vorn {
+
 // A fresh, empty data folder per test, and storages forgotten between tests
 // as if each test were a new process.
 class StorageFixture : public ::testing::Test {
@@ -40,3 +42,5 @@ class StorageFixture : public ::testing::Test {
 
     std::filesystem::path folder;
 };
+
+}  // namespace vorn

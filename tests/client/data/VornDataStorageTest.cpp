@@ -8,6 +8,8 @@
 #include "StorageFixture.h"
 #include "VornDataTool.h"
 
+using namespace vorn;
+
 namespace {
 
 using vorn::tooltest::RunTool;

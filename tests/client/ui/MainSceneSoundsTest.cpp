@@ -21,6 +21,8 @@
 #include "engine/scene/World.h"
 #include "tests/engine/audio/AudioTestBase.h"
 
+using namespace vorn;
+
 namespace {
 
 // The main scene's top objects that carry a component of `type`.

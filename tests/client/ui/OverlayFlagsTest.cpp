@@ -7,6 +7,8 @@
 
 #include "client/core/Global.h"
 
+using namespace vorn;
+
 namespace {
 
 class OverlayFlagsTest : public ::testing::Test {
