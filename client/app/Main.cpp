@@ -16,6 +16,7 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
@@ -66,6 +67,11 @@ void Main::Create() {
     if (httpHook_ == 0) {
         httpHook_ = engine::Engine::AddHook(engine::FramePhase::Input,
                                             [] { engine::HttpClient::Update(); });
+    }
+    // So are the channel's socket events.
+    if (socketHook_ == 0) {
+        socketHook_ =
+            engine::Engine::AddHook(engine::FramePhase::Input, [] { engine::WebSocket::Update(); });
     }
 
     // 2. Migration after an update.
@@ -158,6 +164,8 @@ void Main::OnDestroy() {
     endOfFrameHook_ = 0;
     if (httpHook_ != 0) engine::Engine::RemoveHook(httpHook_);
     httpHook_ = 0;
+    if (socketHook_ != 0) engine::Engine::RemoveHook(socketHook_);
+    socketHook_ = 0;
     if (instance == this) instance = nullptr;
 }
 
