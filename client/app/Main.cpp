@@ -130,7 +130,7 @@ void Main::ChooseEnvironment(double storedVersion) {
 
     Server::serverRedirectURL = DefaultRedirectURL();
     Server::serverURL = PPrefs::Get("serverURL", DefaultServerURL()).Str();
-    SocketServer::uri = PPrefs::Get("socketURI", DefaultSocketURI()).Str();
+    SocketServer::SetUri(PPrefs::Get("socketURI", DefaultSocketURI()).Str());
 }
 
 void Main::EndOfFrame() {
@@ -151,7 +151,7 @@ void Main::OnApplicationQuit() {
     engine::Log::Warning("OnApplicationQuit");
     Global::SetOnClosing(true);
     try {
-        SocketServer::Disconnect();
+        if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("ERROR when quiting :") + e.what());
     }
