@@ -47,7 +47,11 @@ struct WebSocketAccess {
 namespace {
 
 void Deliver(WebSocket& socket, const Event& event) {
-    Guarded("WebSocket " + socket.GetUrl() + ": an event callback threw", [&] {
+    // The context is built only when a callback threw.
+    const auto context = [&socket] {
+        return "WebSocket " + socket.GetUrl() + ": an event callback threw";
+    };
+    Guarded(context, [&] {
         switch (event.kind) {
             case EventKind::Opened:
                 if (socket.onOpened) socket.onOpened();
