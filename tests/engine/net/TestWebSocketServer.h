@@ -37,6 +37,26 @@ class TestWebSocketServer {
     std::unique_ptr<Impl> impl_;
 };
 
+// A TLS server on 127.0.0.1 and a free port with a fresh self-signed
+// certificate for "127.0.0.1": a client that checks certificates refuses it
+// during the TLS handshake. It only does that handshake.
+class TestTlsServer {
+  public:
+    TestTlsServer();
+    ~TestTlsServer();
+    TestTlsServer(const TestTlsServer&) = delete;
+    TestTlsServer& operator=(const TestTlsServer&) = delete;
+
+    std::uint16_t Port() const;
+    // TLS handshakes that completed.
+    int HandshakesDone() const;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
 // A port on 127.0.0.1 that refuses connections: bound, never listening, so
 // that no one else takes it while the test runs.
 class RefusingPort {

@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 
 using vorn::test::RefusingPort;
+using vorn::test::TestTlsServer;
 using vorn::test::TestWebSocketServer;
 
 // Every event of one socket as a line: "open", "msg:<text>",
@@ -188,6 +189,18 @@ TEST_F(WebSocketTest, SecureSchemeToAPlainServerFails) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"error", "close:1006:"}));
     EXPECT_NE(recorder.errorText.find("TLS"), std::string::npos) << recorder.errorText;
     EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(WebSocketTest, AnUntrustedCertificateIsRefused) {
+    // Self-signed for the very address asked: only the chain is wrong.
+    TestTlsServer tlsServer;
+    std::shared_ptr<WebSocket> socket =
+        OpenTo("wss://127.0.0.1:" + std::to_string(tlsServer.Port()) + "/");
+    ASSERT_TRUE(Pump([&] { return recorder.Closed(); }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"error", "close:1006:"}));
+    EXPECT_NE(recorder.errorText.find("certificate verify failed"), std::string::npos)
+        << recorder.errorText;
+    EXPECT_EQ(tlsServer.HandshakesDone(), 0);
 }
 
 TEST_F(WebSocketTest, SendBeforeOpenIsRefused) {
