@@ -33,6 +33,7 @@ struct TestWebSocketServer::Impl {
     std::vector<std::string> received;
     std::vector<int> closeCodes;
     std::vector<std::string> targets;
+    Responder responder;
 
     void Accept();
 };
@@ -98,6 +99,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
             words >> count;
             for (int i = 1; i <= count; ++i) outbox_.push_back("m" + std::to_string(i));
             Write();
+        } else if (server_.responder) {
+            for (std::string& reply : server_.responder(text)) outbox_.push_back(std::move(reply));
+            Write();
         } else {
             outbox_.push_back(std::move(text));
             Write();
@@ -133,7 +137,8 @@ void TestWebSocketServer::Impl::Accept() {
     });
 }
 
-TestWebSocketServer::TestWebSocketServer() : impl_(std::make_unique<Impl>()) {
+TestWebSocketServer::TestWebSocketServer(Responder responder) : impl_(std::make_unique<Impl>()) {
+    impl_->responder = std::move(responder);
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
     impl_->acceptor.open(endpoint.protocol());
     impl_->acceptor.set_option(asio::socket_base::reuse_address(true));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,13 @@ namespace vorn::test {
 //   "close <code> <reason>"  closes with that code and reason;
 //   "die"                    drops the TCP connection without a closing frame;
 //   "push <n>"               sends "m1" ... "mn".
+// A responder, when given, answers instead of the echo (the commands stay):
+// it gets each text and returns the frames to send back (none: silence).
 class TestWebSocketServer {
   public:
-    TestWebSocketServer();
+    using Responder = std::function<std::vector<std::string>(const std::string& text)>;
+
+    explicit TestWebSocketServer(Responder responder = nullptr);
     ~TestWebSocketServer();
     TestWebSocketServer(const TestWebSocketServer&) = delete;
     TestWebSocketServer& operator=(const TestWebSocketServer&) = delete;

@@ -141,7 +141,9 @@ TEST_F(WebSocketTest, ClosingCodesFromEitherSide) {
         EXPECT_FALSE(recorder.Has("error"));
         EXPECT_FALSE(socket->IsOpen());
     }
-    // The server saw each client's code.
+    // The server saw each client's code (its thread may record the last one
+    // after the client's side has ended).
+    EXPECT_TRUE(Pump([&] { return server.CloseCodesReceived().size() >= 3; }));
     EXPECT_EQ(server.CloseCodesReceived(), (std::vector<int>{1000, 1001, 4100}));
 }
 
