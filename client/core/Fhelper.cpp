@@ -149,6 +149,11 @@ engine::AnimationPlayer* Fhelper::Play(std::string_view anim) const {
             // Play() starts from time 0, which is the rewind.
             const auto names = player->GetClipNames();
             if (!names.empty()) player->Play(names.front());
+        } else if (player->IsPlaying(anim)) {
+            // A running clip goes on from where it is: only the others stop.
+            for (const std::string& name : player->GetClipNames()) {
+                if (name != anim) player->Stop(name);
+            }
         } else {
             player->Play(anim);
         }

@@ -299,7 +299,7 @@ TEST_F(FhelperTest, TransformAndSpriteAccessorsRoundTrip) {
     EXPECT_EQ(Fhelper::f("bottomDots/d1", top).sprite(), nullptr);
 }
 
-TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayer) {
+TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayerAndKeepsARunningOneGoing) {
     auto* p1 = At(scene, "Query/anims/p1")->GetComponent<engine::AnimationPlayer>();
     auto* p2 = At(scene, "Query/anims/p2")->GetComponent<engine::AnimationPlayer>();
     EXPECT_EQ(Fhelper::f("anims/.", top).Play(""), p2);
@@ -307,6 +307,16 @@ TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayer) {
     EXPECT_TRUE(p2->IsPlaying("close"));
     EXPECT_EQ(Fhelper::f("anims/.", top).Play("pulse"), p2);
     EXPECT_TRUE(p2->IsPlaying("pulse"));
+    EXPECT_FALSE(p2->IsPlaying("close"));
+    // Playing a running clip again does not rewind it; the empty name does.
+    p1->Step(0.1f);
+    const float running = p1->GetState("pulse")->GetTime();
+    ASSERT_GT(running, 0.f);
+    Fhelper::f("anims/p1", top).Play("pulse");
+    EXPECT_TRUE(p1->IsPlaying("pulse"));
+    EXPECT_FLOAT_EQ(p1->GetState("pulse")->GetTime(), running);
+    Fhelper::f("anims/p1", top).Play("");
+    EXPECT_FLOAT_EQ(p1->GetState("pulse")->GetTime(), 0.f);
     EXPECT_EQ(Fhelper::f("anims/none", top).Play(""), nullptr);
     EXPECT_EQ(Fhelper::f("nope", top).Play("pulse"), nullptr);
 }
