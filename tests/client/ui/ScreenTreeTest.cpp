@@ -236,6 +236,9 @@ TEST_F(ScreenTreeTest, CloseWithAnimAlsoClosesWhenSuperseded) {
     profile->CloseWithAnim("close");
     Frame(0.1);
     profile->GetComponent<engine::AnimationPlayer>()->Play("pulse");
+    // Told at the end of the frame, not inside the newer play.
+    EXPECT_TRUE(profile->isOpen);
+    Frame();
     EXPECT_FALSE(profile->isOpen);
     EXPECT_EQ(TakeCalls(), (Names{"Profile.Close"}));
 }
