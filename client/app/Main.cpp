@@ -59,8 +59,7 @@ void Main::Create() {
     if (!engine::ComponentRegistry::Find("Main")) RegisterAppTypes();
     LinkLayers();
     if (endOfFrameHook_ == 0) {
-        endOfFrameHook_ =
-            engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
+        endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::Save, &Main::EndOfFrame);
     }
     // Server answers are delivered at the start of every frame.
     if (httpHook_ == 0) {

@@ -178,6 +178,11 @@ TEST_F(MainCreationTest, ChangesReachDiskAtFrameEndFocusPauseAndQuit) {
     });
     engine::Engine::RunFrame();
     EXPECT_EQ(onDisk()["inFrame"].AsInt(), 1);
+    // Also by an end-of-frame callback registered after Main (the local
+    // sign-in of the start-up is one).
+    engine::Engine::AtEndOfFrame([&] { global->data.Set("atEnd", 1); });
+    engine::Engine::RunFrame();
+    EXPECT_EQ(onDisk()["atEnd"].AsInt(), 1);
 
     // Changed between frames, then the app loses focus, is paused or quits
     // before another frame ends.
