@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "client/data/JSONNode.h"
 #include "client/data/JSONUtf8.h"
 #include "client/data/JSONWriter.h"
@@ -32,9 +36,27 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The end of the run of plain bytes starting at p, eight bytes at a time
-// while no byte in the word needs attention.
+// The end of the run of plain bytes starting at p: sixteen bytes at a time
+// with SSE2 (every x86-64 has it), else eight at a time in a word, while no
+// byte needs attention.
 const char* SkipPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    // Signed compare: bytes of 0x80 and up are negative, so they count as
+    // below 0x20 too, and stop the run like the control characters.
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmplt_epi8(v, space)));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
@@ -47,6 +69,7 @@ const char* SkipPlain(const char* p, const char* end) {
         if ((special & kHigh) != 0) break;
         p += 8;
     }
+#endif
     while (p < end && kPlain.is[static_cast<unsigned char>(*p)]) ++p;
     return p;
 }
