@@ -350,8 +350,8 @@ void Server::Call(std::string_view function, const JSON& fieldsO, Callback call,
     // The handlers live inside the request, so the pointer they keep is only
     // compared while the request is alive, never used to reach it.
     const Request* self = request.get();
-    request->call = [self, name, call = std::move(call)](const std::string& text) {
-        OnSuccess(self, name, text, call);
+    request->call = [self, name, call = std::move(call), callError](const std::string& text) {
+        OnSuccess(self, name, text, call, callError);
     };
     request->callError = [self, name, callError = std::move(callError)](JSON error) {
         OnFailure(self, name, std::move(error), callError);
@@ -384,14 +384,30 @@ void Server::EndIfRunning(const Request* request) {
     if (runningRequest.get() == request) EndCurrentRequest(request->requestNum);
 }
 
+bool Server::RunInstructions(const std::string& function, const JSON& list,
+                             const Callback& callError) {
+    try {
+        return ProcessInstructions(list);
+    } catch (const std::exception& e) {
+        // The caller may be waiting behind the loading overlay: it hears of
+        // the failure instead of waiting for ever.
+        engine::Log::Error("Server.Call " + function + " failed: " + e.what());
+        if (callError) {
+            Guarded([&] { return "Server.Call " + function + " error handler"; },
+                    [&] { callError(ErrorObject(e.what(), "UNPREDICTED")); });
+        }
+        return true;
+    }
+}
+
 void Server::OnSuccess(const Request* request, const std::string& function, const std::string& text,
-                       const Callback& call) {
+                       const Callback& call, const Callback& callError) {
     if (!IsRunning(request)) return;
     Guarded([&] { return "Server.Call " + function; },
             [&] {
                 JSON payload = JSON::Parse(text);
                 if (payload.IsMap() && payload["instructions"].AsBool()) {
-                    if (ProcessInstructions(payload["instructions"])) return;
+                    if (RunInstructions(function, payload["instructions"], callError)) return;
                     payload = payload["original"];
                 }
                 if (call) call(payload);
@@ -410,7 +426,7 @@ void Server::OnFailure(const Request* request, const std::string& function, JSON
                         SetOfflineMode(true);
                     }
                     if (error["instructions"].AsBool()) {
-                        if (ProcessInstructions(error["instructions"])) return;
+                        if (RunInstructions(function, error["instructions"], callError)) return;
                         error = error["original"];
                     }
                 }

@@ -169,7 +169,12 @@ class Server : public ServerQuestions,
   private:
     static bool IsRunning(const Request* request);
     static void OnSuccess(const Request* request, const std::string& function,
-                          const std::string& text, const Callback& call);
+                          const std::string& text, const Callback& call, const Callback& callError);
+    // An answer's instructions: true when they consumed the answer. One without
+    // a handler is logged, and the call's error handler gets an "UNPREDICTED"
+    // error object (true then too).
+    static bool RunInstructions(const std::string& function, const JSON& list,
+                                const Callback& callError);
     static void OnFailure(const Request* request, const std::string& function, JSON error,
                           const Callback& callError);
     static void EndIfRunning(const Request* request);

@@ -138,7 +138,7 @@ TEST_F(ServerInstructionsTest, SendLogsRunsAndTheHandlerGetsTheOriginal) {
     }
 }
 
-TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsNeitherHandler) {
+TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsTheErrorHandler) {
     const std::int64_t userId = SignIn(kEmail);
     int sent = 0;
     Server::sendLogs = [&] { ++sent; };
@@ -150,7 +150,11 @@ TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsNeithe
     Outcome after;
     Server::Call("naoExiste", JSON::Null(), after.Call(), after.CallError());
     ASSERT_TRUE(Pump([&] { return after.Handled() == 1; }));
-    EXPECT_EQ(o.Handled(), 0);
+    // The caller is not left waiting: its error handler hears of it.
+    EXPECT_EQ(o.calls, 0);
+    ASSERT_EQ(o.errors, 1);
+    EXPECT_EQ(o.error["type"].Str(), "UNPREDICTED");
+    EXPECT_EQ(Msg::ErrorMessage(o.error), Msg::UNPREDICTED_MESSAGE);
     // An entry without a name is skipped; the one after the unknown name never runs.
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(CountClientLog("Server.Call naoExiste failed: no handler for the server "
