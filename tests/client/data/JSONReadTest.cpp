@@ -188,6 +188,11 @@ TEST(JSONRead, RepeatedKeyKeepsFirstPositionAndLastValue) {
     EXPECT_EQ(deep["x"][0].ToString(), R"({"k":"second"})");
     EXPECT_EQ(deep["y"].ToString(), R"("after")");
     EXPECT_EQ(deep["x"][0].parent().parent().node(), deep.node());
+
+    // The rewritten text escapes keys as any written text does, at every depth.
+    const JSON quoted = JSON::Deserialize(R"({"a\"b":1,"o":{"c\\d\n":[]},"x":2,"x":3})");
+    EXPECT_EQ(quoted.ToString(), R"({"a\"b":1,"o":{"c\\d\n":[]},"x":3})");
+    EXPECT_EQ(quoted["o"].ToString(), R"({"c\\d\n":[]})");
 }
 
 TEST(JSONRead, NodesKnowTheirParents) {

@@ -1,6 +1,6 @@
 // A round with a formula question drawn offscreen, one picture per moment:
 // the banner, the question with its options, the answer marked and the end.
-// The pictures go to /work/shots/game/ for people to look at.
+// The pictures go to shots/game/ in the build folder for people to look at.
 
 #include <filesystem>
 #include <string>
@@ -21,10 +21,9 @@ class GamePictureTest : public GameScreenTest {
         engine::OffscreenTarget target(720, 1280);
         engine::Renderer renderer(target);
         renderer.Render();
-        const std::filesystem::path dir = "/work/shots/game";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        target.SavePng((ec ? std::filesystem::path(VORN_BINARY_DIR) : dir) / (name + ".png"));
+        const std::filesystem::path dir = std::filesystem::path(VORN_BINARY_DIR) / "shots" / "game";
+        std::filesystem::create_directories(dir);
+        target.SavePng(dir / (name + ".png"));
         return target.ReadPixels();
     }
     // The colour in the middle of the object, a little in from its left edge.

@@ -89,6 +89,19 @@ TEST_F(ScrollDragTest, TheContentFollowsTheFingerAndCoastsAfterRelease) {
     EXPECT_GT(list->scrollValue, before);
 }
 
+TEST_F(ScrollDragTest, AFlickAfterAStillFrameTakesItsSpeedFromTheLift) {
+    const Vector2 start = Centre("UI/List");
+    Down(0, start);
+    Move(0, start + Vector2(0, 50));
+    driver->StepFrames(1);  // the finger rests: no speed
+    EXPECT_EQ(list->scrollSpeed, 0.f);
+    // Lifted 30 further than the last frame saw: 30 in one frame's time,
+    // and the release frame coasts one step of it.
+    Up(0, start + Vector2(0, 80));
+    EXPECT_NEAR(list->scrollSpeed, 30.f * 60 * (1 - 3.f / 60), 1.f);
+    EXPECT_NEAR(list->scrollValue, 80.f, 1e-2);
+}
+
 TEST_F(ScrollDragTest, InertiaDecaysFrameByFrameUntilItStops) {
     list->SetScroll(100);
     list->scrollSpeed = 400;

@@ -121,12 +121,10 @@ class StartupScenesTest : public EngineTest {
         engine::OffscreenTarget target(720, 1280);
         engine::Renderer renderer(target);
         renderer.Render();
-        const std::filesystem::path dir = "/work/shots/startup";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        const std::filesystem::path file =
-            ec ? std::filesystem::path(VORN_BINARY_DIR) / (name + ".png") : dir / (name + ".png");
-        target.SavePng(file.string());
+        const std::filesystem::path dir =
+            std::filesystem::path(VORN_BINARY_DIR) / "shots" / "startup";
+        std::filesystem::create_directories(dir);
+        target.SavePng((dir / (name + ".png")).string());
         return target.ReadPixels();
     }
     // A pixel of the object's own colour: mid-height, clear of its label
@@ -302,7 +300,7 @@ TEST_F(StartupScenesTest, TheSplashLoopsItsClipAndCoversEverything) {
     EXPECT_EQ(plays, 1);
 }
 
-// The pictures go to /work/shots/startup for a look.
+// The pictures go to shots/startup in the build folder for a look.
 TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
     const engine::PixelBuffer homeAlone = Draw("home");
     // The primary user bar over the light page; the white card with its
