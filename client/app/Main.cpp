@@ -122,8 +122,8 @@ void Main::ChooseEnvironment(double storedVersion) {
         PPrefs::Set("last_logged_user_id", JSON::Null());
     }
 
-    Server::serverRedirectURL = DefaultRedirectURL();
-    Server::serverURL = PPrefs::Get("serverURL", DefaultServerURL()).Str();
+    Server::SetServerRedirectURL(DefaultRedirectURL());
+    Server::SetServerURL(PPrefs::Get("serverURL", DefaultServerURL()).Str());
     SocketServer::uri = PPrefs::Get("socketURI", DefaultSocketURI()).Str();
 }
 

@@ -17,7 +17,7 @@ namespace vorn {
 void Main::StartAfterSession() {
     Server::UpdateLocalValues();
     Server::LoadLocalQuestions();
-    Server::onServerStateChange.Raise();
+    Server::onServerStateChange().Raise();
     Categories::FillCategoriesList();
     Ranking::InitCategoriesTopBar();
     League::Init();

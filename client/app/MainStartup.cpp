@@ -127,7 +127,7 @@ void Main::ContentLoaded() {
 }
 
 void Main::StartScene(bool /*hadSplash*/) {
-    if (isSceneStarted || isLoadingContent || isAwatingSplashAnim || !Server::canTrustURL) return;
+    if (isSceneStarted || isLoadingContent || isAwatingSplashAnim || !Server::canTrustURL()) return;
     isSceneStarted = true;
     engine::Log::Info("StartScene");
     if (engine::GameObject* splash = LoadingAnim.Get()) splash->SetActive(false);

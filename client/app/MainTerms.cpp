@@ -81,7 +81,7 @@ void Bind(ScreenUI* popup, const char* path, void (*action)()) {
 
 void Main::CheckAgreeTermsConditions(Callback cb) {
     engine::Log::Info("CheckAgreeTermsConditions");
-    if (Server::offlineMode || !Server::user.HasKey("agree_terms_conditions")) {
+    if (Server::offlineMode() || !Server::user.HasKey("agree_terms_conditions")) {
         if (cb) cb();
         return;
     }

@@ -338,8 +338,8 @@ void ServerProgress::RemoveSentProgress(LocalStorage* storage, std::int64_t last
 }
 
 void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync) {
-    engine::Log::Info(std::string("SyncWithServer offlineMode[") + TrueFalse(Server::offlineMode) +
-                      "]");
+    engine::Log::Info(std::string("SyncWithServer offlineMode[") +
+                      TrueFalse(Server::offlineMode()) + "]");
     LocalStorage* storage = Server::userStorage;
     if (!storage) {
         engine::Log::Error(
@@ -350,7 +350,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
     auto report = [cbSync = std::move(cbSync)](bool ok) {
         if (cbSync) cbSync(ok);
     };
-    if (Server::offlineMode && !Server::tryingToReconnect) {
+    if (Server::offlineMode() && !Server::tryingToReconnect()) {
         UpdateLocalValues();
         report(false);
         return;
@@ -367,7 +367,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
             report(true);
         },
         [storage, report](JSON error) {
-            if (Server::tryingToReconnect) {
+            if (Server::tryingToReconnect()) {
                 engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
             } else if (error["type"] == "CONNECTION") {
                 engine::Log::Warning("FAIL to SyncWithServer because of CONNECTION");

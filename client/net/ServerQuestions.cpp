@@ -161,7 +161,7 @@ void ServerQuestions::LoadServerQuestions(std::int64_t questionsLastUpdate) {
 
     const std::uint64_t generation = generation_;
     auto request = std::make_shared<Request>(
-        Server::serverURL + "/getQuestions", JSON::Null(),
+        Server::serverURL() + "/getQuestions", JSON::Null(),
         [generation, questionsLastUpdate](const std::string& text) {
             if (generation == generation_) OnDownloaded(questionsLastUpdate, text);
         },

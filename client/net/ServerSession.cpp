@@ -251,7 +251,7 @@ void ServerSession::LocalLogin(SessionCallback cb) {
         data.UpdateJson();
     }
     id = *saved;
-    Server::token = data["token"].Str();
+    Server::SetToken(data["token"].Str());
     globalStorage = OpenStorage(GLOBAL_STORAGE, true);
     if (!globalStorage) {
         report(false);

@@ -176,7 +176,7 @@ void LoginScreen::btBackFromRegister() {
 
 std::string LoginScreen::PrivacyPolicyURL() {
     std::string host = engine::Config::Get("server.filesURL", "");
-    if (host.empty()) host = Server::serverURL + "/resources";
+    if (host.empty()) host = Server::serverURL() + "/resources";
     if (!host.empty() && host.back() != '/') host += '/';
     return host + PRIVACY_FILE;
 }

@@ -22,7 +22,7 @@ TEST_F(MainStartupTest, AFirstStartShowsTheSplashThenTheLogInScreenOnceItsTwoSec
     driver->StepFrames(2);
     EXPECT_TRUE(Shown("LoadingAnim"));
     // The address check and the content scene end well before the splash.
-    ASSERT_TRUE(Pump([] { return Server::canTrustURL && !Main::isLoadingContent; }));
+    ASSERT_TRUE(Pump([] { return Server::canTrustURL() && !Main::isLoadingContent; }));
     EXPECT_FALSE(Main::isSceneStarted);
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     EXPECT_GE(engine::Engine::GetClock().GetUnscaledTime(), Main::SPLASH_TIME);
@@ -51,7 +51,7 @@ TEST_F(MainStartupTest, TheSceneStartsOnceWhicheverOfTheThreeWaitsEndsLast) {
         Main* main = object->AddComponent<Main>();
         Main::isAwatingSplashAnim = true;
         Main::isLoadingContent = true;
-        Server::canTrustURL = false;
+        Server::SetCanTrustURL(false);
         const int before = CountClientLog("StartScene");
         for (std::size_t i = 0; i < order.size(); ++i) {
             switch (order[i]) {
@@ -63,7 +63,7 @@ TEST_F(MainStartupTest, TheSceneStartsOnceWhicheverOfTheThreeWaitsEndsLast) {
                     main->ContentLoaded();
                     break;
                 case Check:
-                    Server::canTrustURL = true;
+                    Server::SetCanTrustURL(true);
                     main->StartScene(true);
                     break;
             }
@@ -94,7 +94,7 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     Restart(DeadBase());
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_TRUE(IsCurrent("Home"));
-    EXPECT_TRUE(Server::offlineMode);
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_EQ(Server::user["name"].Str(), "Bia");
     // Offline the terms are not asked again.
     EXPECT_EQ(CountClientLog("agree_terms_conditions FALSE = open popup!"), 0);
@@ -159,7 +159,7 @@ TEST_F(MainTermsTest, AcceptingWithoutNetworkShowsTheErrorAndTheChainGoesOnOnlyO
 
     // Back on line, accepting closes it without running the chain again.
     RestartServer();
-    Server::serverURL = base;
+    Server::SetServerURL(base);
     Server::SetOfflineMode(false);
     Tap("UI/PopupAgreeTermsConditions/box/btYes");
     ASSERT_TRUE(Pump([] { return !TermsOpen(); }));

@@ -44,7 +44,9 @@ class CatalogTest : public GlobalTest {
     void SetUp() override {
         GlobalTest::SetUp();
         clock->SetUtcMilliseconds(NOW);
-        Server::offlineMode = true;
+        // Offline mode needs a session.
+        Server::SetToken("sessao");
+        Server::SetOfflineMode(true);
         GameStaticData::whiteTex =
             engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "white");
     }

@@ -126,7 +126,7 @@ TEST_F(CatalogServerTest, TheNextProcessBuildsTheCatalogOfflineFromTheDiskCache)
     GameStaticData::Reset();
     NewProcess(DeadBase());
     ASSERT_EQ(Restore(), true);
-    ASSERT_TRUE(Server::offlineMode);
+    ASSERT_TRUE(Server::offlineMode());
     Server::UpdateLocalValues();
 
     EXPECT_EQ(Server::sponsors.Count(), sponsorCount);

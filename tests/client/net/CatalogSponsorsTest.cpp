@@ -110,7 +110,9 @@ TEST_F(CatalogSponsorsTest, MalformedListsAreLoggedAndLeftEmpty) {
         SCOPED_TRACE(c.text);
         errors.clear();
         Server::Reset();
-        Server::offlineMode = true;
+        // Offline mode needs a session.
+        Server::SetToken("sessao");
+        Server::SetOfflineMode(true);
 
         Server::SetSponsors(JSON::Parse(c.text));
         Server::SetSponsorIntros(JSON::Parse(c.text));

@@ -29,7 +29,7 @@ class QuestionDownloadTest : public QuestionBankFixture {
             std::lock_guard lock(answerMutex);
             return answer;
         });
-        Server::serverURL = server->Url("");
+        Server::SetServerURL(server->Url(""));
     }
     void TearDown() override {
         engine::HttpClient::Reset();
@@ -48,7 +48,7 @@ class QuestionDownloadTest : public QuestionBankFixture {
     // A new process talking to the scripted server.
     void Fresh() {
         Restart();
-        Server::serverURL = server->Url("");
+        Server::SetServerURL(server->Url(""));
     }
     // A device holding the old bank at version 5.
     static void HoldOldBank() {
@@ -62,7 +62,7 @@ class QuestionDownloadTest : public QuestionBankFixture {
 };
 
 TEST_F(QuestionDownloadTest, PostsAnEmptyObjectOutsideTheApiEnvelope) {
-    Server::token = "segredo-da-sessao";
+    Server::SetToken("segredo-da-sessao");
     Server::LoadServerQuestions(1'700'000'000'999);
     EXPECT_EQ(Server::questionStatus, Status::LOADING);
     ASSERT_TRUE(PumpDownload());
@@ -76,7 +76,7 @@ TEST_F(QuestionDownloadTest, PostsAnEmptyObjectOutsideTheApiEnvelope) {
     EXPECT_FALSE(request.HasHeader("_token"));
     EXPECT_FALSE(request.HasHeader("_version"));
     // Not a queued API call.
-    EXPECT_EQ(Server::numRequests, 0);
+    EXPECT_EQ(Server::numRequests(), 0);
 
     EXPECT_EQ(CountLog(engine::LogLevel::Info, "GetServerQuestions 1700000000999"), 1);
     EXPECT_EQ(CountLog(engine::LogLevel::Info,
@@ -181,7 +181,7 @@ TEST_F(QuestionDownloadTest, AFailedDownloadWithoutABankOnTheDeviceFails) {
 
 TEST_F(QuestionDownloadTest, AnUnreachableServerFallsBackToo) {
     HoldOldBank();
-    Server::serverURL = "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort());
+    Server::SetServerURL("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()));
     Server::LoadServerQuestions(9);
     ASSERT_TRUE(PumpDownload());
     EXPECT_EQ(Server::questionStatus, Status::DONE);

@@ -32,23 +32,23 @@ class SessionRestoreTest : public SessionTest {
 
 TEST_F(SessionRestoreTest, ANewProcessRestoresAndSendsTheProgress) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
-    const std::string token = Server::token;
+    const std::string token = Server::token();
     NewProcess(base);
-    EXPECT_TRUE(Server::token.empty());
+    EXPECT_TRUE(Server::token().empty());
     ASSERT_EQ(Restore(), true);
     EXPECT_EQ(Server::id, userId);
-    EXPECT_EQ(Server::token, token);
+    EXPECT_EQ(Server::token(), token);
     EXPECT_EQ(Progress().ToString(), "[]");
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     EXPECT_EQ(CountClientLogStartingWith("Has progress to send, lastSentProgressDate:"), 1);
-    EXPECT_FALSE(Server::offlineMode);
+    EXPECT_FALSE(Server::offlineMode());
 }
 
 TEST_F(SessionRestoreTest, WithoutTheServerTheUserPlaysOnLocalData) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
     NewProcess(DeadBase());
     ASSERT_EQ(Restore(), true);
-    EXPECT_TRUE(Server::offlineMode);
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_FALSE(Msg::IsOpen());
     EXPECT_EQ(Progress().Count(), 1u);
 
@@ -93,10 +93,10 @@ TEST_F(SessionRestoreTest, WhatCannotBeRestoredReportsFalse) {
         SetUp();
         c.prepare();
         NewProcess(c.online ? base : DeadBase());
-        const int before = Server::numRequests;
+        const int before = Server::numRequests();
         EXPECT_EQ(Restore(), false);
         EXPECT_FALSE(Msg::IsOpen());
-        EXPECT_EQ(Server::numRequests, before + (c.online ? 0 : 1));
+        EXPECT_EQ(Server::numRequests(), before + (c.online ? 0 : 1));
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(SessionRestoreTest, ARefusedSessionIsShownAndReportsFalse) {
     NewProcess(base);
     ASSERT_EQ(Restore(), false);
     ASSERT_TRUE(Msg::IsOpen());
-    EXPECT_FALSE(Server::offlineMode);
+    EXPECT_FALSE(Server::offlineMode());
     // The server's own words for that token.
     const Outcome direct = CallAndWait("userProgress");
     EXPECT_EQ(direct.error["type"], "AUTH");

@@ -51,7 +51,7 @@ class RoomEndGameTest : public OfflineRoomFixture {
         held_ =
             std::make_shared<Request>("http://127.0.0.1:9/held", JSON::Null(), nullptr, nullptr);
         held_->requestNum = -77;
-        Server::runningRequest = held_;
+        Server::SetRunningRequest(held_);
     }
     void Release() { Server::EndCurrentRequest(held_->requestNum); }
 

@@ -59,7 +59,7 @@ TEST_F(RoomOfflineMatchTest, WholeMatchesBookTheirScoreOnceWithPrizeAndBonus) {
     };
     // Without a connection the records stay in the list to be counted.
     Server::SetOfflineMode(true);
-    ASSERT_TRUE(Server::offlineMode);
+    ASSERT_TRUE(Server::offlineMode());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
         Server::userStorage->data.Set("progress", JSON::List());
