@@ -73,8 +73,8 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     status = RoomStatus::ONGAME;
     category = Server::categories[key];
     categoryId_ = catId;
-    Game::roomMode = kMode;
-    Game::room = this;
+    Game::SetRoomMode(kMode);
+    Game::SetRoom(this);
     roundNum = -1;
     score = corrects = totalAnswers = 0;
     answeredRound_ = -1;
@@ -98,16 +98,16 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
 
     // StartRoom only opens a closed match screen; a room left ONGAME
     // without one would refuse every later match.
-    if (Game::instance == nullptr || Game::state != GameState::OFF) {
-        engine::Log::Error(Game::instance == nullptr
+    if (Game::instance() == nullptr || Game::state() != GameState::OFF) {
+        engine::Log::Error(Game::instance() == nullptr
                                ? "EnterRoom offline: no match screen"
                                : std::string("EnterRoom offline: match screen in ") +
-                                     GameStateName(Game::state));
+                                     GameStateName(Game::state()));
         FailEnterRoom();
         return;
     }
-    Game::newRoundResp = JSON::Null();
-    Game::instance->UpdateGamePlayers(true);
+    Game::newRoundResp() = JSON::Null();
+    Game::instance()->UpdateGamePlayers(true);
     Game::StartRoom(WhilePlaying([this] { NewRound(); }));
 }
 
@@ -147,23 +147,24 @@ void RoomOffline::NewRound() {
                    {"roundPlayerIndex", -1},
                    {"items", items.IsMap() ? items.Clone() : JSON::Rec({})},
                    {"question", questions[static_cast<std::size_t>(roundNum)]["question"]}});
-    Game::newRoundResp = nrr;
-    if (Game::instance == nullptr) {
+    Game::newRoundResp() = nrr;
+    if (Game::instance() == nullptr) {
         engine::Log::Error("RoomOffline NewRound: no match screen");
         status = RoomStatus::OFF;
         return;
     }
-    Game::instance->ShowNewRound(nrr, WhilePlaying([this](bool /*ended*/) { ShowRoundOptions(); }));
-    Game::instance->UpdateGamePlayers(false);
+    Game::instance()->ShowNewRound(nrr,
+                                   WhilePlaying([this](bool /*ended*/) { ShowRoundOptions(); }));
+    Game::instance()->UpdateGamePlayers(false);
 }
 
 void RoomOffline::ShowRoundOptions() {
-    if (Game::instance == nullptr) {
+    if (Game::instance() == nullptr) {
         engine::Log::Error("RoomOffline ShowOptions: no match screen");
         return;
     }
     const JSON& round = questions[static_cast<std::size_t>(roundNum)];
-    Game::instance->ShowOptions(
+    Game::instance()->ShowOptions(
         JSON::Rec({{"options", round["options"]}, {"timeToAnswer", TIME_TO_ANSWER}}), true);
 }
 
@@ -188,10 +189,10 @@ void RoomOffline::SelectOption(int numOpc, float timeToAnswer) {
             score += CORRECT_ANSWER_SCORE;
             ++corrects;
         }
-        if (Game::instance) Game::instance->ShowCorrectOption(correct);
+        if (Game::instance()) Game::instance()->ShowCorrectOption(correct);
     }
     if (!users.empty()) users.front().Set("score", score);
-    if (Game::instance) Game::instance->UpdateGamePlayers(false);
+    if (Game::instance()) Game::instance()->UpdateGamePlayers(false);
     Global::Wait(TIME_AFTER_ANSWER, WhilePlaying([this] { NewRound(); }));
 }
 

@@ -49,7 +49,7 @@ TEST_F(GameLeaveTest, LeavingIsRefusedOutsideAMatch) {
         Screen()->BackMethod();
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(room.exits, 0);
-        EXPECT_EQ(Game::state, GameState::NEWROUND);
+        EXPECT_EQ(Game::state(), GameState::NEWROUND);
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(GameLeaveTest, SayingNoKeepsTheMatchGoing) {
     Leave(false);
     driver->StepSeconds(0.5);
     EXPECT_EQ(room.exits, 0);
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
     EXPECT_FALSE(Global::isLoadScreenOpen());
     Tap("options/opc0/bt");
     EXPECT_EQ(room.answers.size(), 1u);
@@ -78,7 +78,7 @@ TEST_F(GameLeaveTest, AConfirmedLeaveExitsTheRoomSynchronisesAndEndsOnHome) {
     Msg::CloseMsg(true);
     ASSERT_TRUE(driver->RunUntil([] { return !Msg::IsOpen(); }, 1.0));
     EXPECT_EQ(room.exits, 1);
-    EXPECT_EQ(Game::state, GameState::OFF);
+    EXPECT_EQ(Game::state(), GameState::OFF);
     EXPECT_EQ(CountClientLog("BtBack on Game"), 1);
     EXPECT_TRUE(Global::isLoadScreenOpen());
     ASSERT_TRUE(Pump([] { return HomeOpen(); }));

@@ -137,7 +137,7 @@ class OfflineRoomFixture : public SessionTest {
         ScreenUI* current = Current();
         return current && current->GetName() == kHome && current->isOpen;
     }
-    static bool GameOpen() { return Game::instance && Game::instance->isOpen; }
+    static bool GameOpen() { return Game::instance() && Game::instance()->isOpen; }
 
     // Starts a match of `rounds` questions in `catId`.
     void Enter(int rounds, int catId = 5) {
@@ -147,7 +147,9 @@ class OfflineRoomFixture : public SessionTest {
     // Frames until the current round takes an answer.
     bool UntilAnswerOpen(double maxSeconds = 10) {
         return driver->RunUntil(
-            [] { return Game::state == GameState::SELECT_OPTION && Game::selectedOption == -1; },
+            [] {
+                return Game::state() == GameState::SELECT_OPTION && Game::selectedOption() == -1;
+            },
             maxSeconds);
     }
     int CorrectOption() const {
@@ -170,7 +172,7 @@ class OfflineRoomFixture : public SessionTest {
             SCOPED_TRACE(std::string("round answered ") + answer);
             ASSERT_TRUE(UntilAnswerOpen(30)) << "no answer phase";
             if (answer == 'T') {
-                ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::TIME_OVER; },
+                ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::TIME_OVER; },
                                              RoomOffline::TIME_TO_ANSWER + 1));
             } else {
                 Answer(answer == 'R');

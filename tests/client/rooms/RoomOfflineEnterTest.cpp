@@ -92,13 +92,13 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
          {},
          "EnterRoom offline error: questionsNums.Count != numRounds cat:5 \n "},
         // A room left ONGAME without a screen would refuse every later match.
-        {"no match screen", 5, 4, [] { Game::instance = nullptr; },
+        {"no match screen", 5, 4, [] { Game::SetInstance(nullptr); },
          "EnterRoom offline: no match screen"},
-        {"a match screen still ending", 5, 4, [] { Game::state = GameState::ENDING; },
+        {"a match screen still ending", 5, 4, [] { Game::SetState(GameState::ENDING); },
          "EnterRoom offline: match screen in ENDING"},
     };
     const JSON categories = Server::categories;
-    Game* const screen = Game::instance;
+    Game* const screen = Game::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AwayFromHome();
@@ -117,8 +117,8 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
         CloseAlert();
         Server::categories = categories;
         InstallBank();
-        Game::instance = screen;
-        Game::state = GameState::OFF;
+        Game::SetInstance(screen);
+        Game::SetState(GameState::OFF);
     }
     EXPECT_TRUE(Booked().empty());
 }
@@ -135,7 +135,7 @@ TEST_F(RoomOfflineEnterTest, ARoomThatIsNotOffRefusesWithAnErrorOnly) {
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(room->status, status);
         EXPECT_TRUE(room->questions.empty());
-        EXPECT_EQ(Game::room, nullptr);
+        EXPECT_EQ(Game::room(), nullptr);
     }
 }
 
@@ -143,8 +143,8 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
     Enter(6);
     ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
     EXPECT_EQ(room->status, RoomStatus::ONGAME);
-    EXPECT_EQ(Game::room, room);
-    EXPECT_EQ(Game::roomMode, "SINGLE");
+    EXPECT_EQ(Game::room(), room);
+    EXPECT_EQ(Game::roomMode(), "SINGLE");
     EXPECT_EQ(room->category, Server::categories["5"]);
     EXPECT_EQ(room->roundNum, -1);
     ASSERT_EQ(room->questions.size(), 6u);
@@ -166,8 +166,8 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
     EXPECT_EQ(player["score"].AsInt(), 0);
 
     // The screen opens and the first round's banner carries the round.
-    ASSERT_TRUE(driver->RunUntil([] { return !Game::newRoundResp.IsNull(); }, 5));
-    const JSON nrr = Game::newRoundResp;
+    ASSERT_TRUE(driver->RunUntil([] { return !Game::newRoundResp().IsNull(); }, 5));
+    const JSON nrr = Game::newRoundResp();
     EXPECT_EQ(nrr["roundNum"].AsInt(), 0);
     EXPECT_EQ(nrr["totalRounds"].AsInt(), 6);
     EXPECT_EQ(nrr["timeToShowNewRound"].AsFloat(), 1.5f);
@@ -179,7 +179,7 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
 
     // The options come with the answer time.
     ASSERT_TRUE(UntilAnswerOpen());
-    EXPECT_EQ(Game::timeToAnswer, 20.f);
+    EXPECT_EQ(Game::timeToAnswer(), 20.f);
 }
 
 TEST_F(RoomOfflineEnterTest, BrokenBankLinesAreLeftOut) {
@@ -237,7 +237,7 @@ TEST_F(RoomOfflineEnterTest, TheCategorysPriorityGroupsSteerThePicks) {
         for (const JSON& round : room->questions) picked.insert(round["question"].Str());
         EXPECT_EQ(picked, c.expected);
         room->ExitRoom();
-        Game::instance->CloseScreen();
+        Game::instance()->CloseScreen();
         driver->StepSeconds(2.0);
     }
 }

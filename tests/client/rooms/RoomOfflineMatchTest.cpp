@@ -92,18 +92,18 @@ TEST_F(RoomOfflineMatchTest, TheNextRoundComesTwoSecondsAfterAnAnswerOrATimeOut)
         ASSERT_TRUE(UntilAnswerOpen(5));
         const int round = room->roundNum;
         if (answer == 'T') {
-            ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::TIME_OVER; }, 21));
+            ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::TIME_OVER; }, 21));
             // Nothing is marked: the screen never got to ANSWERED.
-            EXPECT_EQ(Game::selectedOption, -1);
+            EXPECT_EQ(Game::selectedOption(), -1);
         } else {
             Answer(answer == 'R');
-            EXPECT_EQ(Game::state, GameState::ANSWERED);
+            EXPECT_EQ(Game::state(), GameState::ANSWERED);
         }
         driver->StepSeconds(1.9);
         EXPECT_EQ(room->roundNum, round);
         driver->StepSeconds(0.2);
         EXPECT_EQ(room->roundNum, round + 1);
-        EXPECT_EQ(Game::newRoundResp["roundNum"].AsInt(), round + 1);
+        EXPECT_EQ(Game::newRoundResp()["roundNum"].AsInt(), round + 1);
     }
     EXPECT_EQ(room->score, 10);
     EXPECT_EQ(room->totalAnswers, 4);
@@ -127,7 +127,7 @@ TEST_F(RoomOfflineMatchTest, LeavingInThePauseAfterAnAnswerBooksNothing) {
     EXPECT_TRUE(Booked().empty());
     EXPECT_TRUE(HomeCurrent());
     EXPECT_FALSE(GameOpen());
-    EXPECT_EQ(Game::state, GameState::OFF);
+    EXPECT_EQ(Game::state(), GameState::OFF);
     EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
