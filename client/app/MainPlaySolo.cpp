@@ -20,7 +20,7 @@ void Main::PlaySolo(int numRounds) {
     }
     std::vector<int> playable;
     for (const auto& [id, lines] : Server::questionsCrude) {
-        if (lines.empty() || !Server::categories.HasKey(id)) continue;
+        if (lines.empty() || !Server::categories().HasKey(id)) continue;
         try {
             playable.push_back(std::stoi(id));
         } catch (const std::exception&) {

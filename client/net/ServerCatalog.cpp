@@ -16,23 +16,29 @@
 
 namespace vorn {
 
-JSON ServerCatalog::categories = JSON::Null();
-JSON ServerCatalog::sponsors = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::sponsorSprites;
-std::vector<ServerCatalog::SponsorSpriteReady> ServerCatalog::sponsorSpritesCallEnded;
-JSON ServerCatalog::sponsorIntros = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::sponsorIntrosImg;
-std::int64_t ServerCatalog::numSponsorIntrosLoading = 0;
-JSON ServerCatalog::publicJourneys = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::publicJourneySprites;
-std::vector<ServerCatalog::OnSpriteReady> ServerCatalog::publicJourneySpritesCallEnded;
-JSON ServerCatalog::cards = JSON::Null();
-std::uint64_t ServerCatalog::sponsorsBuild_ = 0;
-std::uint64_t ServerCatalog::introsBuild_ = 0;
-std::uint64_t ServerCatalog::journeysBuild_ = 0;
-std::uint64_t ServerCatalog::categoriesBuild_ = 0;
-
 namespace {
+
+// The state behind the accessors of the same names.
+struct ServerCatalogState {
+    JSON categories = JSON::Null();
+    JSON sponsors = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> sponsorSprites;
+    std::vector<ServerCatalog::SponsorSpriteReady> sponsorSpritesCallEnded;
+    JSON sponsorIntros = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> sponsorIntrosImg;
+    std::int64_t numSponsorIntrosLoading = 0;
+    JSON publicJourneys = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> publicJourneySprites;
+    std::vector<ServerCatalog::OnSpriteReady> publicJourneySpritesCallEnded;
+    JSON cards = JSON::Null();
+    // Raised by every rebuild of a list (and by Reset), so that a picture
+    // asked for by an older build is dropped when it arrives.
+    std::uint64_t sponsorsBuild_ = 0;
+    std::uint64_t introsBuild_ = 0;
+    std::uint64_t journeysBuild_ = 0;
+    std::uint64_t categoriesBuild_ = 0;
+};
+ServerCatalogState state;
 
 // No portable stack trace in this toolchain: the error texts keep their
 // place for one, empty.
@@ -65,6 +71,50 @@ void RunReady(const char* label, F&& f) {
 }
 
 }  // namespace
+
+// ----- State -----------------------------------------------------------------
+
+JSON& ServerCatalog::categories() {
+    return state.categories;
+}
+JSON& ServerCatalog::sponsors() {
+    return state.sponsors;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::sponsorSprites() {
+    return state.sponsorSprites;
+}
+bool ServerCatalog::SetSponsorSpriteCallEnded(std::size_t position, SponsorSpriteReady ready) {
+    if (position >= state.sponsorSpritesCallEnded.size()) return false;
+    state.sponsorSpritesCallEnded[position] = std::move(ready);
+    return true;
+}
+JSON& ServerCatalog::sponsorIntros() {
+    return state.sponsorIntros;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::sponsorIntrosImg() {
+    return state.sponsorIntrosImg;
+}
+std::int64_t ServerCatalog::numSponsorIntrosLoading() {
+    return state.numSponsorIntrosLoading;
+}
+void ServerCatalog::SetSponsorIntrosLoading(std::vector<SpritePtr> pictures, std::int64_t loading) {
+    state.sponsorIntrosImg = std::move(pictures);
+    state.numSponsorIntrosLoading = loading;
+}
+JSON& ServerCatalog::publicJourneys() {
+    return state.publicJourneys;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::publicJourneySprites() {
+    return state.publicJourneySprites;
+}
+bool ServerCatalog::SetPublicJourneySpriteCallEnded(std::size_t position, OnSpriteReady ready) {
+    if (position >= state.publicJourneySpritesCallEnded.size()) return false;
+    state.publicJourneySpritesCallEnded[position] = std::move(ready);
+    return true;
+}
+JSON& ServerCatalog::cards() {
+    return state.cards;
+}
 
 // ----- Pictures ------------------------------------------------------------------
 
@@ -100,10 +150,10 @@ ServerCatalog::SpritePtr ServerCatalog::WholePicture(
 
 void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
     engine::Log::Info("Server.SetCategories");
-    const std::uint64_t build = ++categoriesBuild_;
+    const std::uint64_t build = ++state.categoriesBuild_;
     const JSON built = JSON::Dict();
     built.Set("0", JSON::Rec({{"id", "0"}, {"name", "Geral"}}));
-    categories = built;
+    state.categories = built;
     const auto& source = categoriesOriginal.dict();
     if (!source) return;
     for (const auto& entry : *source) {
@@ -126,7 +176,7 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
         ExternalAssets::GetResourceImage(
             path,
             [build, id, path, placeholder](ExternalAssets::TexturePtr texture) {
-                if (build != categoriesBuild_) return;
+                if (build != state.categoriesBuild_) return;
                 SpritePtr picture = WholePicture(path, texture);
                 if (!picture) return;
                 // A built-in icon that arrived meanwhile stays.
@@ -144,27 +194,27 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
 void ServerCatalog::SetSponsors(const JSON& raw) {
     engine::Log::Info("Server.SetSponsors");
     if (raw.IsNull()) return;
-    const std::uint64_t build = ++sponsorsBuild_;
+    const std::uint64_t build = ++state.sponsorsBuild_;
     try {
         RequireList(raw, "sponsors");
-        sponsors = raw;
-        sponsorSprites.clear();
-        sponsorSpritesCallEnded.clear();
+        state.sponsors = raw;
+        state.sponsorSprites.clear();
+        state.sponsorSpritesCallEnded.clear();
         const JSONList records = raw.As<JSONList>();
         for (std::size_t i = 0; i < records.size(); ++i) {
-            sponsorSprites.push_back(BlankSprite());
-            sponsorSpritesCallEnded.emplace_back();
+            state.sponsorSprites.push_back(BlankSprite());
+            state.sponsorSpritesCallEnded.emplace_back();
             const auto address = PictureAddress(records[i], "thumbnail");
             if (!address) continue;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != sponsorsBuild_ || i >= sponsorSprites.size()) return;
+                    if (build != state.sponsorsBuild_ || i >= state.sponsorSprites.size()) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    sponsorSprites[i] = picture;
+                    state.sponsorSprites[i] = picture;
                     // Copied: the callback may replace itself.
-                    if (SponsorSpriteReady ready = sponsorSpritesCallEnded[i]) {
+                    if (SponsorSpriteReady ready = state.sponsorSpritesCallEnded[i]) {
                         RunReady("sponsorSpritesCallEnded", [&] { ready(picture); });
                     }
                 },
@@ -172,10 +222,10 @@ void ServerCatalog::SetSponsors(const JSON& raw) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() + StackTrace());
-        ++sponsorsBuild_;
-        sponsors = JSON::List();
-        sponsorSprites.clear();
-        sponsorSpritesCallEnded.clear();
+        ++state.sponsorsBuild_;
+        state.sponsors = JSON::List();
+        state.sponsorSprites.clear();
+        state.sponsorSpritesCallEnded.clear();
     }
 }
 
@@ -185,10 +235,10 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
     if (list.IsNull()) return;
     // Pictures of an earlier build are dropped when they arrive, so its
     // count goes too.
-    const std::uint64_t build = ++introsBuild_;
-    sponsorIntros = JSON::List();
-    sponsorIntrosImg.clear();
-    numSponsorIntrosLoading = 0;
+    const std::uint64_t build = ++state.introsBuild_;
+    state.sponsorIntros = JSON::List();
+    state.sponsorIntrosImg.clear();
+    state.numSponsorIntrosLoading = 0;
     try {
         RequireList(list, "sponsorIntros");
         const std::int64_t now = Global::GetJsTime();
@@ -197,24 +247,24 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
             const auto address = PictureAddress(intro, "img");
             if (!address) continue;
             // Counted before asking: a cached picture answers at once.
-            ++numSponsorIntrosLoading;
+            ++state.numSponsorIntrosLoading;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, intro, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != introsBuild_) return;
+                    if (build != state.introsBuild_) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    Append(sponsorIntros, intro);
-                    sponsorIntrosImg.push_back(std::move(picture));
-                    --numSponsorIntrosLoading;
+                    Append(state.sponsorIntros, intro);
+                    state.sponsorIntrosImg.push_back(std::move(picture));
+                    --state.numSponsorIntrosLoading;
                 },
                 true);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() + StackTrace());
-        ++introsBuild_;
-        sponsorIntros = JSON::List();
-        sponsorIntrosImg.clear();
+        ++state.introsBuild_;
+        state.sponsorIntros = JSON::List();
+        state.sponsorIntrosImg.clear();
     }
 }
 
@@ -222,27 +272,28 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
 
 void ServerCatalog::SetPublicJourneys(const JSON& raw) {
     engine::Log::Info("Server.SetPublicJourneys");
-    if (raw.IsNull() || !publicJourneys.IsNullRef()) return;
-    const std::uint64_t build = ++journeysBuild_;
+    if (raw.IsNull() || !state.publicJourneys.IsNullRef()) return;
+    const std::uint64_t build = ++state.journeysBuild_;
     try {
         RequireList(raw, "publicJourneys");
-        publicJourneys = raw;
-        publicJourneySprites.clear();
-        publicJourneySpritesCallEnded.clear();
+        state.publicJourneys = raw;
+        state.publicJourneySprites.clear();
+        state.publicJourneySpritesCallEnded.clear();
         const JSONList records = raw.As<JSONList>();
         for (std::size_t i = 0; i < records.size(); ++i) {
-            publicJourneySprites.push_back(BlankSprite());
-            publicJourneySpritesCallEnded.emplace_back();
+            state.publicJourneySprites.push_back(BlankSprite());
+            state.publicJourneySpritesCallEnded.emplace_back();
             const auto address = PictureAddress(records[i], "thumbnail");
             if (!address) continue;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != journeysBuild_ || i >= publicJourneySprites.size()) return;
+                    if (build != state.journeysBuild_ || i >= state.publicJourneySprites.size())
+                        return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    publicJourneySprites[i] = std::move(picture);
-                    if (OnSpriteReady ready = publicJourneySpritesCallEnded[i]) {
+                    state.publicJourneySprites[i] = std::move(picture);
+                    if (OnSpriteReady ready = state.publicJourneySpritesCallEnded[i]) {
                         RunReady("publicJourneySpritesCallEnded", ready);
                     }
                 },
@@ -251,16 +302,16 @@ void ServerCatalog::SetPublicJourneys(const JSON& raw) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPublicJourneys: ") + e.what() +
                            " STACKTRACE: " + StackTrace());
-        ++journeysBuild_;
-        publicJourneys = JSON::List();
-        publicJourneySprites.clear();
-        publicJourneySpritesCallEnded.clear();
+        ++state.journeysBuild_;
+        state.publicJourneys = JSON::List();
+        state.publicJourneySprites.clear();
+        state.publicJourneySpritesCallEnded.clear();
     }
 }
 
 JSON ServerCatalog::GetSponsorPublicJourney(std::string_view title) {
-    if (publicJourneys.IsNullRef()) return JSON::Null();
-    for (const JSON& journey : publicJourneys.As<JSONList>()) {
+    if (state.publicJourneys.IsNullRef()) return JSON::Null();
+    for (const JSON& journey : state.publicJourneys.As<JSONList>()) {
         const JSON journeyTitle = journey["title"];
         if (journeyTitle.type() == JSONTYPE::SRT && journeyTitle.Str() == title) return journey;
     }
@@ -279,7 +330,7 @@ void ServerCatalog::SetCards(const JSON& cardsO) {
         RequireList(cardsO, "cards");
         const JSON built = JSON::List();
         for (const JSON& card : cardsO.As<JSONList>()) Append(built, card);
-        cards = built;
+        state.cards = built;
         for (const JSON& card : built.As<JSONList>()) {
             if (const auto address = PictureAddress(card, "image")) {
                 ExternalAssets::GetResourceData(*address, nullptr, false);
@@ -287,7 +338,7 @@ void ServerCatalog::SetCards(const JSON& cardsO) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetCards: ") + e.what());
-        cards = JSON::List();
+        state.cards = JSON::List();
     }
 }
 
@@ -301,11 +352,11 @@ void ServerCatalog::UpdateCatalogLists() {
             "globalStorage.data[categories] WAS NULL!!!! : using defaultCategoriesJSONstring");
         stored.Set("categories", JSON::Parse(GameStaticData::defaultCategoriesJSONstring));
     }
-    if (categories.IsNullRef()) SetCategories(stored["categories"].Clone());
-    if (sponsors.IsNullRef()) SetSponsors(stored["sponsors"].Clone());
-    if (sponsorIntros.IsNullRef()) SetSponsorIntros(stored["sponsorIntros"].Clone());
-    if (publicJourneys.IsNullRef()) SetPublicJourneys(stored["publicJourneys"].Clone());
-    if (cards.IsNullRef()) SetCards(stored["cards"].Clone());
+    if (state.categories.IsNullRef()) SetCategories(stored["categories"].Clone());
+    if (state.sponsors.IsNullRef()) SetSponsors(stored["sponsors"].Clone());
+    if (state.sponsorIntros.IsNullRef()) SetSponsorIntros(stored["sponsorIntros"].Clone());
+    if (state.publicJourneys.IsNullRef()) SetPublicJourneys(stored["publicJourneys"].Clone());
+    if (state.cards.IsNullRef()) SetCards(stored["cards"].Clone());
 }
 
 void ServerCatalog::OnCatalogStored(std::string_view key) {
@@ -322,29 +373,29 @@ void ServerCatalog::Install() {
 }
 
 void ServerCatalog::ClearSponsors() {
-    ++sponsorsBuild_;
-    sponsors = JSON::Null();
-    sponsorSprites.clear();
-    sponsorSpritesCallEnded.clear();
+    ++state.sponsorsBuild_;
+    state.sponsors = JSON::Null();
+    state.sponsorSprites.clear();
+    state.sponsorSpritesCallEnded.clear();
 }
 
 void ServerCatalog::ClearPublicJourneys() {
-    ++journeysBuild_;
-    publicJourneys = JSON::Null();
-    publicJourneySprites.clear();
-    publicJourneySpritesCallEnded.clear();
+    ++state.journeysBuild_;
+    state.publicJourneys = JSON::Null();
+    state.publicJourneySprites.clear();
+    state.publicJourneySpritesCallEnded.clear();
 }
 
 void ServerCatalog::Reset() {
-    ++categoriesBuild_;
-    categories = JSON::Null();
+    ++state.categoriesBuild_;
+    state.categories = JSON::Null();
     ClearSponsors();
-    ++introsBuild_;
-    sponsorIntros = JSON::Null();
-    sponsorIntrosImg.clear();
-    numSponsorIntrosLoading = 0;
+    ++state.introsBuild_;
+    state.sponsorIntros = JSON::Null();
+    state.sponsorIntrosImg.clear();
+    state.numSponsorIntrosLoading = 0;
     ClearPublicJourneys();
-    cards = JSON::Null();
+    state.cards = JSON::Null();
 }
 
 }  // namespace vorn

@@ -57,7 +57,7 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     }
 
     const std::string key = std::to_string(catId);
-    if (Server::categories.IsNull() || !Server::categories.HasKey(key)) {
+    if (Server::categories().IsNull() || !Server::categories().HasKey(key)) {
         engine::Log::Error("EnterRoom offline categories doesn't contain this categoryId[" + key +
                            "]!");
         FailEnterRoom();
@@ -71,7 +71,7 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     }
 
     status = RoomStatus::ONGAME;
-    category = Server::categories[key];
+    category = Server::categories()[key];
     categoryId_ = catId;
     Game::SetRoomMode(kMode);
     Game::SetRoom(this);

@@ -240,9 +240,8 @@ class MainSponsorTest : public MainStartupTest {
 };
 
 TEST_F(MainSponsorTest, PicturesThatNeverArriveAreSkippedAfterTheTries) {
-    Server::sponsorIntros = JSON::Parse(R"([{"key": "k", "text": "T", "timeShowMs": 1000}])");
-    Server::sponsorIntrosImg.clear();
-    Server::numSponsorIntrosLoading = 1;
+    Server::sponsorIntros() = JSON::Parse(R"([{"key": "k", "text": "T", "timeShowMs": 1000}])");
+    Server::SetSponsorIntrosLoading({}, 1);
     Main::TryShowSponsorIntros(Main::SPONSOR_TRIES, [&] { ++done; });
     EXPECT_TRUE(Global::isLoadScreenOpen());
     driver->StepSeconds(0.9);
@@ -254,14 +253,14 @@ TEST_F(MainSponsorTest, PicturesThatNeverArriveAreSkippedAfterTheTries) {
 }
 
 TEST_F(MainSponsorTest, AReadyIntroductionSlidesInStaysAndSlidesOut) {
-    ASSERT_TRUE(Server::sponsorIntros.IsList());
-    ASSERT_GE(Server::sponsorIntros.Count(), 1u);
-    JSON first = Server::sponsorIntros[0];
-    Server::sponsorIntros = JSON::Parse("[]");
-    Server::sponsorIntros.Add(first);
-    Server::sponsorIntrosImg.resize(1);
-    ASSERT_NE(Server::sponsorIntrosImg[0], nullptr);
-    Server::numSponsorIntrosLoading = 0;
+    ASSERT_TRUE(Server::sponsorIntros().IsList());
+    ASSERT_GE(Server::sponsorIntros().Count(), 1u);
+    JSON first = Server::sponsorIntros()[0];
+    Server::sponsorIntros() = JSON::Parse("[]");
+    Server::sponsorIntros().Add(first);
+    ASSERT_FALSE(Server::sponsorIntrosImg().empty());
+    Server::SetSponsorIntrosLoading({Server::sponsorIntrosImg()[0]}, 0);
+    ASSERT_NE(Server::sponsorIntrosImg()[0], nullptr);
     const float stay = static_cast<float>(first["timeShowMs"].AsDouble() / 1000.0);
 
     Main::ShowSponsorIntros([&] { ++done; });

@@ -29,9 +29,9 @@ TEST_F(CatalogCategoriesTest, GeneralCategoryComesFirstThenTheStoredOrder) {
                                       R"("2":{"id":2,"name":"Bem-estar"},)"
                                       R"("14":{"id":14,"name":"Tecnologia"}})"));
 
-    EXPECT_EQ(Keys(Server::categories), (std::vector<std::string>{"0", "9", "2", "14"}));
-    EXPECT_EQ(Server::categories["0"].ToString(), R"({"id":"0","name":"Geral"})");
-    EXPECT_EQ(Server::categories["2"].ToString(), R"({"id":2,"name":"Bem-estar"})");
+    EXPECT_EQ(Keys(Server::categories()), (std::vector<std::string>{"0", "9", "2", "14"}));
+    EXPECT_EQ(Server::categories()["0"].ToString(), R"({"id":"0","name":"Geral"})");
+    EXPECT_EQ(Server::categories()["2"].ToString(), R"({"id":2,"name":"Bem-estar"})");
     EXPECT_EQ(InfoCount("Server.SetCategories"), 1);
 }
 
@@ -39,8 +39,8 @@ TEST_F(CatalogCategoriesTest, AStoredGeneralCategoryDoesNotReplaceTheBuiltInOne)
     Server::SetCategories(JSON::Parse(R"({"0":{"id":0,"name":"Outra","color":"ff0000"},)"
                                       R"("1":{"id":1,"name":"Atualidades"}})"));
 
-    EXPECT_EQ(Keys(Server::categories), (std::vector<std::string>{"0", "1"}));
-    EXPECT_EQ(Server::categories["0"]["name"], "Geral");
+    EXPECT_EQ(Keys(Server::categories()), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(Server::categories()["0"]["name"], "Geral");
     EXPECT_NE(GameStaticData::categoryColors["0"], GlobalColors::HexColor("ff0000"));
     EXPECT_FALSE(Asked("/categories/0.png"));
 }
@@ -49,7 +49,7 @@ TEST_F(CatalogCategoriesTest, NonMapSourcesGiveOnlyTheGeneralCategory) {
     for (const char* source : {"null", "[]", R"("x")", "{}"}) {
         SCOPED_TRACE(source);
         Server::SetCategories(JSON::Parse(source));
-        EXPECT_EQ(Server::categories.ToString(), R"({"0":{"id":"0","name":"Geral"}})");
+        EXPECT_EQ(Server::categories().ToString(), R"({"0":{"id":"0","name":"Geral"}})");
     }
 }
 

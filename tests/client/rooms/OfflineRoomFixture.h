@@ -64,7 +64,7 @@ class OfflineRoomFixture : public SessionTest {
         InstallBank();
         // The working copies and the catalog lists, as the app's start-up has them.
         Server::UpdateLocalValues();
-        ASSERT_TRUE(Server::categories.HasKey("5"));
+        ASSERT_TRUE(Server::categories().HasKey("5"));
         BuildTree();
         Room::Init();
         room = Room::offlineRoom;

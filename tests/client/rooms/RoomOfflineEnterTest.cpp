@@ -76,7 +76,7 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
          4,
          {},
          "EnterRoom offline categories doesn't contain this categoryId[999]!"},
-        {"no catalogue", 5, 4, [] { Server::categories = JSON::Null(); },
+        {"no catalogue", 5, 4, [] { Server::categories() = JSON::Null(); },
          "EnterRoom offline categories doesn't contain this categoryId[5]!"},
         {"a category the bank lacks", 3, 4, {}, "EnterRoom offline questionsCrude not loaded yet!"},
         {"a bank with no lists", 5, 4, [] { Server::questionsCrude.clear(); },
@@ -97,7 +97,7 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
         {"a match screen still ending", 5, 4, [] { Game::SetState(GameState::ENDING); },
          "EnterRoom offline: match screen in ENDING"},
     };
-    const JSON categories = Server::categories;
+    const JSON categories = Server::categories();
     Game* const screen = Game::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +115,7 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
         driver->StepSeconds(1.0);
         EXPECT_FALSE(GameOpen());
         CloseAlert();
-        Server::categories = categories;
+        Server::categories() = categories;
         InstallBank();
         Game::SetInstance(screen);
         Game::SetState(GameState::OFF);
@@ -145,7 +145,7 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
     EXPECT_EQ(room->status, RoomStatus::ONGAME);
     EXPECT_EQ(Game::room(), room);
     EXPECT_EQ(Game::roomMode(), "SINGLE");
-    EXPECT_EQ(room->category, Server::categories["5"]);
+    EXPECT_EQ(room->category, Server::categories()["5"]);
     EXPECT_EQ(room->roundNum, -1);
     ASSERT_EQ(room->questions.size(), 6u);
     std::set<std::string> texts;
@@ -190,7 +190,7 @@ TEST_F(RoomOfflineEnterTest, BrokenBankLinesAreLeftOut) {
     text += "\n";
     text += R"({"id": 4, "question": "Quatro", "options": ["certa", "b", "c", "d"]})";
     Server::FillQuestionsCrude(text);
-    Server::categories.Set("8", JSON::Rec({{"id", 8}, {"name", "Teste"}, {"color", "ff0000"}}));
+    Server::categories().Set("8", JSON::Rec({{"id", 8}, {"name", "Teste"}, {"color", "ff0000"}}));
     Enter(4, 8);
     ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
     ASSERT_EQ(room->questions.size(), 4u);
