@@ -39,7 +39,7 @@ void SetItemCount(engine::GameObject* button, const std::string& count) {
 }  // namespace
 
 void Game::PrepareItemButtons() {
-    const JSON userItems = Server::user["items"];
+    const JSON userItems = Server::user()["items"];
     if (const auto map = userItems.AsMap()) {
         for (const auto& [name, count] : *map) {
             if (name == kUnfreeze) continue;

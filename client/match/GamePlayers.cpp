@@ -127,7 +127,7 @@ void Game::CreatePlayersUI() {
         SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
 
         if (engine::RectTransform* target = widgets.target.Get()) {
-            if (player["id"].Str() == Server::id) {
+            if (player["id"].Str() == Server::id()) {
                 target->GetGameObject()->SetActive(false);
             } else {
                 target->SetLocalPosition(OnCircle(static_cast<float>(opponent) * opponentStep));
@@ -153,7 +153,7 @@ void Game::UpdateSeat(int index, const JSON& player) {
     engine::RectTransform* slot = seat.top.Get();
     engine::RectTransform* icon = slot ? Find(slot->GetGameObject(), "icon") : nullptr;
     const JSON playerEffects = player["effects"];
-    if (player["id"].Str() == Server::id) match.effects = playerEffects.As<JSONList>();
+    if (player["id"].Str() == Server::id()) match.effects = playerEffects.As<JSONList>();
 
     float x = kMarkerParked;
     if (player["on"].AsBool()) {

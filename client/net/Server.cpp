@@ -366,8 +366,8 @@ void Server::Logout(std::function<void()> cb) {
     engine::Log::Info("Logout");
     SocketServer::Disconnect();
     state.token.clear();
-    id.clear();
-    userStorage = nullptr;
+    SetId("");
+    SetUserStorage(nullptr);
     // Directly: the event below tells the screens once for both changes.
     state.offlineMode = false;
     PPrefs::Set("last_logged_user_id", JSON::Null());
@@ -376,7 +376,7 @@ void Server::Logout(std::function<void()> cb) {
         cb();
     } else {
         Global::LoadScreen(false);
-        if (auto openLogin = onLoggedOut) openLogin();
+        if (auto openLogin = onLoggedOut()) openLogin();
     }
 }
 

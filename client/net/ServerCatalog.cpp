@@ -345,7 +345,7 @@ void ServerCatalog::SetCards(const JSON& cardsO) {
 // ----- Wiring ------------------------------------------------------------------------
 
 void ServerCatalog::UpdateCatalogLists() {
-    LocalStorage* global = Server::globalStorage;
+    LocalStorage* global = Server::globalStorage();
     const JSON stored = global ? global->data : JSON::Dict();
     if (!stored["categories"].AsBool()) {
         engine::Log::Warning(
@@ -368,7 +368,7 @@ void ServerCatalog::OnCatalogStored(std::string_view key) {
 }
 
 void ServerCatalog::Install() {
-    Server::onCatalogStored = OnCatalogStored;
+    Server::SetOnCatalogStored(OnCatalogStored);
     Server::updateCatalogLists = UpdateCatalogLists;
 }
 

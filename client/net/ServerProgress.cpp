@@ -139,7 +139,7 @@ void ServerProgress::GetPrize(const JSON& prize, const std::string& type) {
 }
 
 void ServerProgress::AddProgress(const char* type, const JSON& info) {
-    LocalStorage* storage = Server::userStorage;
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(std::string("progress \"") + type +
                            "\" booked without a user document: " + Describe(info));
@@ -238,7 +238,7 @@ JSONList ServerProgress::MergeProgressList(const JSONList& records) {
 }
 
 void ServerProgress::MergeLocalProgress() {
-    MergeStorage(Server::userStorage);
+    MergeStorage(Server::userStorage());
 }
 
 void ServerProgress::MergeStorage(LocalStorage* storage) {
@@ -259,15 +259,15 @@ void ServerProgress::MergeStorage(LocalStorage* storage) {
 // ----- Local values ------------------------------------------------------------------
 
 void ServerProgress::UpdateLocalValues() {
-    LocalStorage* storage = Server::userStorage;
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Warning("UpdateLocalValues without a user document");
         return;
     }
     const JSON data = storage->data;
-    Server::user = data["user"].Clone();
-    Server::scores = data["scores"].Clone();
-    if (!Server::scores.IsMap()) Server::scores = JSON::Dict();
+    Server::user() = data["user"].Clone();
+    Server::scores() = data["scores"].Clone();
+    if (!Server::scores().IsMap()) Server::scores() = JSON::Dict();
     if (auto build = updateCatalogLists) {
         try {
             build();
@@ -275,7 +275,7 @@ void ServerProgress::UpdateLocalValues() {
             engine::Log::Error(std::string("UpdateLocalValues catalog lists: ") + e.what());
         }
     }
-    ApplyProgress(Server::user, Server::scores, ProgressList(storage).As<JSONList>());
+    ApplyProgress(Server::user(), Server::scores(), ProgressList(storage).As<JSONList>());
 }
 
 void ServerProgress::ApplyProgress(const JSON& userRecord, const JSON& scoresRecord,
@@ -340,7 +340,7 @@ void ServerProgress::RemoveSentProgress(LocalStorage* storage, std::int64_t last
 void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync) {
     engine::Log::Info(std::string("SyncWithServer offlineMode[") +
                       TrueFalse(Server::offlineMode()) + "]");
-    LocalStorage* storage = Server::userStorage;
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(
             " CALL SyncWithServer without userStorage! - SyncWithServer after logout?");
@@ -374,7 +374,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
             } else {
                 Msg::Error(error);
             }
-            if (storage == Server::userStorage) UpdateLocalValues();
+            if (storage == Server::userStorage()) UpdateLocalValues();
             report(false);
         },
         JSON::Rec({{"_deviceid", PPrefs::Get("deviceID", "").Str()}}));
@@ -389,7 +389,7 @@ void ServerProgress::OnSynced(LocalStorage* storage, std::int64_t lastSent, cons
     SaveStorage(storage, "SyncWithServer");
     // The user may have logged out while the call ran: that document is
     // up to date now, but it is not the one on screen.
-    if (storage == Server::userStorage) UpdateLocalValues();
+    if (storage == Server::userStorage()) UpdateLocalValues();
 }
 
 void ServerProgress::Reset() {

@@ -70,7 +70,7 @@ class ServerProgress {
 
     // ----- Local values and synchronisation --------------------------------
 
-    // Server::user and Server::scores := the stored records with the unsent
+    // Server::user() and Server::scores() := the stored records with the unsent
     // progress applied on top; item counts clamped to 0..MAX_ITEMS.
     static void UpdateLocalValues();
     // The user record and scores record with `progress` applied (pure).

@@ -37,7 +37,7 @@ void Room::RoomEndGame(const std::string& message, std::function<void()> cbEndGa
     join->cbEndGame = std::move(cbEndGame);
 
     Global::LockScreen(true);
-    const bool signedIn = Server::userStorage != nullptr;
+    const bool signedIn = Server::userStorage() != nullptr;
     Server::SyncWithServer(JSON::Rec({{"user", 1}, {"scores", 1}}), [join](bool ok) {
         Global::LockScreen(false);
         if (!ok) engine::Log::Warning("Some problem to get SyncWithServer!");

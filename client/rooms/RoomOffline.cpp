@@ -119,10 +119,10 @@ void RoomOffline::FailEnterRoom() {
 }
 
 JSON RoomOffline::LocalPlayer() {
-    return JSON::Rec({{"id", Server::id},
-                      {"thumbnail", Server::user["thumbnail"].Str()},
-                      {"name", Server::user["name"].Str()},
-                      {"level", Server::user["level"].AsInt()},
+    return JSON::Rec({{"id", Server::id()},
+                      {"thumbnail", Server::user()["thumbnail"].Str()},
+                      {"name", Server::user()["name"].Str()},
+                      {"level", Server::user()["level"].AsInt()},
                       {"on", true},
                       {"score", 0}});
 }
@@ -138,7 +138,7 @@ void RoomOffline::NewRound() {
     }
     ++totalAnswers;
 
-    const JSON items = Server::user["items"];
+    const JSON items = Server::user()["items"];
     const JSON nrr =
         JSON::Rec({{"roundNum", roundNum},
                    {"totalRounds", numRounds},

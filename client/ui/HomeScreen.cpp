@@ -61,7 +61,7 @@ void HomeScreen::OpenScreen() {
 
 void HomeScreen::RefreshUserBar() {
     // Signed out there is no record: an empty node reads null for every key.
-    const JSON user = Server::user.IsNullRef() ? JSON() : Server::user;
+    const JSON user = Server::user().IsNullRef() ? JSON() : Server::user();
     const std::int64_t level = user["level"].AsLong();
     if (auto* name = Find<engine::Text>("userBar/name")) name->SetText(user["name"].Str());
     if (auto* text = Find<engine::Text>("userBar/level")) {
@@ -69,7 +69,7 @@ void HomeScreen::RefreshUserBar() {
     }
     if (auto* score = Find<engine::Text>("userBar/score")) {
         // The overall score: the scores entry "0", with the local progress.
-        const JSON scores = Server::scores.IsNullRef() ? JSON() : Server::scores;
+        const JSON scores = Server::scores().IsNullRef() ? JSON() : Server::scores();
         score->SetText(std::to_string(scores["0"]["score"].AsLong()) + " Pts");
     }
     if (auto* icon = Find<engine::Image>("userBar/levelIcon")) {

@@ -35,8 +35,8 @@ class HomeScreen : public ScreenUI {
     // Nothing: the back key does not leave the app from home.
     void BackMethod() override;
 
-    // The user bar from Server::user ("name", "level", "thumbnail") and the
-    // overall score of Server::scores.
+    // The user bar from Server::user() ("name", "level", "thumbnail") and the
+    // overall score of Server::scores().
     void RefreshUserBar();
 
     // ---- Button actions (bound in the scene)

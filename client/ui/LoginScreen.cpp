@@ -43,7 +43,7 @@ void LoginScreen::EnableUI() {
     ScreenUI::EnableUI();
     instance = this;
     // A log-out without its own continuation comes back here.
-    if (!Server::onLoggedOut) Server::onLoggedOut = [] { ScreenUI::OpenRootScreen("Login"); };
+    if (!Server::onLoggedOut()) Server::SetOnLoggedOut([] { ScreenUI::OpenRootScreen("Login"); });
     if (wired_) return;
     wired_ = true;
     Bind("areaLogin/btLogin", &LoginScreen::btLogin);

@@ -95,7 +95,7 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_TRUE(IsCurrent("Home"));
     EXPECT_TRUE(Server::offlineMode());
-    EXPECT_EQ(Server::user["name"].Str(), "Bia");
+    EXPECT_EQ(Server::user()["name"].Str(), "Bia");
     // Offline the terms are not asked again.
     EXPECT_EQ(CountClientLog("agree_terms_conditions FALSE = open popup!"), 0);
 }
@@ -110,7 +110,7 @@ class MainTermsTest : public MainStartupTest {
         ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
         Register("bia@vorn.test");
         ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
-        JSON user = Server::user;
+        JSON user = Server::user();
         user.Set("agree_terms_conditions", 0);
         Server::SetUser(user);
     }
@@ -140,7 +140,7 @@ TEST_F(MainTermsTest, DecliningShowsTheAlertAndKeepsThePopupAcceptingContinuesOn
     ASSERT_TRUE(Pump([&] { return continued > 0; }));
     driver->StepSeconds(0.5);
     EXPECT_FALSE(TermsOpen());
-    EXPECT_TRUE(Server::user["agree_terms_conditions"].AsBool());
+    EXPECT_TRUE(Server::user()["agree_terms_conditions"].AsBool());
     EXPECT_EQ(CountClientLogStartingWith("RESP AgreeTermsConditions "), 1);
     EXPECT_EQ(continued, 1);
 }

@@ -125,8 +125,8 @@ class GameScreenTest : public SessionTest {
     // Starts a match in `mode` with `users` (the signed-in player "me" when
     // none) and waits for the opening clip.
     void StartMatch(const std::string& mode = "SINGLE", JSONList users = {}) {
-        if (Server::id.empty()) Server::id = "me";
-        if (users.empty()) users.push_back(Player(Server::id));
+        if (Server::id().empty()) Server::SetId("me");
+        if (users.empty()) users.push_back(Player(Server::id()));
         room.status = RoomStatus::ONGAME;
         room.users = std::move(users);
         room.category = JSON::Rec({{"id", 8}, {"name", "Enem - Matemática"}});

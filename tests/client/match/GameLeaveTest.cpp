@@ -85,7 +85,7 @@ TEST_F(GameLeaveTest, AConfirmedLeaveExitsTheRoomSynchronisesAndEndsOnHome) {
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("Call APP userProgress"), syncsBefore + 1);
     // The signed-in user's items each found their button when the screen opened.
-    EXPECT_TRUE(Server::user["items"].IsMap());
+    EXPECT_TRUE(Server::user()["items"].IsMap());
     EXPECT_EQ(CountClientLogStartingWith("Game: "), 0);
     // The match screen closes behind it, and its countdown no longer reports.
     driver->StepSeconds(6.0);

@@ -52,7 +52,7 @@ class CatalogServerTest : public SessionTest {
 };
 
 TEST_F(CatalogServerTest, TheStoredCatalogIsBuiltAndItsPicturesDownloaded) {
-    const JSON stored = Server::globalStorage->data;
+    const JSON stored = Server::globalStorage()->data;
     ASSERT_TRUE(stored["sponsors"].IsList());
     ASSERT_TRUE(stored["publicJourneys"].IsList());
 
@@ -111,7 +111,7 @@ TEST_F(CatalogServerTest, ANewSynchronisationRebuildsSponsorsAndJourneys) {
     EXPECT_TRUE(Server::publicJourneys().IsNullRef());
     Server::UpdateLocalValues();
 
-    EXPECT_EQ(Server::sponsors().ToString(), Server::globalStorage->data["sponsors"].ToString());
+    EXPECT_EQ(Server::sponsors().ToString(), Server::globalStorage()->data["sponsors"].ToString());
     // The pictures are in memory now: no blank this time.
     EXPECT_TRUE(AllArrived(Server::sponsorSprites()));
     EXPECT_TRUE(AllArrived(Server::publicJourneySprites()));

@@ -24,8 +24,8 @@ class CatalogStoredTest : public CatalogTest {
         ASSERT_NE(user, nullptr);
         ASSERT_NE(global, nullptr);
         user->data.Set("progress", JSON::List());
-        Server::userStorage = user;
-        Server::globalStorage = global;
+        Server::SetUserStorage(user);
+        Server::SetGlobalStorage(global);
         Server::Install();
     }
 
@@ -43,8 +43,8 @@ TEST_F(CatalogStoredTest, WithoutStoredCategoriesTheDefaultsAreStoredAndUsed) {
     for (const char* stored : {static_cast<const char*>(nullptr), "null", "0", "false"}) {
         SCOPED_TRACE(stored ? stored : "absent");
         Server::Reset();
-        Server::userStorage = user;
-        Server::globalStorage = global;
+        Server::SetUserStorage(user);
+        Server::SetGlobalStorage(global);
         Server::Install();
         // The first case runs on the fresh document.
         if (stored) Store("categories", stored);
@@ -76,7 +76,7 @@ TEST_F(CatalogStoredTest, StoredCategoriesAreKept) {
 }
 
 TEST_F(CatalogStoredTest, WithoutAGlobalDocumentTheDefaultsAreUsed) {
-    Server::globalStorage = nullptr;
+    Server::SetGlobalStorage(nullptr);
 
     Server::UpdateLocalValues();
 
@@ -120,9 +120,9 @@ TEST_F(CatalogStoredTest, ReplacedSponsorsAndJourneysAreRebuiltByTheNextUpdate) 
 
     Store("sponsors", R"([{"name":"B"},{"name":"C"}])");
     Store("publicJourneys", R"([{"title":"Nova"}])");
-    Server::onCatalogStored("sponsors");
-    Server::onCatalogStored("publicJourneys");
-    Server::onCatalogStored("cards");
+    Server::onCatalogStored()("sponsors");
+    Server::onCatalogStored()("publicJourneys");
+    Server::onCatalogStored()("cards");
     Server::UpdateLocalValues();
 
     EXPECT_EQ(Server::sponsors().ToString(), R"([{"name":"B"},{"name":"C"}])");

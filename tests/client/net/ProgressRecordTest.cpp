@@ -118,7 +118,7 @@ TEST_F(ProgressRecordTest, ABackwardClockDoesNotMakeTheMergeDropRecords) {
 }
 
 TEST_F(ProgressRecordTest, BookingWithoutAUserDocumentIsLoggedAndKeepsNothing) {
-    Server::userStorage = nullptr;
+    Server::SetUserStorage(nullptr);
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
     EXPECT_TRUE(ErrorLogged("booked without a user document"));
     EXPECT_EQ(Server::lastProgressDatetime, 0);

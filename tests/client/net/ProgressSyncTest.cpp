@@ -44,9 +44,9 @@ TEST_F(ProgressSyncTest, AnAcceptedListIsRemovedAndTheRecordsComeBack) {
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     EXPECT_EQ(Doc()["scores"]["0"]["score"].AsLong(), 50);
     // The working copies are the server's records now (nothing unsent).
-    EXPECT_EQ(Server::scores.ToString(), Doc()["scores"].ToString());
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), Doc()["user"]["items"]["Balão"].AsInt());
-    EXPECT_GE(Server::user["items"]["Balão"].AsInt(), 2);
+    EXPECT_EQ(Server::scores().ToString(), Doc()["scores"].ToString());
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), Doc()["user"]["items"]["Balão"].AsInt());
+    EXPECT_GE(Server::user()["items"]["Balão"].AsInt(), 2);
     EXPECT_EQ(CountClientLogStartingWith("respSyncWithServer: "), 1);
     EXPECT_EQ(CountClientLog("SyncWithServer offlineMode[False]"), 1);
     EXPECT_EQ(ServerScore("5"), 30);
@@ -65,7 +65,7 @@ TEST_F(ProgressSyncTest, ARecordBookedWhileTheCallRunsStays) {
     EXPECT_EQ(Progress()[0]["info"]["score"].AsInt(), 10);
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     // On screen: the server's 30 and the unsent 10.
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 40);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 40);
 
     ASSERT_EQ(Sync(), true);
     EXPECT_EQ(Progress().Count(), 0u);
@@ -90,7 +90,7 @@ TEST_F(ProgressSyncTest, AnAcceptedCallRemovesOnlyWhatItSentWhenAnotherFollows) 
 
     ASSERT_EQ(Progress().Count(), 1u);
     EXPECT_EQ(Progress()[0]["info"]["score"].AsInt(), 10);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 60);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 60);
 
     ASSERT_EQ(Sync(), true);
     EXPECT_EQ(ServerScore("5"), 60);
@@ -107,7 +107,7 @@ TEST_F(ProgressSyncTest, TwoCallsInFlightCountEveryRecordOnce) {
     EXPECT_EQ(second.ok, true);
     EXPECT_EQ(Progress().Count(), 0u);
     EXPECT_EQ(ServerScore("5"), 40);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 40);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 40);
 }
 
 TEST_F(ProgressSyncTest, AListSentAgainAfterALostAnswerCountsOnce) {
@@ -145,7 +145,7 @@ TEST_F(ProgressSyncTest, OfflineTheProgressStaysAndIsShown) {
     EXPECT_EQ(result.ok, false);  // at once, without a call
     EXPECT_EQ(Server::numRequests(), before);
     EXPECT_EQ(Progress().Count(), 1u);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 30);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 30);
     EXPECT_EQ(CountClientLog("SyncWithServer offlineMode[True]"), 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ProgressSyncTest, AnUnreachableServerKeepsTheProgressUntilTheReconnect) {
     EXPECT_TRUE(Server::offlineMode());
     EXPECT_FALSE(Msg::IsOpen());
     EXPECT_EQ(Progress().Count(), 1u);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 30);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 30);
 
     // Offline play goes on; then the header's reconnect.
     Server::AddScoreProgress(5, 1, 1, "SINGLE", 5);
@@ -186,8 +186,8 @@ TEST_F(ProgressSyncTest, AFailedReconnectIsLoggedAndKeepsTheProgress) {
 
 TEST_F(ProgressSyncTest, WithoutAUserDocumentTheSessionEnds) {
     int loggedOut = 0;
-    Server::onLoggedOut = [&] { ++loggedOut; };
-    Server::userStorage = nullptr;
+    Server::SetOnLoggedOut([&] { ++loggedOut; });
+    Server::SetUserStorage(nullptr);
     SessionResult result;
     Server::SyncWithServer(JSON::Rec({{"user", 1}}), result.Callback());
     EXPECT_EQ(result.calls, 0);

@@ -75,7 +75,7 @@ class SessionTest : public ServerTestFixture {
         return result.ok;
     }
 
-    JSON Doc() const { return Server::userStorage->data; }
+    JSON Doc() const { return Server::userStorage()->data; }
     JSON Progress() const { return Doc()["progress"]; }
 };
 

@@ -50,14 +50,14 @@ class SessionLoginTest : public SessionTest {
 
 TEST_F(SessionLoginTest, RegisteringSignsInAndRestoresTheSession) {
     std::vector<std::string> catalogKeys;
-    Server::onCatalogStored = [&](std::string_view key) { catalogKeys.emplace_back(key); };
+    Server::SetOnCatalogStored([&](std::string_view key) { catalogKeys.emplace_back(key); });
     SignUp("ana@example.com", "segredo-forte");
 
     ASSERT_TRUE(Server::savedLoginId().has_value());
     const std::string id = *Server::savedLoginId();
-    EXPECT_EQ(Server::id, id);
-    ASSERT_NE(Server::userStorage, nullptr);
-    EXPECT_EQ(Server::userStorage->filename, id);
+    EXPECT_EQ(Server::id(), id);
+    ASSERT_NE(Server::userStorage(), nullptr);
+    EXPECT_EQ(Server::userStorage()->filename, id);
     EXPECT_FALSE(Server::token().empty());
     EXPECT_EQ(Doc()["token"].Str(), Server::token());
     EXPECT_EQ(Doc()["user"]["email"], "ana@example.com");
@@ -66,8 +66,8 @@ TEST_F(SessionLoginTest, RegisteringSignsInAndRestoresTheSession) {
     // Still waiting: the home screen's start takes the overlay down.
     EXPECT_TRUE(Global::isLoadScreenOpen());
 
-    ASSERT_NE(Server::globalStorage, nullptr);
-    const JSON global = Server::globalStorage->data;
+    ASSERT_NE(Server::globalStorage(), nullptr);
+    const JSON global = Server::globalStorage()->data;
     for (const char* key : {"categories", "cards", "cardVersion", "sponsors", "publicJourneys"}) {
         EXPECT_TRUE(global[key].AsBool()) << key;
     }
@@ -110,7 +110,7 @@ TEST_F(SessionLoginTest, RefusedSignInsAreShownAndNothingIsRemembered) {
         Frames(3);
         EXPECT_EQ(result.calls, 0);
         EXPECT_FALSE(Server::savedLoginId().has_value());
-        EXPECT_EQ(Server::userStorage, nullptr);
+        EXPECT_EQ(Server::userStorage(), nullptr);
     }
 }
 
@@ -261,11 +261,11 @@ TEST_F(SessionLoginTest, LogoutEndsTheSessionAndKeepsTheDocuments) {
     for (const bool withCallback : {false, true}) {
         SCOPED_TRACE(withCallback ? "with a callback" : "to the log-in screen");
         SignUp(withCallback ? "bia@example.com" : "ana@example.com");
-        const std::string id = Server::id;
+        const std::string id = Server::id();
         int loginScreens = 0;
         int callbacks = 0;
         int events = 0;
-        Server::onLoggedOut = [&] { ++loginScreens; };
+        Server::SetOnLoggedOut([&] { ++loginScreens; });
         Server::SetOfflineMode(true);
         ASSERT_TRUE(Server::offlineMode());
         Server::onServerStateChange().Subscribe([&] { ++events; });
@@ -280,9 +280,9 @@ TEST_F(SessionLoginTest, LogoutEndsTheSessionAndKeepsTheDocuments) {
         EXPECT_EQ(Global::isLoadScreenOpen(), withCallback);
         EXPECT_EQ(events, 1);
         EXPECT_FALSE(Server::offlineMode());
-        EXPECT_TRUE(Server::id.empty());
+        EXPECT_TRUE(Server::id().empty());
         EXPECT_TRUE(Server::token().empty());
-        EXPECT_EQ(Server::userStorage, nullptr);
+        EXPECT_EQ(Server::userStorage(), nullptr);
         EXPECT_FALSE(Server::savedLoginId().has_value());
         LocalStorage::CheckAllNeedsSaving();
         EXPECT_TRUE(FileOf(id));
@@ -316,12 +316,12 @@ TEST_F(SessionLoginTest, LocalInfoAndSetUser) {
     EXPECT_EQ(Doc()["user"]["name"], "Ana");
     // Stored as given; shown with the unsent progress and the item limit.
     EXPECT_EQ(Doc()["user"]["items"]["Escudo"].AsInt(), 80);
-    EXPECT_EQ(Server::user["items"]["Escudo"].AsInt(), 50);
+    EXPECT_EQ(Server::user()["items"]["Escudo"].AsInt(), 50);
 
     Server::Logout([] {});
     EXPECT_EQ(Server::localInfo().ToString(), "{}");
     Server::SetUser(changed);  // logged, nothing to change
-    EXPECT_EQ(Server::userStorage, nullptr);
+    EXPECT_EQ(Server::userStorage(), nullptr);
 }
 
 }  // namespace

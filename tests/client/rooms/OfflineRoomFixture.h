@@ -73,7 +73,7 @@ class OfflineRoomFixture : public SessionTest {
         room->prizeDice = PrizeDraw::Dice{[] { return 0.f; }, [](int) { return 0; }};
         ScreenUI::OpenRootScreen(kHome);
         driver->StepFrames(2);
-        Server::userStorage->data.Set("progress", JSON::List());
+        Server::userStorage()->data.Set("progress", JSON::List());
     }
 
     void TearDown() override {

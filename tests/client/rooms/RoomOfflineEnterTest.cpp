@@ -159,9 +159,9 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
 
     ASSERT_EQ(room->users.size(), 1u);
     const JSON player = room->users.front();
-    EXPECT_EQ(player["id"], Server::id);
-    EXPECT_EQ(player["name"], Server::user["name"]);
-    EXPECT_EQ(player["level"].AsInt(), Server::user["level"].AsInt());
+    EXPECT_EQ(player["id"], Server::id());
+    EXPECT_EQ(player["name"], Server::user()["name"]);
+    EXPECT_EQ(player["level"].AsInt(), Server::user()["level"].AsInt());
     EXPECT_EQ(player["on"], true);
     EXPECT_EQ(player["score"].AsInt(), 0);
 
@@ -173,7 +173,7 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
     EXPECT_EQ(nrr["timeToShowNewRound"].AsFloat(), 1.5f);
     EXPECT_EQ(nrr["roundPlayerIndex"].AsInt(), -1);
     EXPECT_EQ(nrr["question"], room->questions[0]["question"]);
-    EXPECT_EQ(nrr["users"][0]["id"], Server::id);
+    EXPECT_EQ(nrr["users"][0]["id"], Server::id());
     EXPECT_TRUE(GameOpen());
     EXPECT_EQ(room->totalAnswers, 1);
 

@@ -62,7 +62,7 @@ TEST_F(RoomOfflineMatchTest, WholeMatchesBookTheirScoreOnceWithPrizeAndBonus) {
     ASSERT_TRUE(Server::offlineMode());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
-        Server::userStorage->data.Set("progress", JSON::List());
+        Server::userStorage()->data.Set("progress", JSON::List());
         const int syncWarnings = CountClientLog("Some problem to get SyncWithServer!");
         Enter(c.rounds);
         ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
@@ -161,10 +161,10 @@ TEST_F(RoomOfflineMatchTest, OnlineTheMatchReachesTheServer) {
     EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), 0);
     // Accepted: nothing left to send, and the server's totals hold the match.
     EXPECT_TRUE(Booked().empty());
-    EXPECT_EQ(Server::scores["5"]["score"].AsInt(), 30);
-    EXPECT_EQ(Server::scores["5"]["total_corrects"].AsInt(), 3);
-    EXPECT_EQ(Server::scores["5"]["total_answers"].AsInt(), 4);
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), 3);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsInt(), 30);
+    EXPECT_EQ(Server::scores()["5"]["total_corrects"].AsInt(), 3);
+    EXPECT_EQ(Server::scores()["5"]["total_answers"].AsInt(), 4);
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), 3);
 }
 
 }  // namespace

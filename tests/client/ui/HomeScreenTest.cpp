@@ -138,8 +138,8 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
     ASSERT_NE(GameStaticData::defaultUserThumb(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Server::user = c.user;
-        Server::scores = c.scores;
+        Server::user() = c.user;
+        Server::scores() = c.scores;
         // Each opening reads the records again.
         ScreenUI::OpenRootScreen("Home");
         driver->StepFrames(1);
@@ -160,7 +160,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     auto picture = engine::Assets::GetTexture("defaults/default_quiz");
     ASSERT_NE(picture, nullptr);
     ExternalAssets::loadedTextures()[url] = picture;
-    Server::user = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
+    Server::user() = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
     OpenHome();
     auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
     ASSERT_NE(thumb, nullptr);
@@ -168,14 +168,14 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
 
     // A user without a picture must not keep the previous user's.
     for (const JSON& thumbnail : {JSON(""), JSON::Null()}) {
-        Server::user = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
+        Server::user() = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
         Home()->RefreshUserBar();
         EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 
 TEST_F(HomeScreenTest, SignedOutTheBarIsEmptyRatherThanBroken) {
-    Server::user = JSON::Null();
+    Server::user() = JSON::Null();
     OpenHome();
     EXPECT_EQ(TextAt(std::string(kBar) + "name"), "");
     EXPECT_EQ(TextAt(std::string(kBar) + "level"), "Nível : Iniciante");

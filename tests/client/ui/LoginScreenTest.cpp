@@ -201,7 +201,7 @@ TEST_F(LoginScreenTest, TypingEmailAndPasswordSignsIn) {
     EXPECT_EQ(sessionsStarted, 1);
     EXPECT_FALSE(Server::token().empty());
     ASSERT_TRUE(Server::savedLoginId().has_value());
-    EXPECT_EQ(Server::id, *Server::savedLoginId());
+    EXPECT_EQ(Server::id(), *Server::savedLoginId());
     EXPECT_EQ(Doc()["user"]["email"], "ana@example.com");
 }
 

@@ -67,7 +67,7 @@ class StartupScenesTest : public EngineTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         BuildTree();
-        Server::user = JSON::Rec({{"name", "Ana Souza"}, {"level", 4}, {"score", 61250}});
+        Server::user() = JSON::Rec({{"name", "Ana Souza"}, {"level", 4}, {"score", 61250}});
         ScreenUI::OpenRootScreen("Home");
         driver->StepFrames(2);
     }
