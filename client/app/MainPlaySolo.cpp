@@ -19,7 +19,7 @@ void Main::PlaySolo(int numRounds) {
         return;
     }
     std::vector<int> playable;
-    for (const auto& [id, lines] : Server::questionsCrude) {
+    for (const auto& [id, lines] : Server::questionsCrude()) {
         if (lines.empty() || !Server::categories().HasKey(id)) continue;
         try {
             playable.push_back(std::stoi(id));

@@ -369,7 +369,7 @@ void ServerCatalog::OnCatalogStored(std::string_view key) {
 
 void ServerCatalog::Install() {
     Server::SetOnCatalogStored(OnCatalogStored);
-    Server::updateCatalogLists = UpdateCatalogLists;
+    Server::SetUpdateCatalogLists(UpdateCatalogLists);
 }
 
 void ServerCatalog::ClearSponsors() {

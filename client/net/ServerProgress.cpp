@@ -16,11 +16,15 @@
 
 namespace vorn {
 
-std::int64_t ServerProgress::lastProgressDatetime = 0;
-std::int64_t ServerProgress::lastSentProgressDate = 0;
-std::function<void()> ServerProgress::updateCatalogLists;
-
 namespace {
+
+// The state behind the accessors of the same names.
+struct ServerProgressState {
+    std::int64_t lastProgressDatetime = 0;
+    std::int64_t lastSentProgressDate = 0;
+    std::function<void()> updateCatalogLists;
+};
+ServerProgressState state;
 
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
@@ -113,6 +117,21 @@ void AddScores(const JSON& scores, const std::string& key, const JSON& info) {
 
 }  // namespace
 
+// ----- State -----------------------------------------------------------------
+
+std::int64_t ServerProgress::lastProgressDatetime() {
+    return state.lastProgressDatetime;
+}
+std::int64_t ServerProgress::lastSentProgressDate() {
+    return state.lastSentProgressDate;
+}
+void ServerProgress::SetLastSentProgressDate(std::int64_t datetime) {
+    state.lastSentProgressDate = datetime;
+}
+void ServerProgress::SetUpdateCatalogLists(std::function<void()> build) {
+    state.updateCatalogLists = std::move(build);
+}
+
 // ----- Booking -------------------------------------------------------------------
 
 void ServerProgress::AddScoreProgress(std::int32_t score, std::int32_t total_corrects,
@@ -149,11 +168,11 @@ void ServerProgress::AddProgress(const char* type, const JSON& info) {
     // Strictly after every record already kept, whatever the device clock
     // does: a clock set back (even across restarts) must not make a new
     // record look older than one that may have been sent already.
-    const std::int64_t last = std::max(lastProgressDatetime, NewestDatetime(list));
+    const std::int64_t last = std::max(state.lastProgressDatetime, NewestDatetime(list));
     std::int64_t datetime = Global::GetJsTime();
     if (datetime <= last) datetime = last + 1;
     list.Add(JSON::Rec({{"type", type}, {"datetime", datetime}, {"info", info}}));
-    lastProgressDatetime = datetime;
+    state.lastProgressDatetime = datetime;
 }
 
 JSON ServerProgress::ProgressList(LocalStorage* storage) {
@@ -268,7 +287,7 @@ void ServerProgress::UpdateLocalValues() {
     Server::user() = data["user"].Clone();
     Server::scores() = data["scores"].Clone();
     if (!Server::scores().IsMap()) Server::scores() = JSON::Dict();
-    if (auto build = updateCatalogLists) {
+    if (auto build = state.updateCatalogLists) {
         try {
             build();
         } catch (const std::exception& e) {
@@ -358,7 +377,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
     // Kept with this call: another synchronisation may start before this one
     // ends, and only what this call sent may be removed when it succeeds.
     const std::int64_t lastSent = PrepareProgressToSend(storage);
-    lastSentProgressDate = lastSent;
+    state.lastSentProgressDate = lastSent;
     Server::Call(
         Fn::userProgress,
         JSON::Rec({{"progressList", ProgressList(storage)}, {"returnInfos", returnInfos}}),
@@ -393,9 +412,9 @@ void ServerProgress::OnSynced(LocalStorage* storage, std::int64_t lastSent, cons
 }
 
 void ServerProgress::Reset() {
-    lastProgressDatetime = 0;
-    lastSentProgressDate = 0;
-    updateCatalogLists = nullptr;
+    state.lastProgressDatetime = 0;
+    state.lastSentProgressDate = 0;
+    state.updateCatalogLists = nullptr;
 }
 
 }  // namespace vorn

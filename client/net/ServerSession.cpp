@@ -311,7 +311,7 @@ void ServerSession::LocalLogin(SessionCallback cb) {
     const std::int64_t cards = StoredVersion(global["cardVersion"]);
 
     const std::int64_t lastSent = Server::PrepareProgressToSend(storage);
-    Server::lastSentProgressDate = lastSent;
+    Server::SetLastSentProgressDate(lastSent);
     if (lastSent > 0) {
         engine::Log::Info("Has progress to send, lastSentProgressDate:" + std::to_string(lastSent));
     }

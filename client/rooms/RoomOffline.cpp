@@ -46,12 +46,12 @@ std::string SecondsText(float seconds) {
 void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     if (!CheckStatus(RoomStatus::OFF, true)) return;
 
-    if (Server::questionStatus != Server::QuestionStatus::DONE) {
+    if (Server::questionStatus() != Server::QuestionStatus::DONE) {
         engine::Log::Warning(std::string("EnterRoom offline = Server.questionStatus ") +
-                             Server::StatusName(Server::questionStatus));
+                             Server::StatusName(Server::questionStatus()));
         const char* text = START_FAILED_MESSAGE;
-        if (Server::questionStatus == Server::QuestionStatus::LOADING) text = LOADING_MESSAGE;
-        if (Server::questionStatus == Server::QuestionStatus::FAIL) text = LOAD_FAILED_MESSAGE;
+        if (Server::questionStatus() == Server::QuestionStatus::LOADING) text = LOADING_MESSAGE;
+        if (Server::questionStatus() == Server::QuestionStatus::FAIL) text = LOAD_FAILED_MESSAGE;
         Msg::Alert("", text, [] { OpenHome(); });
         return;
     }
@@ -63,8 +63,8 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
         FailEnterRoom();
         return;
     }
-    const auto lines = Server::questionsCrude.find(key);
-    if (lines == Server::questionsCrude.end()) {
+    const auto lines = Server::questionsCrude().find(key);
+    if (lines == Server::questionsCrude().end()) {
         engine::Log::Error("EnterRoom offline questionsCrude not loaded yet!");
         FailEnterRoom();
         return;
@@ -84,9 +84,9 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     users = {LocalPlayer()};
 
     try {
-        const auto groups = Server::questionPriorities.find(key);
+        const auto groups = Server::questionPriorities().find(key);
         questions = OfflineQuestionPicker::ChooseQuestions(
-            lines->second, groups == Server::questionPriorities.end() ? nullptr : &groups->second,
+            lines->second, groups == Server::questionPriorities().end() ? nullptr : &groups->second,
             numRounds, key, questionDice);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("EnterRoom offline error: ") + e.what() + " \n " +

@@ -106,13 +106,13 @@ TEST_F(ProgressLocalValuesTest, MissingRecordsAndEntriesAreStartedEmpty) {
 
 TEST_F(ProgressLocalValuesTest, TheCatalogListsAreBuiltOnEveryUpdate) {
     int built = 0;
-    Server::updateCatalogLists = [&] { ++built; };
+    Server::SetUpdateCatalogLists([&] { ++built; });
     Server::UpdateLocalValues();
     Server::UpdateLocalValues();
     EXPECT_EQ(built, 2);
 
     // A failing catalog does not stop the records from being rebuilt.
-    Server::updateCatalogLists = [] { throw std::runtime_error("sem catálogo"); };
+    Server::SetUpdateCatalogLists([] { throw std::runtime_error("sem catálogo"); });
     storage->data.Set("user", JSON::Rec({{"items", JSON::Rec({{"Balão", 60}})}}));
     Server::UpdateLocalValues();
     EXPECT_TRUE(ErrorLogged("sem catálogo"));

@@ -77,13 +77,13 @@ TEST_F(QuestionServerTest, DownloadsTheSeedBankCompressedOrPlain) {
         EXPECT_EQ(std::to_string(version.AsLong()), *header);
 
         ASSERT_TRUE(Server::CheckQuestionsLastUpdate(version));
-        EXPECT_EQ(Server::questionStatus, Status::LOADING);
-        ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-        ASSERT_EQ(Server::questionStatus, Status::DONE);
+        EXPECT_EQ(Server::questionStatus(), Status::LOADING);
+        ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+        ASSERT_EQ(Server::questionStatus(), Status::DONE);
 
-        EXPECT_EQ(Server::questionsCrude.size(), kSeedCategories);
+        EXPECT_EQ(Server::questionsCrude().size(), kSeedCategories);
         std::size_t questions = 0;
-        for (const auto& [category, lines] : Server::questionsCrude) {
+        for (const auto& [category, lines] : Server::questionsCrude()) {
             SCOPED_TRACE("category " + category);
             EXPECT_FALSE(lines.empty());
             for (std::string_view line : lines) {
@@ -116,8 +116,8 @@ TEST_F(QuestionServerTest, AfterAFailedDownloadTheNextStartAsksAgain) {
     // First start: told of the bank, but the download cannot get through.
     Server::SetServerURL(DeadBase());
     ASSERT_TRUE(Server::CheckQuestionsLastUpdate(version));
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    EXPECT_EQ(Server::questionStatus, Status::FAIL);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    EXPECT_EQ(Server::questionStatus(), Status::FAIL);
     EXPECT_EQ(CountClientLogStartingWith("GetServerQuestions ERROR: "), 1);
     Server::SetServerURL(api);
 
@@ -127,17 +127,17 @@ TEST_F(QuestionServerTest, AfterAFailedDownloadTheNextStartAsksAgain) {
     const JSON again = SyncVersion();
     ASSERT_EQ(again.AsLong(), version.AsLong());
     ASSERT_TRUE(Server::CheckQuestionsLastUpdate(again));
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    ASSERT_EQ(Server::questionStatus, Status::DONE);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    ASSERT_EQ(Server::questionStatus(), Status::DONE);
     const std::string held = LocalStorage::ReadCrypto(Server::QuestionsFilePath());
 
     // Told of a newer bank that cannot be fetched, the device plays on the
     // bank it holds and keeps that bank's version.
     Server::SetServerURL(DeadBase());
     Server::LoadServerQuestions(version.AsLong() + 1);
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
-    EXPECT_EQ(Server::questionsCrude.size(), kSeedCategories);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
+    EXPECT_EQ(Server::questionsCrude().size(), kSeedCategories);
     EXPECT_EQ(Server::QuestionsLastUpdate(), version.AsLong());
     EXPECT_EQ(LocalStorage::ReadCrypto(Server::QuestionsFilePath()), held);
     Server::SetServerURL(api);

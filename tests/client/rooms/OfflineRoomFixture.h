@@ -60,7 +60,8 @@ class OfflineRoomFixture : public SessionTest {
         SignUp("jogador@example.com");
         // The sign-in may have started a bank download; it must not land
         // over the test's bank.
-        ASSERT_TRUE(Pump([] { return Server::questionStatus != Server::QuestionStatus::LOADING; }));
+        ASSERT_TRUE(
+            Pump([] { return Server::questionStatus() != Server::QuestionStatus::LOADING; }));
         InstallBank();
         // The working copies and the catalog lists, as the app's start-up has them.
         Server::UpdateLocalValues();
@@ -107,8 +108,8 @@ class OfflineRoomFixture : public SessionTest {
             "\xC2\xB0"
             "6\xC2\xB0";
         Server::FillQuestionsCrude(text);
-        Server::questionPriorities.clear();
-        Server::questionStatus = Server::QuestionStatus::DONE;
+        Server::SetQuestionPriorities({});
+        Server::SetQuestionStatus(Server::QuestionStatus::DONE);
     }
 
     // The root "UI" with "Home", the match screen and the overlays.

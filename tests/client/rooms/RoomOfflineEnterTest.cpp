@@ -45,7 +45,7 @@ TEST_F(RoomOfflineEnterTest, ABankThatIsNotReadyIsToldAndHomeOpensWhenTheAlertCl
     for (const Case& c : cases) {
         SCOPED_TRACE(Server::StatusName(c.status));
         AwayFromHome();
-        Server::questionStatus = c.status;
+        Server::SetQuestionStatus(c.status);
         Enter(4);
         EXPECT_EQ(CountClientLog(std::string("EnterRoom offline = Server.questionStatus ") +
                                  Server::StatusName(c.status)),
@@ -79,7 +79,7 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
         {"no catalogue", 5, 4, [] { Server::categories() = JSON::Null(); },
          "EnterRoom offline categories doesn't contain this categoryId[5]!"},
         {"a category the bank lacks", 3, 4, {}, "EnterRoom offline questionsCrude not loaded yet!"},
-        {"a bank with no lists", 5, 4, [] { Server::questionsCrude.clear(); },
+        {"a bank with no lists", 5, 4, [] { Server::FillQuestionsCrude(""); },
          "EnterRoom offline questionsCrude not loaded yet!"},
         {"an empty list",
          6,
@@ -223,7 +223,8 @@ TEST_F(RoomOfflineEnterTest, TheCategorysPriorityGroupsSteerThePicks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& groups = Server::questionPriorities["5"];
+        Server::QuestionPriorities priorities = Server::questionPriorities();
+        auto& groups = priorities["5"];
         groups.clear();
         for (const auto& [prob, range] : c.groups) {
             groups.emplace_back(
@@ -231,6 +232,7 @@ TEST_F(RoomOfflineEnterTest, TheCategorysPriorityGroupsSteerThePicks) {
                                 {"idRanges", JSON::List({JSON::Rec({{"begin", range.first},
                                                                     {"end", range.second}})})}}));
         }
+        Server::SetQuestionPriorities(std::move(priorities));
         Enter(4);
         ASSERT_EQ(room->status, RoomStatus::ONGAME);
         std::set<std::string> picked;
