@@ -31,7 +31,7 @@ void LinkLayers() {
         .offlineMode = [] { return Server::offlineMode(); },
     });
     GameStaticData::OnStarted([] {
-        if (Main::isLoadingContent && Main::instance) Main::instance->ContentLoaded();
+        if (Main::isLoadingContent() && Main::instance()) Main::instance()->ContentLoaded();
     });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);

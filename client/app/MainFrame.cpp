@@ -1,6 +1,7 @@
 // Main: every frame — the real-time channel and the back key.
 
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
 #include "client/net/SocketServer.h"

@@ -88,7 +88,7 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     std::ofstream(PathOf("questions.sav")) << "old";
     std::ofstream(PathOf("logs.log")) << "log";
     Main* main = Start();
-    EXPECT_EQ(Main::instance, main);
+    EXPECT_EQ(Main::instance(), main);
     EXPECT_FALSE(Exists("questions.sav"));
     EXPECT_TRUE(Exists("logs.log"));
     EXPECT_EQ(engine::Prefs::GetString("version"), appVersion);

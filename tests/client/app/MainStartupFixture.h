@@ -111,7 +111,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
         auto it = top->screens.find(Main::TERMS_SCREEN);
         return it != top->screens.end() && it->second && it->second->isOpen;
     }
-    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages; }
+    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages(); }
 
     void Tap(const std::string& path) {
         EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();

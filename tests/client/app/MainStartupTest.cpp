@@ -22,8 +22,8 @@ TEST_F(MainStartupTest, AFirstStartShowsTheSplashThenTheLogInScreenOnceItsTwoSec
     driver->StepFrames(2);
     EXPECT_TRUE(Shown("LoadingAnim"));
     // The address check and the content scene end well before the splash.
-    ASSERT_TRUE(Pump([] { return Server::canTrustURL() && !Main::isLoadingContent; }));
-    EXPECT_FALSE(Main::isSceneStarted);
+    ASSERT_TRUE(Pump([] { return Server::canTrustURL() && !Main::isLoadingContent(); }));
+    EXPECT_FALSE(Main::isSceneStarted());
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     EXPECT_GE(engine::Engine::GetClock().GetUnscaledTime(), Main::SPLASH_TIME);
     EXPECT_FALSE(Shown("LoadingAnim"));
@@ -49,14 +49,14 @@ TEST_F(MainStartupTest, TheSceneStartsOnceWhicheverOfTheThreeWaitsEndsLast) {
         engine::GameObject* object = scene->CreateObject("Main");
         object->SetActive(false);
         Main* main = object->AddComponent<Main>();
-        Main::isAwatingSplashAnim = true;
-        Main::isLoadingContent = true;
+        Main::SetIsAwatingSplashAnim(true);
+        Main::SetIsLoadingContent(true);
         Server::SetCanTrustURL(false);
         const int before = CountClientLog("StartScene");
         for (std::size_t i = 0; i < order.size(); ++i) {
             switch (order[i]) {
                 case Splash:
-                    Main::isAwatingSplashAnim = false;
+                    Main::SetIsAwatingSplashAnim(false);
                     main->StartScene(true);
                     break;
                 case Content:
@@ -68,7 +68,7 @@ TEST_F(MainStartupTest, TheSceneStartsOnceWhicheverOfTheThreeWaitsEndsLast) {
                     break;
             }
             driver->StepFrames(1);
-            EXPECT_EQ(Main::isSceneStarted, i == order.size() - 1);
+            EXPECT_EQ(Main::isSceneStarted(), i == order.size() - 1);
         }
         // A late caller changes nothing.
         main->StartScene(true);
@@ -174,7 +174,7 @@ TEST_F(MainStartupTest, ALogOutAndASecondSignInRunTheWholeChainAgain) {
     Server::Logout({});
     driver->StepSeconds(0.5);
     EXPECT_TRUE(IsCurrent("Login"));
-    Main::isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+    Main::SetIsFullyLoadedAndLoggedAndShowedAllStartMessages(false);
 
     std::optional<bool> ok;
     Server::ServerLogin(Server::LoginFields("bia@vorn.test", "segredo-forte"), [&](bool value) {
