@@ -20,7 +20,7 @@ void Main::Update() {
 void Main::RouteBack() {
     if (Global::isLoadScreenOpen() || Global::isLockScreenOpen()) return;
     if (Msg::IsOpen()) {
-        if (MsgScreen* box = MsgScreen::instance.Get()) {
+        if (MsgScreen* box = MsgScreen::instance().Get()) {
             box->BackMethod();
         } else {
             Msg::CloseMsg(false);
@@ -32,7 +32,7 @@ void Main::RouteBack() {
         sponsor->BackMethod();
         return;
     }
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     if (!top) return;
     if (ScreenUI* current = top->currentScreen.Get()) current->BackMethod();
 }

@@ -54,7 +54,7 @@ void SetX(const engine::WeakRef<engine::RectTransform>& box, float x) {
 }  // namespace
 
 ScreenUI* Main::SponsorScreen() {
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     if (!top) return nullptr;
     auto home = top->screens.find("Home");
     if (home == top->screens.end() || !home->second) return nullptr;

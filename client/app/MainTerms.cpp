@@ -33,7 +33,7 @@ constexpr const char* kShowClip = "ShowTerms";
 constexpr const char* kHideClip = "HideTerms";
 
 void CloseTerms() {
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     ScreenUI* popup = nullptr;
     if (top) {
         auto it = top->screens.find(Main::TERMS_SCREEN);

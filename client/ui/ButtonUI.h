@@ -73,7 +73,8 @@ class ButtonUI : public BaseUI,
     std::string sound = "click";
 
     // App time before which no button fires; shared by all.
-    static double timeToUnlockBts;
+    static double timeToUnlockBts();
+    static void SetTimeToUnlockBts(double seconds);
 
     // ---- Virtual slots
     // "ButtonUI::<parent name>/<own name>".

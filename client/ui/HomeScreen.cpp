@@ -17,13 +17,27 @@
 
 namespace vorn {
 
-engine::WeakRef<HomeScreen> HomeScreen::instance;
+namespace {
+
+// The state behind the accessors of the same names.
+struct HomeScreenState {
+    engine::WeakRef<HomeScreen> instance;
+};
+HomeScreenState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<HomeScreen>& HomeScreen::instance() {
+    return state.instance;
+}
 std::function<void(int numRounds)> HomeScreen::onPlaySolo;
 
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
-    instance.Reset();
+    state.instance.Reset();
     onPlaySolo = nullptr;
 }
 
@@ -36,7 +50,7 @@ void HomeScreen::RegisterTypes() {
 
 void HomeScreen::EnableUI() {
     ScreenUI::EnableUI();
-    instance = this;
+    state.instance = this;
     if (sceneThumbKept_) return;
     sceneThumbKept_ = true;
     if (auto* thumb = Find<engine::RawImage>("userBar/thumb")) sceneThumb_ = thumb->GetTexture();

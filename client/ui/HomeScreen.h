@@ -22,7 +22,7 @@ class HomeScreen : public ScreenUI {
     HomeScreen() = default;
     ~HomeScreen() override;
 
-    static engine::WeakRef<HomeScreen> instance;
+    static const engine::WeakRef<HomeScreen>& instance();
     // Starts a single-player match of that many rounds; set by the app.
     static std::function<void(int numRounds)> onPlaySolo;
 

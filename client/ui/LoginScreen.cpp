@@ -20,13 +20,27 @@
 
 namespace vorn {
 
-engine::WeakRef<LoginScreen> LoginScreen::instance;
+namespace {
+
+// The state behind the accessors of the same names.
+struct LoginScreenState {
+    engine::WeakRef<LoginScreen> instance;
+};
+LoginScreenState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<LoginScreen>& LoginScreen::instance() {
+    return state.instance;
+}
 std::function<void()> LoginScreen::onSessionStarted;
 
 LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::Reset() {
-    instance.Reset();
+    state.instance.Reset();
     onSessionStarted = nullptr;
 }
 
@@ -41,7 +55,7 @@ void LoginScreen::RegisterTypes() {
 
 void LoginScreen::EnableUI() {
     ScreenUI::EnableUI();
-    instance = this;
+    state.instance = this;
     // A log-out without its own continuation comes back here.
     if (!Server::onLoggedOut()) Server::SetOnLoggedOut([] { ScreenUI::OpenRootScreen("Login"); });
     if (wired_) return;

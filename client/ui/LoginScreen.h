@@ -28,7 +28,7 @@ class LoginScreen : public ScreenUI {
     LoginScreen() = default;
     ~LoginScreen() override;
 
-    static engine::WeakRef<LoginScreen> instance;
+    static const engine::WeakRef<LoginScreen>& instance();
     // Told with true once a sign-in has restored the session (the home
     // screen starts there). A failed restore logs out instead.
     static std::function<void()> onSessionStarted;

@@ -101,12 +101,12 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
                engine::CanvasVisibility::IsVisible(*object);
     }
     static bool IsCurrent(const char* name) {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         return top && top->currentScreen && top->currentScreen->GetName() == name &&
                top->currentScreen->isOpen;
     }
     static bool TermsOpen() {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         if (!top) return false;
         auto it = top->screens.find(Main::TERMS_SCREEN);
         return it != top->screens.end() && it->second && it->second->isOpen;

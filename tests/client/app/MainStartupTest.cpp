@@ -233,7 +233,7 @@ class MainSponsorTest : public MainStartupTest {
         ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     }
     static ScreenUI* SponsorScreen() {
-        ScreenUI* home = ScreenUI::root->screens.at("Home").Get();
+        ScreenUI* home = ScreenUI::root()->screens.at("Home").Get();
         return home->screens.at(Main::SPONSOR_SCREEN).Get();
     }
     int done = 0;

@@ -22,8 +22,8 @@ class GameLeaveTest : public GameScreenTest {
     }
 
     static bool HomeOpen() {
-        auto it = ScreenUI::root->screens.find("Home");
-        return it != ScreenUI::root->screens.end() && it->second && it->second->isOpen;
+        auto it = ScreenUI::root()->screens.find("Home");
+        return it != ScreenUI::root()->screens.end() && it->second && it->second->isOpen;
     }
 
     // The leave button, then the answer to the confirmation.

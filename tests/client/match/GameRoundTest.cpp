@@ -29,8 +29,8 @@ TEST_F(GameRoundTest, StartingOpensTheScreenAsTheCurrentOneInTheFirstRoundState)
     EXPECT_EQ(analytics->events, std::vector<std::string>{"TelaJogo_Enem_-_Matemática_sozinho"});
     EXPECT_EQ(Game::state(), GameState::NEWROUND);
     EXPECT_TRUE(Screen()->isOpen);
-    ASSERT_NE(ScreenUI::root.Get(), nullptr);
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), Screen());
+    ASSERT_NE(ScreenUI::root().Get(), nullptr);
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), Screen());
     EXPECT_FLOAT_EQ(Alpha(""), 1.f);
     // The item description starts collapsed; the bar takes the category's colour.
     EXPECT_NEAR(Find("top/extraPanel")->GetTransform()->GetRect().height, 3.f, 0.01f);
@@ -280,7 +280,7 @@ TEST_F(GameRoundTest, ClosingPlaysItsClipOnceAndStopsTheMatch) {
     NewRound(0, 4);
     Screen()->CloseScreen();
     EXPECT_EQ(Game::state(), GameState::OFF);
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), nullptr);
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), nullptr);
     EXPECT_TRUE(Screen()->isOpen);
     Screen()->CloseScreen();
     driver->StepSeconds(0.5);

@@ -131,7 +131,7 @@ class OfflineRoomFixture : public SessionTest {
     }
 
     static ScreenUI* Current() {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         return top ? top->currentScreen.Get() : nullptr;
     }
     static bool HomeCurrent() {

@@ -20,7 +20,7 @@ class RoomOfflineEnterTest : public OfflineRoomFixture {
     // Leaves the root with no current screen, so a return to "Home" shows.
     void AwayFromHome() {
         ScreenUI::CloseRootScreen(kHome);
-        ScreenUI::root->currentScreen = nullptr;
+        ScreenUI::root()->currentScreen = nullptr;
         driver->StepFrames(1);
         ASSERT_FALSE(HomeCurrent());
     }

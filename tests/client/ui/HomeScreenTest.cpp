@@ -86,7 +86,7 @@ class HomeScreenTest : public EngineTest {
         driver->StepFrames(2);
     }
 
-    static HomeScreen* Home() { return HomeScreen::instance.Get(); }
+    static HomeScreen* Home() { return HomeScreen::instance().Get(); }
     static std::string TextAt(const std::string& path) {
         engine::GameObject* object = engine::ScreenDriver::Find(path);
         EXPECT_NE(object, nullptr) << path;
@@ -216,7 +216,7 @@ TEST_F(HomeScreenTest, TheSponsorScreenOpensOverHomeWithItsBoxOffScreen) {
     EXPECT_TRUE(sponsor->isPartial);
     EXPECT_TRUE(ScreenOpen(sponsor));
     EXPECT_TRUE(ScreenOpen(Home()));
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), Home());
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), Home());
 
     // Waiting for its first slide, the box is beyond the right edge; at 0 it
     // sits on the middle of the screen.

@@ -102,7 +102,7 @@ class LoginScreenTest : public SessionTest {
         OverlayScreens::Install();
     }
 
-    static LoginScreen* Login() { return LoginScreen::instance.Get(); }
+    static LoginScreen* Login() { return LoginScreen::instance().Get(); }
     static bool SubOpen(const char* name) {
         LoginScreen* login = Login();
         if (!login) return false;
