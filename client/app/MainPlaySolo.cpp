@@ -13,7 +13,7 @@
 namespace vorn {
 
 void Main::PlaySolo(int numRounds) {
-    RoomOffline* room = Room::offlineRoom;
+    RoomOffline* room = Room::offlineRoom();
     if (!room) {
         engine::Log::Error("Main.PlaySolo: no offline room");
         return;

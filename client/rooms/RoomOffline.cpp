@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kMode = "SINGLE";
 
+// The last match number given in this process.
+std::uint64_t lastGeneration = 0;
+
 // No portable stack trace in this toolchain: the error text keeps its place.
 std::string StackTrace() {
     return {};
@@ -40,6 +43,10 @@ std::string SecondsText(float seconds) {
 }
 
 }  // namespace
+
+void RoomOffline::NextGeneration() {
+    generation_ = ++lastGeneration;
+}
 
 // ----- Entering -----------------------------------------------------------------
 

@@ -68,7 +68,7 @@ class OfflineRoomFixture : public SessionTest {
         ASSERT_TRUE(Server::categories().HasKey("5"));
         BuildTree();
         Room::Init();
-        room = Room::offlineRoom;
+        room = Room::offlineRoom();
         ASSERT_NE(room, nullptr);
         // Prize items known in advance: three "Balão".
         room->prizeDice = PrizeDraw::Dice{[] { return 0.f; }, [](int) { return 0; }};
