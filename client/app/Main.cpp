@@ -78,7 +78,7 @@ void Main::Create() {
     engine::Engine::SetTargetFrameRate(60);
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
-    LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
+    LocalStorage::SetScrambleBits(engine::Config::GetInt("storage.scrambleBits", 3));
     // A scene that holds Main was built with the types already known.
     if (!engine::ComponentRegistry::Find("Main")) RegisterAppTypes();
     LinkLayers();

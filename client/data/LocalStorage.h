@@ -22,7 +22,8 @@ class LocalStorage {
     JSON data;
 
     // Bits of the file scramble (a deployment setting, 1 to 7).
-    static int scrambleBits;
+    static int scrambleBits();
+    static void SetScrambleBits(int bits);
 
     // The registered storage named fn, or a new one: registered when it
     // loaded, nullptr (nothing registered, no file made) when there is no

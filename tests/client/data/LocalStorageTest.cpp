@@ -23,7 +23,7 @@ TEST_F(LocalStorageTest, FirstInitOfPreferencesCreatesScrambledEmptyDocument) {
     PPrefs::Init();
     ASSERT_TRUE(Exists("PPrefs.sav"));
     std::string raw = RawBytes(PathOf("PPrefs.sav"));
-    EXPECT_EQ(raw, Scramble("{}", LocalStorage::scrambleBits));
+    EXPECT_EQ(raw, Scramble("{}", LocalStorage::scrambleBits()));
     EXPECT_NE(raw, "{}");
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), "{}");
 }
