@@ -315,8 +315,8 @@ void Game::StartRoom(std::function<void()> cb) {
     if (engine::RectTransform* panel = game->extraPanel.Get()) {
         panel->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, kExtraPanelClosed);
     }
-    const auto colour = GameStaticData::categoryColors.find(category["id"].Str());
-    if (colour != GameStaticData::categoryColors.end()) {
+    const auto colour = GameStaticData::categoryColors().find(category["id"].Str());
+    if (colour != GameStaticData::categoryColors().end()) {
         for (const char* path : {"top/timeBar/bar/fill", "top/timeBar/bar/fill/shiny"}) {
             engine::RectTransform* rect = game->Path(path);
             auto* image = rect ? rect->GetGameObject()->GetComponent<engine::Image>() : nullptr;

@@ -122,7 +122,7 @@ ServerCatalog::SpritePtr ServerCatalog::BlankSprite() {
     // One blank per white texture: every placeholder is the same picture.
     static std::shared_ptr<const engine::Texture> madeFrom;
     static SpritePtr blank;
-    std::shared_ptr<const engine::Texture> white = GameStaticData::whiteTex;
+    std::shared_ptr<const engine::Texture> white = GameStaticData::whiteTex();
     if (!white) {
         static const std::shared_ptr<const engine::Texture> pixel =
             engine::Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white");
@@ -167,11 +167,11 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
         built.Set(id, record);
         const JSON color = record["color"];
         if (color.AsBool() && !color.Str().empty()) {
-            GameStaticData::categoryColors[id] = Global::HexColor(color.Str());
+            GameStaticData::SetCategoryColor(id, Global::HexColor(color.Str()));
         }
-        if (GameStaticData::categorySprites.contains(id)) continue;
+        if (GameStaticData::categorySprites().contains(id)) continue;
         const SpritePtr placeholder = BlankSprite();
-        GameStaticData::categorySprites[id] = placeholder;
+        GameStaticData::SetCategorySprite(id, placeholder);
         const std::string path = "/categories/" + id + ".png";
         ExternalAssets::GetResourceImage(
             path,
@@ -180,10 +180,10 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
                 SpritePtr picture = WholePicture(path, texture);
                 if (!picture) return;
                 // A built-in icon that arrived meanwhile stays.
-                auto& sprites = GameStaticData::categorySprites;
+                const auto& sprites = GameStaticData::categorySprites();
                 auto it = sprites.find(id);
                 if (it != sprites.end() && it->second != placeholder) return;
-                sprites[id] = std::move(picture);
+                GameStaticData::SetCategorySprite(id, std::move(picture));
             },
             true);
     }

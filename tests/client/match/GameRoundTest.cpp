@@ -35,7 +35,7 @@ TEST_F(GameRoundTest, StartingOpensTheScreenAsTheCurrentOneInTheFirstRoundState)
     // The item description starts collapsed; the bar takes the category's colour.
     EXPECT_NEAR(Find("top/extraPanel")->GetTransform()->GetRect().height, 3.f, 0.01f);
     EXPECT_TRUE(SameColor(Get<engine::Image>("top/timeBar/bar/fill")->GetColor(),
-                          GameStaticData::categoryColors.at("8")));
+                          GameStaticData::categoryColors().at("8")));
 }
 
 TEST_F(GameRoundTest, TheBannerNamesTheRoundAndTheLastOne) {

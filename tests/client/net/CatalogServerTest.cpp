@@ -36,8 +36,8 @@ class CatalogServerTest : public SessionTest {
     static bool CatalogArrived() {
         for (const auto& [id, record] : *Server::categories().dict()) {
             if (id == "0") continue;
-            const auto it = GameStaticData::categorySprites.find(id);
-            if (it == GameStaticData::categorySprites.end() ||
+            const auto it = GameStaticData::categorySprites().find(id);
+            if (it == GameStaticData::categorySprites().end() ||
                 it->second == Server::BlankSprite()) {
                 return false;
             }
@@ -62,7 +62,7 @@ TEST_F(CatalogServerTest, TheStoredCatalogIsBuiltAndItsPicturesDownloaded) {
     ASSERT_EQ(Server::sponsorSprites().size(), stored["sponsors"].Count());
     EXPECT_EQ(Server::sponsorSprites()[0], Server::BlankSprite());
     EXPECT_EQ(Server::publicJourneySprites().size(), stored["publicJourneys"].Count());
-    EXPECT_EQ(GameStaticData::categorySprites["1"], Server::BlankSprite());
+    EXPECT_EQ(GameStaticData::categorySprites().at("1"), Server::BlankSprite());
     EXPECT_EQ(Server::numSponsorIntrosLoading(),
               static_cast<std::int64_t>(stored["sponsorIntros"].Count()));
 
@@ -76,14 +76,14 @@ TEST_F(CatalogServerTest, TheStoredCatalogIsBuiltAndItsPicturesDownloaded) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(Width(Server::sponsorSprites()[0]), 256);
     EXPECT_EQ(Width(Server::publicJourneySprites()[0]), 256);
-    EXPECT_EQ(Width(GameStaticData::categorySprites["14"]), 256);
+    EXPECT_EQ(Width(GameStaticData::categorySprites().at("14")), 256);
     ASSERT_EQ(Server::sponsorIntros().Count(), stored["sponsorIntros"].Count());
     EXPECT_EQ(Width(Server::sponsorIntrosImg()[0]), 720);
 
     // Categories: "Geral" then the server's, with its colours.
     EXPECT_EQ(Server::categories().Count(), stored["categories"].Count() + 1);
     EXPECT_EQ(Server::categories()["0"]["name"], "Geral");
-    EXPECT_EQ(GameStaticData::categoryColors["11"],
+    EXPECT_EQ(GameStaticData::categoryColors().at("11"),
               Global::HexColor(stored["categories"]["11"]["color"].Str()));
 
     // Cards: copies, and every picture in the disk cache only.
@@ -133,7 +133,7 @@ TEST_F(CatalogServerTest, TheNextProcessBuildsTheCatalogOfflineFromTheDiskCache)
     EXPECT_TRUE(AllArrived(Server::sponsorSprites()));
     EXPECT_TRUE(AllArrived(Server::publicJourneySprites()));
     EXPECT_EQ(Server::numSponsorIntrosLoading(), 0);
-    EXPECT_EQ(Width(GameStaticData::categorySprites["1"]), 256);
+    EXPECT_EQ(Width(GameStaticData::categorySprites().at("1")), 256);
 }
 
 }  // namespace
