@@ -43,8 +43,8 @@ void Main::StartServices() {
     // The overlays answer the loading and lock flags from the first frame.
     OverlayScreens::Install();
     // Every sign-in and registration of the log-in screen continues here.
-    LoginScreen::onSessionStarted = &Main::StartAfterSession;
-    HomeScreen::onPlaySolo = &Main::PlaySolo;
+    LoginScreen::SetOnSessionStarted(&Main::StartAfterSession);
+    HomeScreen::SetOnPlaySolo(&Main::PlaySolo);
     // 8.
     startup.isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "client/core/GameStaticData.h"
 #include "client/core/GlobalLog.h"
@@ -22,6 +23,7 @@ namespace {
 // The state behind the accessors of the same names.
 struct HomeScreenState {
     engine::WeakRef<HomeScreen> instance;
+    std::function<void(int numRounds)> onPlaySolo;
 };
 HomeScreenState state;
 
@@ -32,13 +34,15 @@ HomeScreenState state;
 const engine::WeakRef<HomeScreen>& HomeScreen::instance() {
     return state.instance;
 }
-std::function<void(int numRounds)> HomeScreen::onPlaySolo;
+void HomeScreen::SetOnPlaySolo(std::function<void(int numRounds)> playSolo) {
+    state.onPlaySolo = std::move(playSolo);
+}
 
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
     state.instance.Reset();
-    onPlaySolo = nullptr;
+    state.onPlaySolo = nullptr;
 }
 
 void HomeScreen::RegisterTypes() {
@@ -111,12 +115,12 @@ void HomeScreen::btPlaySolo12() {
 }
 
 void HomeScreen::PlaySolo(int numRounds) {
-    if (!onPlaySolo) {
+    if (!state.onPlaySolo) {
         engine::Log::Warning("HomeScreen: nothing starts a single-player match (" +
                              std::to_string(numRounds) + " rounds)");
         return;
     }
-    onPlaySolo(numRounds);
+    state.onPlaySolo(numRounds);
 }
 
 }  // namespace vorn

@@ -24,7 +24,7 @@ class HomeScreen : public ScreenUI {
 
     static const engine::WeakRef<HomeScreen>& instance();
     // Starts a single-player match of that many rounds; set by the app.
-    static std::function<void(int numRounds)> onPlaySolo;
+    static void SetOnPlaySolo(std::function<void(int numRounds)> playSolo);
 
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;

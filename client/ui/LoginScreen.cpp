@@ -1,6 +1,7 @@
 #include "client/ui/LoginScreen.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "client/core/Global.h"
 #include "client/core/GlobalLog.h"
@@ -25,6 +26,7 @@ namespace {
 // The state behind the accessors of the same names.
 struct LoginScreenState {
     engine::WeakRef<LoginScreen> instance;
+    std::function<void()> onSessionStarted;
 };
 LoginScreenState state;
 
@@ -35,13 +37,18 @@ LoginScreenState state;
 const engine::WeakRef<LoginScreen>& LoginScreen::instance() {
     return state.instance;
 }
-std::function<void()> LoginScreen::onSessionStarted;
+const std::function<void()>& LoginScreen::onSessionStarted() {
+    return state.onSessionStarted;
+}
+void LoginScreen::SetOnSessionStarted(std::function<void()> started) {
+    state.onSessionStarted = std::move(started);
+}
 
 LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::Reset() {
     state.instance.Reset();
-    onSessionStarted = nullptr;
+    state.onSessionStarted = nullptr;
 }
 
 void LoginScreen::RegisterTypes() {
@@ -134,7 +141,7 @@ void LoginScreen::AfterSignIn(bool ok) {
         Server::Logout({});
         return;
     }
-    if (onSessionStarted) onSessionStarted();
+    if (state.onSessionStarted) state.onSessionStarted();
 }
 
 // ---- Sign-in

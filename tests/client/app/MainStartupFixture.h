@@ -124,7 +124,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
         std::optional<bool> ok;
         Server::Register(email, "Bia", "segredo-forte", "segredo-forte", true, [&](bool value) {
             ok = value;
-            if (value) LoginScreen::onSessionStarted();
+            if (value) LoginScreen::onSessionStarted()();
         });
         ASSERT_TRUE(Pump([&] { return ok.has_value() || Msg::IsOpen(); }));
         ASSERT_EQ(ok, true) << Msg::GetText();

@@ -179,7 +179,7 @@ TEST_F(MainStartupTest, ALogOutAndASecondSignInRunTheWholeChainAgain) {
     std::optional<bool> ok;
     Server::ServerLogin(Server::LoginFields("bia@vorn.test", "segredo-forte"), [&](bool value) {
         ok = value;
-        if (value) LoginScreen::onSessionStarted();
+        if (value) LoginScreen::onSessionStarted()();
     });
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_EQ(ok, true);

@@ -184,7 +184,7 @@ TEST_F(HomeScreenTest, SignedOutTheBarIsEmptyRatherThanBroken) {
 
 TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
     std::vector<int> asked;
-    HomeScreen::onPlaySolo = [&](int numRounds) { asked.push_back(numRounds); };
+    HomeScreen::SetOnPlaySolo([&](int numRounds) { asked.push_back(numRounds); });
     OpenHome();
     Tap("UI/Home/playSolo/bt4");
     Tap("UI/Home/playSolo/bt12");
@@ -192,7 +192,7 @@ TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
     EXPECT_EQ(asked, (std::vector<int>{4, 12, 4}));
 
     // Without a handler a tap is only logged.
-    HomeScreen::onPlaySolo = nullptr;
+    HomeScreen::SetOnPlaySolo(nullptr);
     warnings.clear();
     Tap("UI/Home/playSolo/bt12");
     EXPECT_EQ(asked.size(), 3u);

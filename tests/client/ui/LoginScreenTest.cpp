@@ -78,7 +78,7 @@ class LoginScreenTest : public SessionTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         BuildTree();
-        LoginScreen::onSessionStarted = [this] { ++sessionsStarted; };
+        LoginScreen::SetOnSessionStarted([this] { ++sessionsStarted; });
         ScreenUI::OpenRootScreen("Login");
         driver->StepFrames(2);
     }
