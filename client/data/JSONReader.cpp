@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/data/JSONEscape.h"
 #include "client/data/JSONNode.h"
 #include "client/data/JSONUtf8.h"
 #include "client/data/JSONWriter.h"
@@ -16,17 +17,6 @@
 namespace vorn {
 
 namespace {
-
-// Bytes that stand for themselves inside a JSON string, in text and value.
-struct PlainBytes {
-    bool is[256] = {};
-    constexpr PlainBytes() {
-        for (int c = 0x20; c < 0x7F; ++c) is[c] = true;
-        is[static_cast<unsigned char>('"')] = false;
-        is[static_cast<unsigned char>('\\')] = false;
-    }
-};
-constexpr PlainBytes kPlain;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -47,7 +37,7 @@ const char* SkipPlain(const char* p, const char* end) {
         if ((special & kHigh) != 0) break;
         p += 8;
     }
-    while (p < end && kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && JSONEscape::IsPlain(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
@@ -111,17 +101,6 @@ inline int DecodeShort(const char* p, const char* end, unsigned lead, char32_t& 
         return 3;
     }
     return 0;
-}
-
-// "\u" and four lower-case hex digits of a code point below U+10000.
-inline void PutUnit(char* out, char32_t unit) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out[0] = '\\';
-    out[1] = 'u';
-    out[2] = kHex[(unit >> 12) & 15];
-    out[3] = kHex[(unit >> 8) & 15];
-    out[4] = kHex[(unit >> 4) & 15];
-    out[5] = kHex[unit & 15];
 }
 
 // The value of a decimal number text that from_chars reports out of range:
@@ -569,7 +548,7 @@ class Reader {
                 // Text in other scripts is runs of these: the common forms
                 // are decoded and escaped here, without the general path.
                 if (value) value->append(p_, static_cast<std::size_t>(n));
-                PutUnit(out_.Room(6), unit);
+                JSONEscape::PutUnit(out_.Room(6), static_cast<unsigned>(unit));
                 out_.Commit(6);
                 p_ += n;
             } else {
