@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/core/GlobalLog.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ObjectPath.h"
@@ -14,12 +15,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kManyObjects = "Vários objs retornos ...";
-
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
 
 // The state behind the accessors of the same names.
 struct FhelperState {
@@ -116,13 +111,13 @@ void Fhelper::Collect(const engine::GameObject& node,
 
 std::string Fhelper::FindError(std::string_view path, std::string_view reason) {
     return "F: Fail to find ( " + std::string(path) + " ) \n " + std::string(reason) + "\n" +
-           StackTrace();
+           GlobalLog::StackTrace();
 }
 
 std::string Fhelper::ComponentError(std::string_view typeName, std::string_view path,
                                     std::string_view reason) {
     return "C: Fail to get <" + std::string(typeName) + ">( " + std::string(path) + " ) \n " +
-           std::string(reason) + "\n" + StackTrace();
+           std::string(reason) + "\n" + GlobalLog::StackTrace();
 }
 
 // ---- The matched set

@@ -41,6 +41,10 @@ class GlobalLog {
     static std::string GetTransformPath(const engine::Component* transform);
     static std::string GetTransformPath(const engine::GameObject* object);
 
+    // The stack trace error texts append. There is no portable one in this
+    // toolchain: empty, so that the texts keep their place for one.
+    static std::string StackTrace();
+
     // Back to the start state: no analytics service.
     static void Reset();
 

@@ -102,6 +102,16 @@ void LocalStorage::CheckNeedsSaving() {
     if (needSaving) Save(false, false);
 }
 
+bool LocalStorage::TrySave(const char* what) {
+    try {
+        Save();
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(what) + ": could not save " + filename + ": " + e.what());
+        return false;
+    }
+}
+
 void LocalStorage::CheckAllNeedsSaving() {
     for (auto& [name, storage] : openStorages()) {
         if (!storage->needSaving) continue;

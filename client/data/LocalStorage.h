@@ -39,6 +39,10 @@ class LocalStorage {
     // Writes the document; with first, replaces it by {} before. The
     // generateJson argument is kept for callers and has no effect.
     void Save(bool generateJson = false, bool first = false);
+    // Save(), a failure logged ("<what>: could not save <file>: <reason>")
+    // instead of thrown; the document then stays marked, so the end of the
+    // frame tries again. False when it failed.
+    bool TrySave(const char* what);
     void CheckNeedsSaving();
     // Saves every registered storage that changed; failures are logged and
     // the storages stay marked for the next call.

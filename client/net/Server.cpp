@@ -51,10 +51,6 @@ JSON ErrorObject(std::string_view message, std::string_view type) {
     return JSON::Rec({{"error", message}, {"type", type}});
 }
 
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
-}
-
 // Runs a handler given by a caller; what it throws is logged, so that the
 // queue and the modes stay consistent whatever the handler does. The label
 // is only built when something failed.
@@ -76,7 +72,7 @@ std::vector<std::string> StorageNames(const JSON& list, const char* instruction)
         const std::string name = item.Str();
         if (!IsPlainStorageName(name)) {
             engine::Log::Warning(std::string(instruction) + ": refused the storage name " +
-                                 Describe(item));
+                                 item.ToString());
             continue;
         }
         names.push_back(name);
@@ -289,7 +285,7 @@ void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
             report(true);
         },
         [report](JSON error) {
-            engine::Log::Warning("TryGetNewServerURL ERROR : " + Describe(error));
+            engine::Log::Warning("TryGetNewServerURL ERROR : " + error.ToString());
             report(false);
         });
 }
@@ -341,7 +337,7 @@ void Server::TryReconnect() {
         Fn::userProgress, JSON::Rec({{"progressList", JSON::List()}, {"returnInfos", returnInfos}}),
         [done](JSON) { done(true); },
         [done](JSON error) {
-            engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
+            engine::Log::Warning("Error while trying to reconnect :" + error.ToString());
             done(false);
         },
         JSON::Rec({{"_deviceid", PPrefs::Get("deviceID", "").Str()}}));
@@ -502,7 +498,7 @@ bool Server::ProcessInstructions(const JSON& instL) {
     // A copy of the handles: an instruction may change what the answer holds.
     const JSONList list = instL.As<JSONList>();
     for (const JSON& instruction : list) {
-        engine::Log::Info("ProcessInstructions " + Describe(instruction));
+        engine::Log::Info("ProcessInstructions " + instruction.ToString());
         if (!instruction.IsMap() || !instruction.HasKey("instruction")) continue;
         const std::string name = instruction["instruction"].Str();
         const auto found = state.instructions.find(name);

@@ -8,6 +8,7 @@
 #include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/data/LocalStorage.h"
 #include "client/net/Server.h"
 #include "engine/picture/Texture.h"
@@ -39,12 +40,6 @@ struct ServerCatalogState {
     std::uint64_t categoriesBuild_ = 0;
 };
 ServerCatalogState state;
-
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
 
 // The picture address of a record; nullopt when it has none to ask for.
 std::optional<std::string> PictureAddress(const JSON& record, const char* key) {
@@ -221,7 +216,8 @@ void ServerCatalog::SetSponsors(const JSON& raw) {
                 true);
         }
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() + StackTrace());
+        engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() +
+                           GlobalLog::StackTrace());
         ++state.sponsorsBuild_;
         state.sponsors = JSON::List();
         state.sponsorSprites.clear();
@@ -261,7 +257,8 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
                 true);
         }
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() + StackTrace());
+        engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() +
+                           GlobalLog::StackTrace());
         ++state.introsBuild_;
         state.sponsorIntros = JSON::List();
         state.sponsorIntrosImg.clear();
@@ -301,7 +298,7 @@ void ServerCatalog::SetPublicJourneys(const JSON& raw) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPublicJourneys: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
+                           " STACKTRACE: " + GlobalLog::StackTrace());
         ++state.journeysBuild_;
         state.publicJourneys = JSON::List();
         state.publicJourneySprites.clear();

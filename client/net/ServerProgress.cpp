@@ -30,10 +30,6 @@ const char* TrueFalse(bool b) {
     return b ? "True" : "False";
 }
 
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
-}
-
 std::int64_t Datetime(const JSON& record) {
     return record["datetime"].AsLong();
 }
@@ -46,16 +42,6 @@ std::int64_t NewestDatetime(const JSON& list) {
         for (const JSON& record : *items) newest = std::max(newest, Datetime(record));
     }
     return newest;
-}
-
-void SaveStorage(LocalStorage* storage, const char* what) {
-    try {
-        storage->Save();
-    } catch (const std::exception& e) {
-        // Still marked for saving: the end of the frame tries again.
-        engine::Log::Error(std::string(what) + ": could not save " + storage->filename + ": " +
-                           e.what());
-    }
 }
 
 // ----- Merging ---------------------------------------------------------------
@@ -161,7 +147,7 @@ void ServerProgress::AddProgress(const char* type, const JSON& info) {
     LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(std::string("progress \"") + type +
-                           "\" booked without a user document: " + Describe(info));
+                           "\" booked without a user document: " + info.ToString());
         return;
     }
     const JSON list = ProgressList(storage);
@@ -205,8 +191,8 @@ JSONList ServerProgress::MergeProgressList(const JSONList& records) {
         if (t <= lastTime) {
             // Two records of one time cannot be told apart inside a merged
             // record, so this one travels on its own rather than being lost.
-            engine::Log::Error("progress " + Describe(record) + " has lower datetime than " +
-                               Describe(lastRecord));
+            engine::Log::Error("progress " + record.ToString() + " has lower datetime than " +
+                               lastRecord.ToString());
             output.push_back(record.Clone());
             continue;
         }
@@ -387,7 +373,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
         },
         [storage, report](JSON error) {
             if (Server::tryingToReconnect()) {
-                engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
+                engine::Log::Warning("Error while trying to reconnect :" + error.ToString());
             } else if (error["type"] == "CONNECTION") {
                 engine::Log::Warning("FAIL to SyncWithServer because of CONNECTION");
             } else {
@@ -400,12 +386,12 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
 }
 
 void ServerProgress::OnSynced(LocalStorage* storage, std::int64_t lastSent, const JSON& resp) {
-    engine::Log::Info("respSyncWithServer: " + Describe(resp));
+    engine::Log::Info("respSyncWithServer: " + resp.ToString());
     if (lastSent > 0) RemoveSentProgress(storage, lastSent);
     for (const char* key : {"user", "scores"}) {
         if (resp[key].AsBool()) storage->data.Set(key, resp[key]);
     }
-    SaveStorage(storage, "SyncWithServer");
+    storage->TrySave("SyncWithServer");
     // The user may have logged out while the call ran: that document is
     // up to date now, but it is not the one on screen.
     if (storage == Server::userStorage()) UpdateLocalValues();

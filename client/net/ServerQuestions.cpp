@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/core/GlobalLog.h"
 #include "client/data/LocalStorage.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
@@ -31,12 +32,6 @@ constexpr std::string_view kIdKey = "id\":";
 constexpr const char* kGlobalStorage = "global";
 constexpr const char* kLastUpdateKey = "questionsLastUpdate";
 constexpr const char* kPrioritiesKey = "questionPriorities";
-
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
 
 std::string_view TrimSpaces(std::string_view s) {
     constexpr std::string_view kSpaces = " \t\r\n";
@@ -137,7 +132,7 @@ ServerQuestions::PriorityGroup::PriorityGroup(std::string catId, const JSON& pri
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN PriorityGroup: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
+                           " STACKTRACE: " + GlobalLog::StackTrace());
     }
 }
 
@@ -189,7 +184,7 @@ void ServerQuestions::LoadServerQuestions(std::int64_t questionsLastUpdate) {
         },
         [generation](JSON error) {
             if (generation != state.generation_) return;
-            OnDownloadFailed(error.IsNullRef() ? std::string("null") : error.ToString());
+            OnDownloadFailed(error.ToString());
         });
     request->Send(QUESTIONS_TIMEOUT);
 }
@@ -367,7 +362,7 @@ void ServerQuestions::SetPriorityQuestions() {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPriorityQuestions: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
+                           " STACKTRACE: " + GlobalLog::StackTrace());
     }
 }
 

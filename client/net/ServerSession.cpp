@@ -37,24 +37,10 @@ ServerSessionState state;
 constexpr const char* kLastLoggedUserId = "last_logged_user_id";
 constexpr std::size_t kMaxUserIdLength = 64;
 
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
-}
-
 std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-void SaveStorage(LocalStorage* storage, const char* what) {
-    try {
-        storage->Save();
-    } catch (const std::exception& e) {
-        // Still marked for saving: the end of the frame tries again.
-        engine::Log::Error(std::string(what) + ": could not save " + storage->filename + ": " +
-                           e.what());
-    }
 }
 
 LocalStorage* OpenStorage(const std::string& name, bool create) {
@@ -260,7 +246,7 @@ bool ServerSession::SetLocalUserToken(const JSON& respLogin) {
     if (!storage) return false;
     storage->data.Set("token", token);
     if (!storage->data["progress"].IsList()) storage->data.Set("progress", JSON::List());
-    SaveStorage(storage, "SetLocalUserToken");
+    storage->TrySave("SetLocalUserToken");
     return true;
 }
 
@@ -336,7 +322,7 @@ void ServerSession::LocalLogin(SessionCallback cb) {
 }
 
 void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, const JSON& resp) {
-    const std::string text = Describe(resp);
+    const std::string text = resp.ToString();
     engine::Log::Info("respStartLength: " + std::to_string(text.size()));
     engine::Log::Info("respStart: " + text);
 
@@ -347,7 +333,7 @@ void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, co
     for (const char* key : {"user", "scores"}) {
         if (resp[key].AsBool()) storage->data.Set(key, resp[key]);
     }
-    SaveStorage(storage, "LocalLogin");
+    storage->TrySave("LocalLogin");
 
     LocalStorage* global = state.globalStorage;
     if (!global) return;
@@ -371,7 +357,7 @@ void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, co
         g.Set(key, resp[key]);
         if (auto stored = state.onCatalogStored) stored(key);
     }
-    SaveStorage(global, "LocalLogin");
+    global->TrySave("LocalLogin");
 }
 
 void ServerSession::SetUser(const JSON& val) {

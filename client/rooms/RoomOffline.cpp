@@ -8,6 +8,7 @@
 
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/match/Game.h"
 #include "client/net/Server.h"
@@ -22,11 +23,6 @@ constexpr const char* kMode = "SINGLE";
 
 // The last match number given in this process.
 std::uint64_t lastGeneration = 0;
-
-// No portable stack trace in this toolchain: the error text keeps its place.
-std::string StackTrace() {
-    return {};
-}
 
 void OpenHome() {
     try {
@@ -97,7 +93,7 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
             numRounds, key, questionDice);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("EnterRoom offline error: ") + e.what() + " \n " +
-                           StackTrace());
+                           GlobalLog::StackTrace());
         questions.clear();
         FailEnterRoom();
         return;
