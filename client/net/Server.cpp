@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
@@ -42,10 +43,6 @@ struct ServerState {
     std::function<void()> sendLogs;
 };
 ServerState state;
-
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
 
 JSON ErrorObject(std::string_view message, std::string_view type) {
     return JSON::Rec({{"error", message}, {"type", type}});
@@ -254,7 +251,7 @@ void Server::Init(std::function<void()> cb) {
 
 void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
     engine::Log::Warning("TryGetNewServerURL serverRedirectURL=" + state.serverRedirectURL +
-                         " usedRedirectURL=" + TrueFalse(state.usedRedirectURL));
+                         " usedRedirectURL=" + GlobalLog::TrueFalse(state.usedRedirectURL));
     auto report = [cb = std::move(cb)](bool changed) {
         if (cb) cb(changed);
     };
@@ -296,7 +293,7 @@ void Server::SetOfflineMode(bool m) {
     if (state.token.empty() || state.offlineMode == m) return;
     state.offlineMode = m;
     state.onServerStateChange.Raise();
-    engine::Log::Info(std::string("SetOfflineMode :") + TrueFalse(m));
+    engine::Log::Info(std::string("SetOfflineMode :") + GlobalLog::TrueFalse(m));
     if (m) {
         SocketServer::Disconnect();
     } else {

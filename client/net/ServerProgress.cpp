@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
@@ -25,10 +26,6 @@ struct ServerProgressState {
     std::function<void()> updateCatalogLists;
 };
 ServerProgressState state;
-
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
 
 std::int64_t Datetime(const JSON& record) {
     return record["datetime"].AsLong();
@@ -344,7 +341,7 @@ void ServerProgress::RemoveSentProgress(LocalStorage* storage, std::int64_t last
 
 void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync) {
     engine::Log::Info(std::string("SyncWithServer offlineMode[") +
-                      TrueFalse(Server::offlineMode()) + "]");
+                      GlobalLog::TrueFalse(Server::offlineMode()) + "]");
     LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(
