@@ -1,6 +1,7 @@
 #include "client/net/Server.h"
 
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <utility>
 

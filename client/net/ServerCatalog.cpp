@@ -34,10 +34,10 @@ struct ServerCatalogState {
     JSON cards = JSON::Null();
     // Raised by every rebuild of a list (and by Reset), so that a picture
     // asked for by an older build is dropped when it arrives.
-    std::uint64_t sponsorsBuild_ = 0;
-    std::uint64_t introsBuild_ = 0;
-    std::uint64_t journeysBuild_ = 0;
-    std::uint64_t categoriesBuild_ = 0;
+    std::uint64_t sponsorsBuild = 0;
+    std::uint64_t introsBuild = 0;
+    std::uint64_t journeysBuild = 0;
+    std::uint64_t categoriesBuild = 0;
 };
 ServerCatalogState state;
 
@@ -145,7 +145,7 @@ ServerCatalog::SpritePtr ServerCatalog::WholePicture(
 
 void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
     engine::Log::Info("Server.SetCategories");
-    const std::uint64_t build = ++state.categoriesBuild_;
+    const std::uint64_t build = ++state.categoriesBuild;
     const JSON built = JSON::Dict();
     built.Set("0", JSON::Rec({{"id", "0"}, {"name", "Geral"}}));
     state.categories = built;
@@ -171,7 +171,7 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
         ExternalAssets::GetResourceImage(
             path,
             [build, id, path, placeholder](ExternalAssets::TexturePtr texture) {
-                if (build != state.categoriesBuild_) return;
+                if (build != state.categoriesBuild) return;
                 SpritePtr picture = WholePicture(path, texture);
                 if (!picture) return;
                 // A built-in icon that arrived meanwhile stays.
@@ -189,7 +189,7 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
 void ServerCatalog::SetSponsors(const JSON& raw) {
     engine::Log::Info("Server.SetSponsors");
     if (raw.IsNull()) return;
-    const std::uint64_t build = ++state.sponsorsBuild_;
+    const std::uint64_t build = ++state.sponsorsBuild;
     try {
         RequireList(raw, "sponsors");
         state.sponsors = raw;
@@ -204,7 +204,7 @@ void ServerCatalog::SetSponsors(const JSON& raw) {
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != state.sponsorsBuild_ || i >= state.sponsorSprites.size()) return;
+                    if (build != state.sponsorsBuild || i >= state.sponsorSprites.size()) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
                     state.sponsorSprites[i] = picture;
@@ -218,7 +218,7 @@ void ServerCatalog::SetSponsors(const JSON& raw) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() +
                            GlobalLog::StackTrace());
-        ++state.sponsorsBuild_;
+        ++state.sponsorsBuild;
         state.sponsors = JSON::List();
         state.sponsorSprites.clear();
         state.sponsorSpritesCallEnded.clear();
@@ -231,7 +231,7 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
     if (list.IsNull()) return;
     // Pictures of an earlier build are dropped when they arrive, so its
     // count goes too.
-    const std::uint64_t build = ++state.introsBuild_;
+    const std::uint64_t build = ++state.introsBuild;
     state.sponsorIntros = JSON::List();
     state.sponsorIntrosImg.clear();
     state.numSponsorIntrosLoading = 0;
@@ -247,7 +247,7 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, intro, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != state.introsBuild_) return;
+                    if (build != state.introsBuild) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
                     Append(state.sponsorIntros, intro);
@@ -259,7 +259,7 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() +
                            GlobalLog::StackTrace());
-        ++state.introsBuild_;
+        ++state.introsBuild;
         state.sponsorIntros = JSON::List();
         state.sponsorIntrosImg.clear();
     }
@@ -270,7 +270,7 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
 void ServerCatalog::SetPublicJourneys(const JSON& raw) {
     engine::Log::Info("Server.SetPublicJourneys");
     if (raw.IsNull() || !state.publicJourneys.IsNullRef()) return;
-    const std::uint64_t build = ++state.journeysBuild_;
+    const std::uint64_t build = ++state.journeysBuild;
     try {
         RequireList(raw, "publicJourneys");
         state.publicJourneys = raw;
@@ -285,7 +285,7 @@ void ServerCatalog::SetPublicJourneys(const JSON& raw) {
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != state.journeysBuild_ || i >= state.publicJourneySprites.size())
+                    if (build != state.journeysBuild || i >= state.publicJourneySprites.size())
                         return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
@@ -299,7 +299,7 @@ void ServerCatalog::SetPublicJourneys(const JSON& raw) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPublicJourneys: ") + e.what() +
                            " STACKTRACE: " + GlobalLog::StackTrace());
-        ++state.journeysBuild_;
+        ++state.journeysBuild;
         state.publicJourneys = JSON::List();
         state.publicJourneySprites.clear();
         state.publicJourneySpritesCallEnded.clear();
@@ -370,24 +370,24 @@ void ServerCatalog::Install() {
 }
 
 void ServerCatalog::ClearSponsors() {
-    ++state.sponsorsBuild_;
+    ++state.sponsorsBuild;
     state.sponsors = JSON::Null();
     state.sponsorSprites.clear();
     state.sponsorSpritesCallEnded.clear();
 }
 
 void ServerCatalog::ClearPublicJourneys() {
-    ++state.journeysBuild_;
+    ++state.journeysBuild;
     state.publicJourneys = JSON::Null();
     state.publicJourneySprites.clear();
     state.publicJourneySpritesCallEnded.clear();
 }
 
 void ServerCatalog::Reset() {
-    ++state.categoriesBuild_;
+    ++state.categoriesBuild;
     state.categories = JSON::Null();
     ClearSponsors();
-    ++state.introsBuild_;
+    ++state.introsBuild;
     state.sponsorIntros = JSON::Null();
     state.sponsorIntrosImg.clear();
     state.numSponsorIntrosLoading = 0;

@@ -21,7 +21,7 @@ struct ServerQuestionsState {
     ServerQuestions::QuestionsCrude questionsCrude;
     ServerQuestions::QuestionPriorities questionPriorities;
     // Bumped by Reset, so that a download of an earlier run is dropped.
-    std::uint64_t generation_ = 0;
+    std::uint64_t generation = 0;
 };
 ServerQuestionsState state;
 
@@ -176,14 +176,14 @@ void ServerQuestions::LoadServerQuestions(std::int64_t questionsLastUpdate) {
     state.questionStatus = QuestionStatus::LOADING;
     engine::Log::Info("GetServerQuestions " + std::to_string(questionsLastUpdate));
 
-    const std::uint64_t generation = state.generation_;
+    const std::uint64_t generation = state.generation;
     auto request = std::make_shared<Request>(
         Server::serverURL() + "/getQuestions", JSON::Null(),
         [generation, questionsLastUpdate](const std::string& text) {
-            if (generation == state.generation_) OnDownloaded(questionsLastUpdate, text);
+            if (generation == state.generation) OnDownloaded(questionsLastUpdate, text);
         },
         [generation](JSON error) {
-            if (generation != state.generation_) return;
+            if (generation != state.generation) return;
             OnDownloadFailed(error.ToString());
         });
     request->Send(QUESTIONS_TIMEOUT);
@@ -372,7 +372,7 @@ void ServerQuestions::Reset() {
     state.questionStatus = QuestionStatus::NONE;
     state.questionsCrude.clear();
     state.questionPriorities.clear();
-    ++state.generation_;
+    ++state.generation;
 }
 
 }  // namespace vorn
