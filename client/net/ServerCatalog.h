@@ -25,7 +25,7 @@ namespace vorn {
 // UpdateLocalValues. A picture that arrives after its list was rebuilt (or
 // after Reset) is ignored.
 //
-// A base of Server: reach these as Server::categories, Server::SetSponsors
+// A base of Server: reach these as Server::categories(), Server::SetSponsors
 // and so on. Main thread only.
 class ServerCatalog {
   public:
@@ -64,17 +64,17 @@ class ServerCatalog {
 
     // ----- Building ----------------------------------------------------------
 
-    // Builds `categories` from a map of id text to record: a true "color"
+    // Builds `categories()` from a map of id text to record: a true "color"
     // overwrites the id's category colour; an id without a category image
     // gets the blank one until "/categories/<id>.png" arrives.
     static void SetCategories(const JSON& categoriesOriginal);
-    // Builds `sponsors` and their pictures; nothing for null. A malformed
+    // Builds `sponsors()` and their pictures; nothing for null. A malformed
     // list is logged and leaves an empty one.
     static void SetSponsors(const JSON& raw);
     // Asks for the pictures of the introductions whose "dateEnd" has not
     // passed; nothing for null. A malformed list leaves an empty one.
     static void SetSponsorIntros(const JSON& list);
-    // Builds `publicJourneys` and their pictures once; nothing for null or
+    // Builds `publicJourneys()` and their pictures once; nothing for null or
     // when already built. A malformed list leaves an empty one.
     static void SetPublicJourneys(const JSON& raw);
     // Copies the card records and prefetches each "image" into the disk
