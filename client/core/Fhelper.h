@@ -45,7 +45,7 @@ class Fhelper {
     std::vector<engine::WeakRef<engine::GameObject>> objs;
 
     // Scene-wide queries asked for with useCache, by path.
-    static std::unordered_map<std::string, Fhelper> cache;
+    static const std::unordered_map<std::string, Fhelper>& cache();
     // A query with no objects.
     static const Fhelper defaultH;
 

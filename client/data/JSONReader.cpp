@@ -60,7 +60,7 @@ const char* SkipPlain(const char* p, const char* end) {
         p += 8;
     }
 #endif
-    while (p < end && JSONEscape::kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && JSONEscape::IsPlain(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
@@ -126,7 +126,6 @@ inline int DecodeShort(const char* p, const char* end, unsigned lead, char32_t& 
     return 0;
 }
 
-// "\u" and four lower-case hex digits of a code point below U+10000.
 // The value of a decimal number text that from_chars reports out of range:
 // infinity when its magnitude is too large, zero when too small.
 double OutOfRange(std::string_view t) {

@@ -106,7 +106,7 @@ void JSONWriter::AppendString(std::string& out, std::string_view utf8) {
     const char* end = p + utf8.size();
     while (p < end) {
         const char* run = p;
-        while (p < end && JSONEscape::kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+        while (p < end && JSONEscape::IsPlain(static_cast<unsigned char>(*p))) ++p;
         out.append(run, static_cast<std::size_t>(p - run));
         if (p == end) break;
         const auto c = static_cast<unsigned char>(*p);

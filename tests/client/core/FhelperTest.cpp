@@ -125,17 +125,17 @@ TEST_F(FhelperTest, AMissingOrInactiveFirstObjectFailsWithTheFindError) {
         EXPECT_EQ(message.rfind("F: Fail to find ( " + std::string(path) + " ) \n ", 0), 0u)
             << message;
     }
-    EXPECT_TRUE(Fhelper::cache.empty());
+    EXPECT_TRUE(Fhelper::cache().empty());
 }
 
 TEST_F(FhelperTest, TheCacheKeepsNonEmptyResultsWhileTheyAreValid) {
     Fhelper first = Fhelper::f("Query/items/#item", true);
-    ASSERT_EQ(Fhelper::cache.count("Query/items/#item"), 1u);
+    ASSERT_EQ(Fhelper::cache().count("Query/items/#item"), 1u);
     // Not asked for the cache: neither read nor written.
     Fhelper::f("Query/list/row", false);
-    EXPECT_EQ(Fhelper::cache.count("Query/list/row"), 0u);
+    EXPECT_EQ(Fhelper::cache().count("Query/list/row"), 0u);
     Fhelper::f("Query/nope", true);
-    EXPECT_EQ(Fhelper::cache.count("Query/nope"), 0u);
+    EXPECT_EQ(Fhelper::cache().count("Query/nope"), 0u);
 
     // A snapshot: a new match only shows once the cached entry is stale.
     top->FindChild("items")->CreateChild("z")->SetTag("item");
@@ -143,25 +143,25 @@ TEST_F(FhelperTest, TheCacheKeepsNonEmptyResultsWhileTheyAreValid) {
     EXPECT_EQ(Fhelper::f("Query/items/#item", false).Count(), 3u);
 
     engine::Object::DestroyImmediate(At(scene, "Query/items/a"));
-    EXPECT_FALSE(Fhelper::cache.at("Query/items/#item").IsValid());
+    EXPECT_FALSE(Fhelper::cache().at("Query/items/#item").IsValid());
     EXPECT_EQ(PathsOf(Fhelper::f("Query/items/#item", true)),
               (Paths{"Query/items/c", "Query/items/z"}));
-    EXPECT_TRUE(Fhelper::cache.at("Query/items/#item").IsValid());
+    EXPECT_TRUE(Fhelper::cache().at("Query/items/#item").IsValid());
 
     Fhelper::ClearCache();
-    EXPECT_TRUE(Fhelper::cache.empty());
+    EXPECT_TRUE(Fhelper::cache().empty());
 }
 
 TEST_F(FhelperTest, AStaleEntryStaysWhenTheNewRunFindsNothing) {
     ASSERT_EQ(Fhelper::f("Query/items/a", true).Count(), 1u);
     engine::Object::DestroyImmediate(At(scene, "Query/items/a"));
     EXPECT_EQ(Fhelper::f("Query/items/a", true).Count(), 0u);
-    ASSERT_EQ(Fhelper::cache.count("Query/items/a"), 1u);
-    EXPECT_FALSE(Fhelper::cache.at("Query/items/a").IsValid());
+    ASSERT_EQ(Fhelper::cache().count("Query/items/a"), 1u);
+    EXPECT_FALSE(Fhelper::cache().at("Query/items/a").IsValid());
     // Once something matches again it replaces the stale entry.
     top->FindChild("items")->CreateChild("a");
     EXPECT_EQ(Fhelper::f("Query/items/a", true).Count(), 1u);
-    EXPECT_TRUE(Fhelper::cache.at("Query/items/a").IsValid());
+    EXPECT_TRUE(Fhelper::cache().at("Query/items/a").IsValid());
 }
 
 TEST_F(FhelperTest, ComponentQueries) {
@@ -345,7 +345,7 @@ TEST_F(FhelperTest, CoreExtensionEntryPointsStartAtTheGivenObject) {
 TEST_F(FhelperTest, GlobalShortFormsAreSceneWide) {
     EXPECT_EQ(GlobalQueries::F("Query/items/#item").Count(), 2u);
     EXPECT_EQ(GlobalQueries::C("Query/items/c", true), At(scene, "Query/items/c")->GetTransform());
-    EXPECT_EQ(Fhelper::cache.count("Query/items/c"), 1u);
+    EXPECT_EQ(Fhelper::cache().count("Query/items/c"), 1u);
     EXPECT_EQ(GlobalQueries::C<engine::Text>("Query/items/c")->GetText(), "hello");
     EXPECT_EQ(GlobalQueries::Cs<engine::Image>("Query/bottomDots/.").size(), 2u);
     EXPECT_THROW(GlobalQueries::C("Missing"), std::runtime_error);

@@ -16,7 +16,7 @@ class LoggerTest : public LoggerFixture {
         // Errors start uploads, which these tests keep out of the way: an app
         // that is quitting sends nothing. (NewProcess() clears the flag.)
         Global::SetOnClosing(true);
-        Server::serverURL = DeadBase();
+        Server::SetServerURL(DeadBase());
     }
 };
 

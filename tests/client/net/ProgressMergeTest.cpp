@@ -186,7 +186,7 @@ TEST_F(ProgressMergeTest, AFailedMergeLeavesTheListAsItWas) {
 }
 
 TEST_F(ProgressMergeTest, WithoutAUserDocumentNothingHappens) {
-    Server::userStorage = nullptr;
+    Server::SetUserStorage(nullptr);
     Server::MergeLocalProgress();
     EXPECT_TRUE(AnyContains(warnings, "MergeLocalProgress ERROR::userStorage == null"));
 }

@@ -115,7 +115,7 @@ TEST_F(RoomOfflinePictureTest, ARoundFromTheBankToTheMarkedAnswerAndTheEnd) {
     Draw("round4_banner");
 
     Play("R");
-    ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::ENDING; }, 5));
+    ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::ENDING; }, 5));
     driver->StepSeconds(1.0);
     EXPECT_EQ(TextAt("UI/Game/top/roundDisplay"), "Partida\nEncerrada");
     Draw("end_message");

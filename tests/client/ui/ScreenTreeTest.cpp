@@ -50,7 +50,7 @@ using Names = std::vector<std::string>;
 
 TEST_F(ScreenTreeTest, WakingBuildsTheRegistryOfDirectChildScreens) {
     ScreenUI* ui = Screen("UI");
-    ASSERT_EQ(ScreenUI::root.Get(), ui);
+    ASSERT_EQ(ScreenUI::root().Get(), ui);
     EXPECT_TRUE(ui->isRoot);
     // Hidden was switched off when the tree woke: never registered.
     EXPECT_EQ(ChildNames(*ui), (Names{"Header", "Home", "Msg", "Profile", "Settings"}));
