@@ -115,7 +115,7 @@ void PumpUntil(const Done& done) {
 
 void BM_SocketServerTask(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    Server::token = "tok-bench";
+    Server::SetToken("tok-bench");
     SocketServer::SetUri(Echo().Url());
     SocketServer::Init();
     SocketServer* channel = SocketServer::mainC();

@@ -23,7 +23,7 @@ engine::FakeWebSocket* SignedIn() {
     static engine::FakeWebSocket* socket = [] {
         engine::Log::SetEcho(false);
         engine::FakeWebSocket::Install();
-        Server::token = "tok-fuzz";
+        Server::SetToken("tok-fuzz");
         SocketServer::SetUri("ws://fuzz.test/ws");
         SocketServer::Init();
         SocketServer* channel = SocketServer::mainC();

@@ -17,7 +17,6 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
-#include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
@@ -54,7 +53,6 @@ void ResetClient() {
     DragUI::Reset();
     ScrollUI::Reset();
     ButtonUI::Reset();
-    BaseUI::Reset();
     ScreenUI::Reset();
     SocketServer::Reset();
     Server::Reset();

@@ -20,20 +20,20 @@ void LinkLayers() {
     Logger::Link({
         .upload =
             [](const JSON& body, std::function<void(JSON)> done, std::function<void(JSON)> failed) {
-                Request::Send(Server::serverURL + Route::sendLogs, body, std::move(done),
+                Request::Send(Server::serverURL() + Route::sendLogs, body, std::move(done),
                               std::move(failed));
             },
-        .secret = [] { return Server::token; },
+        .secret = [] { return Server::token(); },
         .closing = [] { return Global::onClosing(); },
         // The server's "sendLogs" instruction uploads the log once it is open.
-        .started = [] { Server::sendLogs = [] { Logger::Send(nullptr); }; },
+        .started = [] { Server::SetSendLogs([] { Logger::Send(nullptr); }); },
     });
     ExternalAssets::Link({
-        .serverURL = [] { return Server::serverURL; },
-        .offlineMode = [] { return Server::offlineMode; },
+        .serverURL = [] { return Server::serverURL(); },
+        .offlineMode = [] { return Server::offlineMode(); },
     });
     GameStaticData::OnStarted([] {
-        if (Main::isLoadingContent && Main::instance) Main::instance->ContentLoaded();
+        if (Main::isLoadingContent() && Main::instance()) Main::instance()->ContentLoaded();
     });
     // The online room is told when the main channel is signed in and when it
     // drops (RoomOnline::Connected / Disconnected join here when it exists);
@@ -44,7 +44,7 @@ void LinkLayers() {
         .disconnected = nullptr,
         .inRoom =
             [] {
-                const Room* room = Room::onlineRoom;
+                const Room* room = Room::onlineRoom();
                 if (!room) return false;
                 return room->status == RoomStatus::TRYING_LOBBY ||
                        room->status == RoomStatus::LOBBY || room->status == RoomStatus::ONGAME;

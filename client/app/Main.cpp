@@ -1,4 +1,5 @@
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 
 #include <charconv>
 #include <clocale>
@@ -24,12 +25,35 @@
 
 namespace vorn {
 
-Main* Main::instance = nullptr;
-bool Main::isAwatingSplashAnim = false;
-bool Main::isLoadingContent = false;
-bool Main::isSceneStarted = false;
-bool Main::isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
-bool Main::isAnalyticsLoaded = false;
+MainStartupState startup;
+
+Main* Main::instance() {
+    return startup.instance;
+}
+bool Main::isAwatingSplashAnim() {
+    return startup.isAwatingSplashAnim;
+}
+void Main::SetIsAwatingSplashAnim(bool waiting) {
+    startup.isAwatingSplashAnim = waiting;
+}
+bool Main::isLoadingContent() {
+    return startup.isLoadingContent;
+}
+void Main::SetIsLoadingContent(bool loading) {
+    startup.isLoadingContent = loading;
+}
+bool Main::isSceneStarted() {
+    return startup.isSceneStarted;
+}
+bool Main::isFullyLoadedAndLoggedAndShowedAllStartMessages() {
+    return startup.isFullyLoadedAndLoggedAndShowedAllStartMessages;
+}
+void Main::SetIsFullyLoadedAndLoggedAndShowedAllStartMessages(bool done) {
+    startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = done;
+}
+bool Main::isAnalyticsLoaded() {
+    return startup.isAnalyticsLoaded;
+}
 
 std::string Main::EnvironmentName() {
     return engine::Config::Get("environment", "PROD");
@@ -51,17 +75,16 @@ void Main::Awake() {
 void Main::Create() {
     // 1. One instance; 60 frames per second; numbers read and written with
     // "." everywhere, whatever the device's language.
-    instance = this;
+    startup.instance = this;
     engine::Engine::SetTargetFrameRate(60);
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
-    LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
+    LocalStorage::SetScrambleBits(engine::Config::GetInt("storage.scrambleBits", 3));
     // A scene that holds Main was built with the types already known.
     if (!engine::ComponentRegistry::Find("Main")) RegisterAppTypes();
     LinkLayers();
     if (endOfFrameHook_ == 0) {
-        endOfFrameHook_ =
-            engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
+        endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::Save, &Main::EndOfFrame);
     }
     // Server answers are delivered at the start of every frame.
     if (httpHook_ == 0) {
@@ -128,8 +151,8 @@ void Main::ChooseEnvironment(double storedVersion) {
         PPrefs::Set("last_logged_user_id", JSON::Null());
     }
 
-    Server::serverRedirectURL = DefaultRedirectURL();
-    Server::serverURL = PPrefs::Get("serverURL", DefaultServerURL()).Str();
+    Server::SetServerRedirectURL(DefaultRedirectURL());
+    Server::SetServerURL(PPrefs::Get("serverURL", DefaultServerURL()).Str());
     SocketServer::SetUri(PPrefs::Get("socketURI", DefaultSocketURI()).Str());
 }
 
@@ -166,16 +189,16 @@ void Main::OnDestroy() {
     httpHook_ = 0;
     if (socketHook_ != 0) engine::Engine::RemoveHook(socketHook_);
     socketHook_ = 0;
-    if (instance == this) instance = nullptr;
+    if (startup.instance == this) startup.instance = nullptr;
 }
 
 void Main::Reset() {
-    instance = nullptr;
-    isAwatingSplashAnim = false;
-    isLoadingContent = false;
-    isSceneStarted = false;
-    isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
-    isAnalyticsLoaded = false;
+    startup.instance = nullptr;
+    startup.isAwatingSplashAnim = false;
+    startup.isLoadingContent = false;
+    startup.isSceneStarted = false;
+    startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+    startup.isAnalyticsLoaded = false;
 }
 
 }  // namespace vorn

@@ -27,8 +27,15 @@ LoggerFile::~LoggerFile() {
 void LoggerFile::Open(const std::string& path) {
     Close();
     path_ = path;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // The log may hold what the player typed: owner-only, like the other data
+    // files, also when an older version left it readable to others.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) Fail("cannot open", path, errno);
+    if (::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail("cannot restrict", path, error);
+    }
     fd_ = fd;
 }
 

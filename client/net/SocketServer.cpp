@@ -62,10 +62,6 @@ double Now() {
     return engine::Time::GetUnscaledTime();
 }
 
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
-
 // A payload as log text: strings as they are, anything else as JSON text.
 std::string Text(const JSON& payload) {
     return payload.type() == JSONTYPE::SRT ? payload.Str() : payload.ToString();
@@ -133,7 +129,7 @@ void SocketServer::On(const std::string& task, TaskHandler cb) {
 }
 
 void SocketServer::Connect() {
-    if (Server::offlineMode || Global::onClosing() || f_->connectionStatus != SocketStatus::OFF) {
+    if (Server::offlineMode() || Global::onClosing() || f_->connectionStatus != SocketStatus::OFF) {
         return;
     }
     engine::Log::Info(Global::ReadableTime() + " " + Tag() + " Try Connect URI:" + uri());
@@ -207,7 +203,7 @@ void SocketServer::OnSocketOpened(engine::WebSocket* socket) {
         return;
     }
     f_->connectionStatus = SocketStatus::TRYINGLOGIN;
-    Send("SetUser", f_->socketName == MAIN_CHANNEL ? JSON(Server::token) : JSON(f_->socketName));
+    Send("SetUser", f_->socketName == MAIN_CHANNEL ? JSON(Server::token()) : JSON(f_->socketName));
 }
 
 void SocketServer::OnSocketMessage(engine::WebSocket* socket, const std::string& text) {
@@ -292,7 +288,7 @@ void SocketServer::SocketUpdate() {
     if (waited > MAX_TIME_AWAIT_SOCKET) {
         engine::WebSocket* socket = f_->currentWebSocket.get();
         engine::Log::Warning(Tag() + " is taking too long to respond! EndConnection! isOpen:" +
-                             TrueFalse(socket && socket->IsOpen()) +
+                             GlobalLog::TrueFalse(socket && socket->IsOpen()) +
                              " pf:" + std::to_string(socket ? socket->GetPingFrequency() : 0));
         EndConnection();
     }

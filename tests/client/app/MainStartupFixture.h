@@ -104,17 +104,17 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
                engine::CanvasVisibility::IsVisible(*object);
     }
     static bool IsCurrent(const char* name) {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         return top && top->currentScreen && top->currentScreen->GetName() == name &&
                top->currentScreen->isOpen;
     }
     static bool TermsOpen() {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         if (!top) return false;
         auto it = top->screens.find(Main::TERMS_SCREEN);
         return it != top->screens.end() && it->second && it->second->isOpen;
     }
-    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages; }
+    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages(); }
 
     void Tap(const std::string& path) {
         EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();
@@ -127,7 +127,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
         std::optional<bool> ok;
         Server::Register(email, "Bia", "segredo-forte", "segredo-forte", true, [&](bool value) {
             ok = value;
-            if (value) LoginScreen::onSessionStarted();
+            if (value) LoginScreen::onSessionStarted()();
         });
         ASSERT_TRUE(Pump([&] { return ok.has_value() || Msg::IsOpen(); }));
         ASSERT_EQ(ok, true) << Msg::GetText();

@@ -35,7 +35,7 @@ class SocketChannelTest : public GlobalTest {
         disconnectedCalls = 0;
         inRoom = false;
         engine::FakeWebSocket::Install();
-        Server::token = kToken;
+        Server::SetToken(kToken);
         SocketServer::SetUri(kUri);
         SocketServer::Init();
         channel = SocketServer::mainC();

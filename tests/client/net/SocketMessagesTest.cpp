@@ -119,7 +119,7 @@ TEST_F(SocketMessagesTest, ServerLogoutEndsTheSessionAndShowsItsText) {
         SetUp();
         Receive(c.frame);
         EXPECT_EQ(Count(infos, c.logged), 1);
-        EXPECT_TRUE(Server::token.empty());
+        EXPECT_TRUE(Server::token().empty());
         EXPECT_FALSE(channel->tryReconnect());
         EXPECT_EQ(Msg::IsOpen(), c.alert);
         if (c.alert) {

@@ -39,7 +39,7 @@ class SocketRealTransportTest : public GlobalTest {
     void SetUp() override {
         GlobalTest::SetUp();
         gameServer = std::make_unique<TestWebSocketServer>(&GameServerSide);
-        Server::token = "tok-real-7c1d";
+        Server::SetToken("tok-real-7c1d");
         SocketServer::SetUri(gameServer->Url("/ws"));
         SocketServer::Init();
         channel = SocketServer::mainC();

@@ -95,14 +95,22 @@ TEST_F(SocketReconnectTest, DisconnectClosesTheSocketAndNothingReconnects) {
 }
 
 TEST_F(SocketReconnectTest, OfflineModeNeverConnectsAndEnteringItDisconnects) {
-    Server::offlineMode = true;
+    Server::SetOfflineMode(true);
     channel->Connect();
     Run(6);
     EXPECT_EQ(SocketsMade(), 0u);
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::OFF);
 
-    Server::offlineMode = false;
-    SignIn();
+    // Leaving it connects.
+    Server::SetOfflineMode(false);
+    ASSERT_EQ(SocketsMade(), 1u);
+    Socket()->Accept();
+    Frame(kFrame);
+    Socket()->Receive(R"({"UserInfo":{}})");
+    Frame(kFrame);
+    ASSERT_EQ(channel->connectionStatus(), SocketStatus::CONNECTED);
+
+    // Entering it again disconnects, for good.
     Server::SetOfflineMode(true);
     EXPECT_FALSE(channel->tryReconnect());
     EXPECT_TRUE(Socket()->IsClosed());
@@ -110,7 +118,6 @@ TEST_F(SocketReconnectTest, OfflineModeNeverConnectsAndEnteringItDisconnects) {
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::OFF);
     EXPECT_EQ(SocketsMade(), 1u);
 
-    // Leaving it connects again.
     Server::SetOfflineMode(false);
     EXPECT_EQ(SocketsMade(), 2u);
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::CONNECTING);
