@@ -220,10 +220,12 @@ void SocketServer::OnSocketMessage(engine::WebSocket* socket, const std::string&
         f_->pingingTime = 0;
         SetLoading(false);
         if (message.HasKey("Pong")) return;
-        // Taken before the handlers run: one of them may end the connection
-        // or replace the handlers.
-        const JSONMap entries = *message.dict();
-        for (const auto& [task, payload] : entries) {
+        // By position, each entry copied before its handler runs: a handler
+        // may end the connection or replace the handlers.
+        const std::shared_ptr<JSONMap> entries = message.dict();
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            const std::string task = entries->entry(i).first;
+            const JSON payload = entries->entry(i).second;
             auto handler = f_->tasks.find(task);
             if (handler == f_->tasks.end() || !handler->second) {
                 engine::Log::Error(Tag() + ": There is no reciever for (" + task + ")" +
