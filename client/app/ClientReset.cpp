@@ -27,6 +27,7 @@
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SocketLoadingScreen.h"
 #include "engine/scene/World.h"
 
 namespace vorn {
@@ -46,6 +47,7 @@ void ResetClient() {
     HomeScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
+    SocketLoadingScreen::Reset();
     MsgScreen::Reset();
     InputFocus::Reset();
     DragUI::Reset();

@@ -277,8 +277,8 @@ void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
             PPrefs::Set("serverURL", state.serverURL);
             const JSON socket = resp["socketURI"];
             if (socket.type() == JSONTYPE::SRT && !socket.Str().empty()) {
-                SocketServer::uri = socket.Str();
-                PPrefs::Set("socketURI", SocketServer::uri);
+                SocketServer::SetUri(socket.Str());
+                PPrefs::Set("socketURI", SocketServer::uri());
             }
             report(true);
         },
@@ -295,10 +295,12 @@ void Server::SetOfflineMode(bool m) {
     state.offlineMode = m;
     state.onServerStateChange.Raise();
     engine::Log::Info(std::string("SetOfflineMode :") + GlobalLog::TrueFalse(m));
-    if (m) {
-        SocketServer::Disconnect();
-    } else {
-        SocketServer::Connect();
+    if (SocketServer* channel = SocketServer::mainC()) {
+        if (m) {
+            channel->Disconnect();
+        } else {
+            channel->Connect();
+        }
     }
 }
 
@@ -358,7 +360,7 @@ void Server::GenerateDeviceId() {
 
 void Server::Logout(std::function<void()> cb) {
     engine::Log::Info("Logout");
-    SocketServer::Disconnect();
+    if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
     state.token.clear();
     SetId("");
     SetUserStorage(nullptr);
