@@ -14,6 +14,7 @@
 #include "client/ui/MsgScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SearchUserScreen.h"
 #include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -42,6 +43,7 @@ void RegisterAppTypes() {
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
     HomeScreen::RegisterTypes();
+    SearchUserScreen::RegisterTypes();
 }
 
 }  // namespace vorn

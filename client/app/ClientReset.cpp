@@ -28,6 +28,7 @@
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SearchUserScreen.h"
 #include "engine/scene/World.h"
 
 namespace vorn {
@@ -45,6 +46,7 @@ void ResetClient() {
     Room::Reset();
     Game::Reset();
     HomeScreen::Reset();
+    SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
     MsgScreen::Reset();
