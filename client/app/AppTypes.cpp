@@ -4,6 +4,7 @@
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
+#include "client/rooms/Lobby.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
@@ -42,6 +43,7 @@ void RegisterAppTypes() {
     MsgScreen::RegisterTypes();
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
+    Lobby::RegisterTypes();
     HomeScreen::RegisterTypes();
     SearchUserScreen::RegisterTypes();
 }

@@ -17,6 +17,8 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/rooms/Lobby.h"
+#include "client/rooms/RoomChannel.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
@@ -44,6 +46,8 @@ void ResetClient() {
     // Then the single instances, top layer first.
     Main::Reset();
     Room::Reset();
+    RoomChannel::Reset();
+    Lobby::Reset();
     Game::Reset();
     HomeScreen::Reset();
     SearchUserScreen::Reset();

@@ -29,8 +29,7 @@ class Room {
     // The category record of the current match ("id", "name", ...).
     JSON category;
 
-    // The two single instances, made by Init. The online room comes with
-    // the real-time channel; until then it stays null.
+    // The two single instances, made by Init.
     static Room* onlineRoom;
     static RoomOffline* offlineRoom;
     // Attempts to enter an online room.

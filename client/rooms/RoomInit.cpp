@@ -2,6 +2,7 @@
 
 #include "client/match/Room.h"
 #include "client/rooms/RoomOffline.h"
+#include "client/rooms/RoomOnline.h"
 
 namespace vorn {
 
@@ -9,12 +10,16 @@ std::unique_ptr<RoomOffline> Room::offlineOwned_;
 std::unique_ptr<Room> Room::onlineOwned_;
 
 void Room::Init() {
+    // The online room registers its tasks on the channel, which start-up has
+    // built just before.
+    if (!onlineOwned_) {
+        onlineOwned_ = std::make_unique<RoomOnline>();
+        onlineRoom = onlineOwned_.get();
+    }
     if (!offlineOwned_) {
         offlineOwned_ = std::make_unique<RoomOffline>();
         offlineRoom = offlineOwned_.get();
     }
-    // The online room comes with the real-time channel; until then it
-    // stays null.
 }
 
 void Room::Reset() {

@@ -19,18 +19,21 @@ namespace vorn {
 
 engine::WeakRef<HomeScreen> HomeScreen::instance;
 std::function<void(int numRounds)> HomeScreen::onPlaySolo;
+std::function<void()> HomeScreen::onPlayVersus;
 
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
     instance.Reset();
     onPlaySolo = nullptr;
+    onPlayVersus = nullptr;
 }
 
 void HomeScreen::RegisterTypes() {
     engine::ComponentRegistry::Register<HomeScreen>()
         .Method("btPlaySolo4", &HomeScreen::btPlaySolo4)
         .Method("btPlaySolo12", &HomeScreen::btPlaySolo12)
+        .Method("btPlayVersus", &HomeScreen::btPlayVersus)
         .Method("RefreshUserBar", &HomeScreen::RefreshUserBar);
 }
 
@@ -94,6 +97,14 @@ void HomeScreen::btPlaySolo4() {
 
 void HomeScreen::btPlaySolo12() {
     PlaySolo(12);
+}
+
+void HomeScreen::btPlayVersus() {
+    if (!onPlayVersus) {
+        engine::Log::Warning("HomeScreen: nothing starts a versus match");
+        return;
+    }
+    onPlayVersus();
 }
 
 void HomeScreen::PlaySolo(int numRounds) {
