@@ -16,6 +16,7 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
@@ -66,6 +67,11 @@ void Main::Create() {
     if (httpHook_ == 0) {
         httpHook_ = engine::Engine::AddHook(engine::FramePhase::Input,
                                             [] { engine::HttpClient::Update(); });
+    }
+    // So are the channel's socket events.
+    if (socketHook_ == 0) {
+        socketHook_ =
+            engine::Engine::AddHook(engine::FramePhase::Input, [] { engine::WebSocket::Update(); });
     }
 
     // 2. Migration after an update.
@@ -124,7 +130,7 @@ void Main::ChooseEnvironment(double storedVersion) {
 
     Server::serverRedirectURL = DefaultRedirectURL();
     Server::serverURL = PPrefs::Get("serverURL", DefaultServerURL()).Str();
-    SocketServer::uri = PPrefs::Get("socketURI", DefaultSocketURI()).Str();
+    SocketServer::SetUri(PPrefs::Get("socketURI", DefaultSocketURI()).Str());
 }
 
 void Main::EndOfFrame() {
@@ -145,7 +151,7 @@ void Main::OnApplicationQuit() {
     engine::Log::Warning("OnApplicationQuit");
     Global::SetOnClosing(true);
     try {
-        SocketServer::Disconnect();
+        if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("ERROR when quiting :") + e.what());
     }
@@ -158,6 +164,8 @@ void Main::OnDestroy() {
     endOfFrameHook_ = 0;
     if (httpHook_ != 0) engine::Engine::RemoveHook(httpHook_);
     httpHook_ = 0;
+    if (socketHook_ != 0) engine::Engine::RemoveHook(socketHook_);
+    socketHook_ = 0;
     if (instance == this) instance = nullptr;
 }
 

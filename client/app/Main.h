@@ -152,6 +152,7 @@ class Main : public engine::Behaviour {
 
     engine::Engine::HookId endOfFrameHook_ = 0;  // 0: not registered
     engine::Engine::HookId httpHook_ = 0;
+    engine::Engine::HookId socketHook_ = 0;
 };
 
 }  // namespace vorn

@@ -13,7 +13,7 @@
 namespace vorn {
 
 void Main::Update() {
-    SocketServer::SocketUpdate();
+    if (SocketServer* channel = SocketServer::mainC()) channel->SocketUpdate();
     if (engine::Input::WasBackPressed()) RouteBack();
 }
 

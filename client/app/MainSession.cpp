@@ -21,7 +21,7 @@ void Main::StartAfterSession() {
     Categories::FillCategoriesList();
     Ranking::InitCategoriesTopBar();
     League::Init();
-    SocketServer::Connect();
+    if (SocketServer* channel = SocketServer::mainC()) channel->Connect();
     try {
         ScreenUI::OpenRootScreen("Home");
     } catch (const std::exception& e) {

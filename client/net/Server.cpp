@@ -218,8 +218,8 @@ void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
             PPrefs::Set("serverURL", serverURL);
             const JSON socket = resp["socketURI"];
             if (socket.type() == JSONTYPE::SRT && !socket.Str().empty()) {
-                SocketServer::uri = socket.Str();
-                PPrefs::Set("socketURI", SocketServer::uri);
+                SocketServer::SetUri(socket.Str());
+                PPrefs::Set("socketURI", SocketServer::uri());
             }
             report(true);
         },
@@ -236,10 +236,12 @@ void Server::SetOfflineMode(bool m) {
     offlineMode = m;
     onServerStateChange.Raise();
     engine::Log::Info(std::string("SetOfflineMode :") + TrueFalse(m));
-    if (m) {
-        SocketServer::Disconnect();
-    } else {
-        SocketServer::Connect();
+    if (SocketServer* channel = SocketServer::mainC()) {
+        if (m) {
+            channel->Disconnect();
+        } else {
+            channel->Connect();
+        }
     }
 }
 
@@ -299,7 +301,7 @@ void Server::GenerateDeviceId() {
 
 void Server::Logout(std::function<void()> cb) {
     engine::Log::Info("Logout");
-    SocketServer::Disconnect();
+    if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
     token.clear();
     id.clear();
     userStorage = nullptr;

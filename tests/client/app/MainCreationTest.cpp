@@ -94,7 +94,7 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     EXPECT_EQ(engine::Prefs::GetString("version"), appVersion);
     EXPECT_EQ(engine::Engine::GetTargetFrameRate(), 60);
     EXPECT_EQ(Server::serverURL, kDefaultApi);
-    EXPECT_EQ(SocketServer::uri, kDefaultSocket);
+    EXPECT_EQ(SocketServer::uri(), kDefaultSocket);
     EXPECT_EQ(Server::serverRedirectURL, "http://default.test/vorn_redirect_21.json");
     engine::Engine::RunFrame();
     // The server client gives the new device its id.
@@ -131,7 +131,7 @@ TEST_F(MainCreationTest, MigrationByStoredVersion) {
         EXPECT_EQ(Exists("7.sav"), c.filesKept);
         EXPECT_EQ(engine::Prefs::GetString("version"), appVersion);
         EXPECT_EQ(Server::serverURL, c.addressesKept ? kLearntApi : kDefaultApi);
-        EXPECT_EQ(SocketServer::uri, c.addressesKept ? kLearntSocket : kDefaultSocket);
+        EXPECT_EQ(SocketServer::uri(), c.addressesKept ? kLearntSocket : kDefaultSocket);
         // The saved log-in survives unless the files went.
         EXPECT_EQ(PPrefs::Get("last_logged_user_id") == 42, c.filesKept);
     }
@@ -147,7 +147,7 @@ TEST_F(MainCreationTest, AnotherEnvironmentForgetsAddressesAndLogIn) {
         Start();
         EXPECT_EQ(PPrefs::Get("ServerName").Str(), "PROD");
         EXPECT_EQ(Server::serverURL, kDefaultApi);
-        EXPECT_EQ(SocketServer::uri, kDefaultSocket);
+        EXPECT_EQ(SocketServer::uri(), kDefaultSocket);
         EXPECT_TRUE(PPrefs::Get("last_logged_user_id").IsNullRef());
         EXPECT_TRUE(Exists("7.sav"));
     }
@@ -161,7 +161,7 @@ TEST_F(MainCreationTest, SameVersionChangesNoPreference) {
     engine::Engine::RunFrame();
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), before);
     EXPECT_EQ(Server::serverURL, kLearntApi);
-    EXPECT_EQ(SocketServer::uri, kLearntSocket);
+    EXPECT_EQ(SocketServer::uri(), kLearntSocket);
     EXPECT_TRUE(Exists("7.sav"));
 }
 

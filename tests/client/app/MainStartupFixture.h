@@ -42,6 +42,7 @@
 #include "engine/platform/Config.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/testing/FakeWebSocket.h"
 #include "engine/testing/ScreenDriver.h"
 #include "engine/ui/CanvasVisibility.h"
 #include "engine/ui/InputField.h"
@@ -55,6 +56,8 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
     void SetUp() override {
         ServerTestFixture::SetUp();
         ResetApp();
+        // The channel's sockets stay in the test: it plays the game server's side.
+        engine::FakeWebSocket::Install();
         engine::Config::Set("audio.backend", "silent");
         PointAt(base);
         driver = std::make_unique<engine::ScreenDriver>(clock);

@@ -89,7 +89,21 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     EXPECT_FALSE(TermsOpen());
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("agree_terms_conditions TRUE"), 1);
-    EXPECT_GE(SocketServer::updates, 1u);
+    // The channel went up with the session, to the address the redirect file
+    // gave; the app's frames deliver its events and run its watchdog.
+    engine::FakeWebSocket* socket = engine::FakeWebSocket::Latest();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->GetUrl(), gameServer->SocketUrl());
+    socket->Accept();
+    driver->StepFrames(1);
+    ASSERT_EQ(socket->Sent().size(), 1u);
+    EXPECT_EQ(socket->Sent()[0], JSON::Rec({{"SetUser", Server::token}}).ToString());
+    socket->Receive(R"({"UserInfo":{"name":"Bia"}})");
+    driver->StepFrames(1);
+    EXPECT_EQ(SocketServer::mainC()->connectionStatus(), SocketStatus::CONNECTED);
+    driver->StepSeconds(4.5);
+    ASSERT_EQ(socket->Sent().size(), 2u);
+    EXPECT_EQ(socket->Sent()[1], R"({"Ping":1})");
 
     gameServer->Stop();
     Restart(DeadBase());

@@ -26,11 +26,11 @@ JSON WrongLogin() {
 TEST_F(ServerDiscoveryTest, AReachableRedirectFileGivesAndStoresTheAddresses) {
     const std::string dead = DeadBase();
     Server::serverURL = dead;  // the default of this environment
-    SocketServer::uri = "ws://antigo.test/ws";
+    SocketServer::SetUri("ws://antigo.test/ws");
     InitAgainstServer();
 
     EXPECT_EQ(Server::serverURL, gameServer->PublicUrl());
-    EXPECT_EQ(SocketServer::uri, gameServer->SocketUrl());
+    EXPECT_EQ(SocketServer::uri(), gameServer->SocketUrl());
     EXPECT_EQ(PPrefs::Get("serverURL").Str(), gameServer->PublicUrl());
     EXPECT_EQ(PPrefs::Get("socketURI").Str(), gameServer->SocketUrl());
     EXPECT_TRUE(Server::usedRedirectURL);
@@ -49,11 +49,11 @@ TEST_F(ServerDiscoveryTest, AReachableRedirectFileGivesAndStoresTheAddresses) {
 TEST_F(ServerDiscoveryTest, AnUnreachableRedirectFileKeepsTheAddressInUseAndIsNotAskedAgain) {
     Server::serverRedirectURL = DeadBase() + "/vorn_redirect_21.json";
     Server::serverURL = base;  // stored by an earlier run, or the default
-    SocketServer::uri = "ws://guardado.test/ws";
+    SocketServer::SetUri("ws://guardado.test/ws");
     InitAgainstServer();
 
     EXPECT_EQ(Server::serverURL, base);
-    EXPECT_EQ(SocketServer::uri, "ws://guardado.test/ws");
+    EXPECT_EQ(SocketServer::uri(), "ws://guardado.test/ws");
     EXPECT_TRUE(PPrefs::Get("serverURL").IsNullRef());
     EXPECT_EQ(CountClientLog("Server Init with serverURL=" + base), 1);
     bool warned = false;
@@ -104,7 +104,7 @@ TEST_F(ServerDiscoveryTest, OnlyAnAnswerWithAnApiAddressIsTaken) {
         Server::serverRedirectURL = redirect.Url("/vorn_redirect_21.json");
         Server::usedRedirectURL = false;
         Server::serverURL = base;
-        SocketServer::uri = "ws://guardado.test/ws";
+        SocketServer::SetUri("ws://guardado.test/ws");
         PPrefs::Set("serverURL", JSON::Null());
 
         std::optional<bool> changed;
@@ -112,7 +112,7 @@ TEST_F(ServerDiscoveryTest, OnlyAnAnswerWithAnApiAddressIsTaken) {
         ASSERT_TRUE(Pump([&] { return changed.has_value(); }));
         EXPECT_EQ(*changed, c.taken);
         EXPECT_EQ(Server::serverURL, c.taken ? "http://novo.test" : base);
-        EXPECT_EQ(SocketServer::uri, c.socket);
+        EXPECT_EQ(SocketServer::uri(), c.socket);
         EXPECT_EQ(PPrefs::Get("serverURL").Str(), c.taken ? "http://novo.test" : "");
         EXPECT_EQ(redirect.ReceivedCount(), 1u);
         EXPECT_EQ(redirect.Received().at(0).method, "GET");

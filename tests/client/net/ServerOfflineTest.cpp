@@ -12,7 +12,9 @@
 #include "client/core/Msg.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
+#include "client/net/SocketServer.h"
 #include "engine/net/HttpClient.h"
+#include "engine/testing/FakeWebSocket.h"
 #include "tests/client/net/ServerTestFixture.h"
 
 namespace vorn::test {
@@ -22,6 +24,9 @@ class ServerOfflineTest : public ServerTestFixture {
   protected:
     void SetUp() override {
         ServerTestFixture::SetUp();
+        // The channel follows the mode, on sockets that never leave the test.
+        engine::FakeWebSocket::Install();
+        SocketServer::Init();
         InitAgainstServer();
         raised = 0;
         Server::onServerStateChange.Subscribe([this] { ++raised; });
@@ -44,6 +49,12 @@ class ServerOfflineTest : public ServerTestFixture {
     }
 
     int raised = 0;
+
+    int CountClientLogContaining(const std::string& part) {
+        int count = 0;
+        for (const std::string& line : ClientLog()) count += line.find(part) != std::string::npos;
+        return count;
+    }
 };
 
 TEST_F(ServerOfflineTest, AnUnreachableServerSwitchesOfflineOnlyWithASession) {
@@ -69,7 +80,8 @@ TEST_F(ServerOfflineTest, AnUnreachableServerSwitchesOfflineOnlyWithASession) {
         EXPECT_EQ(Server::offlineMode, signedIn);
         EXPECT_EQ(raised, signedIn ? 1 : 0);
         EXPECT_EQ(CountClientLog("SetOfflineMode :True"), signedIn ? 1 : 0);
-        EXPECT_EQ(CountClientLog("SocketServer.Disconnect (no channel yet)"), signedIn ? 1 : 0);
+        EXPECT_EQ(CountClientLogContaining("SocketServer[MainC] Disconnect!! "), signedIn ? 1 : 0);
+        EXPECT_FALSE(SocketServer::mainC()->tryReconnect());
     }
 }
 
@@ -126,7 +138,10 @@ TEST_F(ServerOfflineTest, AReconnectOpensTheGateAndItsResultDecidesTheMode) {
                                      : "Não foi possivel estabelecer conexão com o servidor!");
         EXPECT_EQ(Server::offlineMode, !ok);
         EXPECT_EQ(raised, ok ? 1 : 0);
-        EXPECT_EQ(CountClientLogStartingWith("SocketServer.Connect (no channel yet)"), ok ? 1 : 0);
+        // Back online, the channel connects again.
+        EXPECT_EQ(engine::FakeWebSocket::Created().size(), ok ? 1u : 0u);
+        EXPECT_EQ(SocketServer::mainC()->connectionStatus(),
+                  ok ? SocketStatus::CONNECTING : SocketStatus::OFF);
 
         // A late second report changes nothing.
         report(!ok);
