@@ -2,23 +2,37 @@
 
 #include <utility>
 
+#include "client/net/SocketServer.h"
 #include "engine/platform/Log.h"
 
 namespace vorn {
 
 namespace {
 
-// The main channel. Until the channel lands it has nothing to carry: the
-// room's tasks are kept nowhere and its sends are dropped, as a channel that
-// is not open drops them.
+// The main channel "MainC".
 RoomChannel::Ops MainChannel() {
     return {
-        .on = [](const std::string&, RoomChannel::Handler) {},
-        .send =
-            [](const std::string& task, const JSON&) {
-                engine::Log::Warning("RoomChannel: no channel, " + task + " dropped");
+        .on =
+            [](const std::string& task, RoomChannel::Handler handler) {
+                SocketServer* channel = SocketServer::mainC();
+                if (!channel) {
+                    engine::Log::Error("RoomChannel: no main channel for " + task);
+                    return;
+                }
+                channel->On(task,
+                            [handler = std::move(handler)](JSON payload) { handler(payload); });
             },
-        .isOpen = [] { return false; },
+        .send =
+            [](const std::string& task, const JSON& payload) {
+                if (SocketServer* channel = SocketServer::mainC()) channel->Send(task, payload);
+            },
+        .isOpen =
+            [] {
+                const SocketServer* channel = SocketServer::mainC();
+                if (!channel) return false;
+                const SocketStatus status = channel->connectionStatus();
+                return status == SocketStatus::TRYINGLOGIN || status == SocketStatus::CONNECTED;
+            },
     };
 }
 

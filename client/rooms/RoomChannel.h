@@ -9,8 +9,8 @@ namespace vorn {
 
 // What the online room needs of the real-time channel: the handler of a
 // task, sending a task, and whether a send goes out at all (the channel
-// drops tasks silently while it is not open). Bound to the main channel;
-// tests put a channel of their own.
+// drops tasks silently while it is not open). Bound to the main channel
+// "MainC"; tests may put a channel of their own.
 class RoomChannel {
   public:
     using Handler = std::function<void(const JSON& payload)>;
