@@ -87,6 +87,8 @@ class OnlineRoomFixture : public SessionTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         SignUp("jogador@example.com");
+        // The app's start-up chain closes the sign-in's overlay on home.
+        Global::LoadScreen(false);
         Server::UpdateLocalValues();
         ASSERT_TRUE(Server::categories.HasKey(std::to_string(kCategory)));
         BuildTree();
