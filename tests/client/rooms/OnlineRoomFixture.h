@@ -15,17 +15,21 @@
 #include "client/match/Game.h"
 #include "client/match/Room.h"
 #include "client/net/Server.h"
+#include "client/net/SocketServer.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/RoomChannel.h"
 #include "client/rooms/RoomOnline.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/SearchUserScreen.h"
+#include "engine/app/Engine.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Config.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/testing/FakeWebSocket.h"
 #include "engine/testing/ScreenDriver.h"
 #include "engine/ui/Canvas.h"
 #include "tests/client/net/SessionFixture.h"
@@ -92,15 +96,27 @@ class OnlineRoomFixture : public SessionTest {
         Server::UpdateLocalValues();
         ASSERT_TRUE(Server::categories.HasKey(std::to_string(kCategory)));
         BuildTree();
-        RoomChannel::Use(channel.Ops());
+        if (UseFakeChannel()) {
+            RoomChannel::Use(channel.Ops());
+        } else {
+            // The main channel itself, on fake sockets, built before the rooms
+            // as start-up does.
+            engine::FakeWebSocket::Install();
+            SocketServer::SetUri("ws://jogo.test/ws");
+            SocketServer::Init();
+            engine::Engine::AddHook(engine::FramePhase::Input, [] { engine::WebSocket::Update(); });
+        }
         Room::Init();
         room = RoomOnline::Get();
         ASSERT_NE(room, nullptr);
         EXPECT_EQ(room->status, RoomStatus::OFF_DISCONNECTED);
-        room->Connected();
+        if (UseFakeChannel()) room->Connected();
         ScreenUI::OpenRootScreen(kHome);
         driver->StepFrames(2);
     }
+
+    // False: the room talks to the real main channel on fake sockets.
+    virtual bool UseFakeChannel() const { return true; }
 
     void TearDown() override {
         Room::Reset();
