@@ -355,6 +355,8 @@ void RoomOnline::OutOfRoom(const JSON& resp) {
 void RoomOnline::ExitRoom() {
     engine::Log::Info("ExitRoom " + StatusText(status));
     if (CheckOff(false)) return;
+    // Still waiting for the lobby, the screen is locked.
+    if (status == RoomStatus::TRYING_LOBBY) Global::LockScreen(false);
     RoomChannel::Send(Task::ExitRoom, JSON::Null());
     status = RoomStatus::OFF;
 }

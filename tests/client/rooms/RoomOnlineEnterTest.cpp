@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "client/app/Main.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "tests/client/rooms/OnlineRoomFixture.h"
@@ -124,6 +125,27 @@ TEST_F(RoomOnlineEnterTest, TheChannelDownKeepsTheRoomShutUntilItSignsInAgain) {
     // The time-out of that attempt finds the room shut and does nothing.
     driver->StepSeconds(RoomOnline::ENTER_ROOM_TIMEOUT);
     EXPECT_EQ(room->status, RoomStatus::OFF_DISCONNECTED);
+}
+
+TEST_F(RoomOnlineEnterTest, TheHomeEntryAsksForARoomOnlyWithTheChannelUp) {
+    room->Disconnected();
+    Main::PlayVersus();
+    ASSERT_TRUE(Msg::IsOpen());
+    EXPECT_EQ(Msg::GetTitle(), "Falha de conexão");
+    EXPECT_EQ(Msg::GetText(), "Não é possivel jogar modo contra sem conexão com o servidor");
+    EXPECT_TRUE(channel.sent.empty());
+    Msg::CloseMsg(true);
+    driver->StepSeconds(1);
+
+    room->Connected();
+    Main::PlayVersus();
+    EXPECT_EQ(room->status, RoomStatus::TRYING_LOBBY);
+    ASSERT_EQ(channel.Tasks(), std::vector<std::string>{"EnterRoom"});
+    EXPECT_TRUE(Server::categories.HasKey(channel.Last("EnterRoom")["categoryId"].Str()));
+    // Already asking: nothing more.
+    Main::PlayVersus();
+    EXPECT_EQ(channel.sent.size(), 1u);
+    EXPECT_FALSE(Msg::IsOpen());
 }
 
 }  // namespace
