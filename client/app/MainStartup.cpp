@@ -44,7 +44,7 @@ void Main::StartServices() {
     // Every sign-in and registration of the log-in screen continues here.
     LoginScreen::onSessionStarted = &Main::StartAfterSession;
     HomeScreen::onPlaySolo = &Main::PlaySolo;
-    HomeScreen::onPlayVersus = &Main::PlayVersus;
+    HomeScreen::SetOnPlayVersus(&Main::PlayVersus);
     // 8.
     isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.

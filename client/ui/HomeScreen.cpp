@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "client/core/GameStaticData.h"
 #include "client/core/GlobalLog.h"
@@ -19,14 +20,26 @@ namespace vorn {
 
 engine::WeakRef<HomeScreen> HomeScreen::instance;
 std::function<void(int numRounds)> HomeScreen::onPlaySolo;
-std::function<void()> HomeScreen::onPlayVersus;
+
+namespace {
+
+std::function<void()>& OnPlayVersus() {
+    static std::function<void()> action;
+    return action;
+}
+
+}  // namespace
+
+void HomeScreen::SetOnPlayVersus(std::function<void()> action) {
+    OnPlayVersus() = std::move(action);
+}
 
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
     instance.Reset();
     onPlaySolo = nullptr;
-    onPlayVersus = nullptr;
+    OnPlayVersus() = nullptr;
 }
 
 void HomeScreen::RegisterTypes() {
@@ -100,11 +113,11 @@ void HomeScreen::btPlaySolo12() {
 }
 
 void HomeScreen::btPlayVersus() {
-    if (!onPlayVersus) {
+    if (!OnPlayVersus()) {
         engine::Log::Warning("HomeScreen: nothing starts a versus match");
         return;
     }
-    onPlayVersus();
+    OnPlayVersus()();
 }
 
 void HomeScreen::PlaySolo(int numRounds) {

@@ -26,8 +26,8 @@ class HomeScreen : public ScreenUI {
     static engine::WeakRef<HomeScreen> instance;
     // Starts a single-player match of that many rounds; set by the app.
     static std::function<void(int numRounds)> onPlaySolo;
-    // Asks for a versus room; set by the app.
-    static std::function<void()> onPlayVersus;
+    // What asks for a versus room; set by the app.
+    static void SetOnPlayVersus(std::function<void()> action);
 
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;

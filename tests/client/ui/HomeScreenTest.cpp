@@ -201,7 +201,7 @@ TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
 
 TEST_F(HomeScreenTest, TheVersusEntryAsksForARoom) {
     int asked = 0;
-    HomeScreen::onPlayVersus = [&] { ++asked; };
+    HomeScreen::SetOnPlayVersus([&] { ++asked; });
     OpenHome();
     Tap("UI/Home/playVersus");
     EXPECT_EQ(asked, 1);
