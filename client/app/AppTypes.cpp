@@ -16,6 +16,7 @@
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
 #include "client/ui/SearchUserScreen.h"
+#include "client/ui/SocketLoadingScreen.h"
 #include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -40,6 +41,7 @@ void RegisterAppTypes() {
     engine::ComponentRegistry::Register<DropUI>();
     engine::ComponentRegistry::Register<InputFocus>();
     engine::ComponentRegistry::Register<LoadingScreen>();
+    engine::ComponentRegistry::Register<SocketLoadingScreen>();
     MsgScreen::RegisterTypes();
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();

@@ -31,6 +31,7 @@
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
 #include "client/ui/SearchUserScreen.h"
+#include "client/ui/SocketLoadingScreen.h"
 #include "engine/scene/World.h"
 
 namespace vorn {
@@ -53,6 +54,7 @@ void ResetClient() {
     SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
+    SocketLoadingScreen::Reset();
     MsgScreen::Reset();
     InputFocus::Reset();
     DragUI::Reset();

@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -32,7 +33,7 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 // Resolving, connecting and the TLS handshake together; the WebSocket
-// handshake has Beast's own limit.
+// handshake and the closing handshake have Beast's own limits.
 constexpr auto kConnectTimeout = std::chrono::seconds(15);
 
 // Never destroyed: socket handles held by other statics may outlive any
@@ -109,7 +110,7 @@ std::vector<std::weak_ptr<Session>>& Sessions() {
 
 template <class Next>
 class StreamSession final : public Session {
-    static constexpr bool kSecure = !std::is_same_v<Next, beast::tcp_stream>;
+    static constexpr bool kSecure = !std::is_same_v<Next, tcp::socket>;
 
   public:
     template <class... StreamArgs>
@@ -119,9 +120,16 @@ class StreamSession final : public Session {
           url_(std::move(url)),
           pingFrequency_(pingFrequency),
           resolver_(Io()),
+          connectTimer_(Io()),
           ws_(std::forward<StreamArgs>(streamArgs)...) {}
 
     void Start() override {
+        connectTimer_.expires_after(kConnectTimeout);
+        connectTimer_.async_wait([self = Self()](beast::error_code ec) {
+            // Once the WebSocket handshake runs, Beast's own limit applies.
+            if (!ec && !self->handshaking_)
+                self->Fail("connect " + self->url_.HostHeader(), asio::error::timed_out);
+        });
         resolver_.async_resolve(
             url_.host, url_.port,
             [self = Self()](beast::error_code ec, tcp::resolver::results_type results) {
@@ -162,9 +170,9 @@ class StreamSession final : public Session {
     void Stop() {
         phase_ = Phase::Done;
         resolver_.cancel();
+        connectTimer_.cancel();
         boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-        beast::get_lowest_layer(ws_).cancel();
+        beast::get_lowest_layer(ws_).close(ignored);
     }
 
     void Fail(const std::string& what, beast::error_code ec) {
@@ -183,15 +191,17 @@ class StreamSession final : public Session {
     void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
         if (phase_ != Phase::Connecting) return;
         if (ec) return Fail("resolve " + url_.host, ec);
-        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
-        beast::get_lowest_layer(ws_).async_connect(
-            results,
+        asio::async_connect(
+            beast::get_lowest_layer(ws_), results,
             [self = Self()](beast::error_code e, const tcp::endpoint&) { self->OnConnect(e); });
     }
 
     void OnConnect(beast::error_code ec) {
         if (phase_ != Phase::Connecting) return;
         if (ec) return Fail("connect " + url_.host + ":" + url_.port, ec);
+        // Tasks are small and each one waits for its answer.
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).set_option(tcp::no_delay(true), ignored);
         if constexpr (kSecure) {
             auto& tls = ws_.next_layer();
             // Names only: an address is never sent as a server name.
@@ -217,7 +227,8 @@ class StreamSession final : public Session {
     }
 
     void Handshake() {
-        beast::get_lowest_layer(ws_).expires_never();
+        handshaking_ = true;
+        connectTimer_.cancel();
         auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
         if (pingFrequency_ > 0) {
             // Beast pings after half the idle time and gives up at all of it.
@@ -294,17 +305,17 @@ class StreamSession final : public Session {
 
     // A handshake this side started reports what it sent: peers often echo
     // the code without the reason.
-    void FinishOwnClose() {
-        Finish(closeReason_.code, std::string(closeReason_.reason.c_str()));
-    }
+    void FinishOwnClose() { Finish(closeReason_.code, std::string(closeReason_.reason.c_str())); }
 
     WebSocketUrl url_;
     int pingFrequency_ = 0;
     tcp::resolver resolver_;
+    asio::steady_timer connectTimer_;
     websocket::stream<Next> ws_;
     beast::flat_buffer buffer_;
     // Frames not yet written; the front one is being written.
     std::deque<std::string> outbox_;
+    bool handshaking_ = false;
     bool writing_ = false;
     bool closeQueued_ = false;
     websocket::close_reason closeReason_;
@@ -328,11 +339,11 @@ class BeastSocket final : public WebSocket {
             return;
         }
         if (url->secure) {
-            session_ = std::make_shared<StreamSession<beast::ssl_stream<beast::tcp_stream>>>(
+            session_ = std::make_shared<StreamSession<beast::ssl_stream<tcp::socket>>>(
                 this, std::move(*url), GetPingFrequency(), Io(), Tls());
         } else {
-            session_ = std::make_shared<StreamSession<beast::tcp_stream>>(this, std::move(*url),
-                                                                          GetPingFrequency(), Io());
+            session_ = std::make_shared<StreamSession<tcp::socket>>(this, std::move(*url),
+                                                                    GetPingFrequency(), Io());
         }
         std::vector<std::weak_ptr<Session>>& sessions = Sessions();
         std::erase_if(sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });

@@ -24,6 +24,8 @@ struct State {
     WebSocket::Factory factory;
     // Raised, not yet delivered, in the order raised.
     std::vector<Event> pending;
+    // Being delivered; kept between updates for its capacity.
+    std::vector<Event> delivering;
     bool updating = false;
 };
 
@@ -47,7 +49,11 @@ struct WebSocketAccess {
 namespace {
 
 void Deliver(WebSocket& socket, const Event& event) {
-    Guarded("WebSocket " + socket.GetUrl() + ": an event callback threw", [&] {
+    // The context is built only when a callback threw.
+    const auto context = [&socket] {
+        return "WebSocket " + socket.GetUrl() + ": an event callback threw";
+    };
+    Guarded(context, [&] {
         switch (event.kind) {
             case EventKind::Opened:
                 if (socket.onOpened) socket.onOpened();
@@ -106,12 +112,13 @@ void WebSocket::Update() {
     state.updating = true;
     beast_transport::Poll();
     // Events raised by the callbacks below wait for the next Update.
-    std::vector<Event> ready;
+    std::vector<Event>& ready = state.delivering;
     ready.swap(state.pending);
     for (const Event& event : ready) {
         // Held for the callback: it may drop the last other handle.
         if (std::shared_ptr<WebSocket> socket = event.socket.lock()) Deliver(*socket, event);
     }
+    ready.clear();
     state.updating = false;
 }
 
@@ -132,6 +139,7 @@ void WebSocket::Reset() {
     }
     beast_transport::Reset();
     state.pending.clear();
+    state.delivering.clear();
     state.factory = nullptr;
 }
 

@@ -13,6 +13,9 @@ namespace engine {
 // verified against the system's certificate store); tests replace it with a
 // fake through SetFactory().
 //
+// Name look-ups run on Asio's private resolver thread (getaddrinfo blocks);
+// everything else, and every handler, runs on the main thread.
+//
 // Events arrive only from Update(), which the frame loop calls once per
 // frame: never from inside Open(), Send() or Close(). A connection that fails
 // reports onError, then onClosed (code 1006); a closing handshake reports

@@ -3,7 +3,13 @@
 // Asio's awaitable.hpp uses std::exchange without including it.
 #include <utility>
 
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <atomic>
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -27,6 +33,7 @@ struct TestWebSocketServer::Impl {
     std::vector<std::string> received;
     std::vector<int> closeCodes;
     std::vector<std::string> targets;
+    Responder responder;
 
     void Accept();
 };
@@ -92,6 +99,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
             words >> count;
             for (int i = 1; i <= count; ++i) outbox_.push_back("m" + std::to_string(i));
             Write();
+        } else if (server_.responder) {
+            for (std::string& reply : server_.responder(text)) outbox_.push_back(std::move(reply));
+            Write();
         } else {
             outbox_.push_back(std::move(text));
             Write();
@@ -127,7 +137,8 @@ void TestWebSocketServer::Impl::Accept() {
     });
 }
 
-TestWebSocketServer::TestWebSocketServer() : impl_(std::make_unique<Impl>()) {
+TestWebSocketServer::TestWebSocketServer(Responder responder) : impl_(std::make_unique<Impl>()) {
+    impl_->responder = std::move(responder);
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
     impl_->acceptor.open(endpoint.protocol());
     impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -164,6 +175,75 @@ std::vector<int> TestWebSocketServer::CloseCodesReceived() const {
 std::vector<std::string> TestWebSocketServer::Targets() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->targets;
+}
+
+struct TestTlsServer::Impl {
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_server};
+    tcp::acceptor acceptor{io};
+    std::uint16_t port = 0;
+    std::thread thread;
+    std::atomic<int> handshakes{0};
+
+    void Accept() {
+        acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (ec) return;
+            auto stream = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(socket), tls);
+            stream->async_handshake(asio::ssl::stream_base::server,
+                                    [this, stream](beast::error_code e) {
+                                        if (!e) ++handshakes;
+                                    });
+            Accept();
+        });
+    }
+};
+
+namespace {
+
+// A P-256 key and a one-hour certificate for 127.0.0.1, signed by itself.
+void UseSelfSignedCertificate(asio::ssl::context& tls) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    SSL_CTX_use_certificate(tls.native_handle(), certificate);
+    SSL_CTX_use_PrivateKey(tls.native_handle(), key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+}
+
+}  // namespace
+
+TestTlsServer::TestTlsServer() : impl_(std::make_unique<Impl>()) {
+    UseSelfSignedCertificate(impl_->tls);
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->Accept();
+    impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+}
+
+TestTlsServer::~TestTlsServer() {
+    impl_->io.stop();
+    impl_->thread.join();
+}
+
+std::uint16_t TestTlsServer::Port() const {
+    return impl_->port;
+}
+
+int TestTlsServer::HandshakesDone() const {
+    return impl_->handshakes.load();
 }
 
 struct RefusingPort::Impl {

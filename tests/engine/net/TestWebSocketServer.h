@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,13 @@ namespace vorn::test {
 //   "close <code> <reason>"  closes with that code and reason;
 //   "die"                    drops the TCP connection without a closing frame;
 //   "push <n>"               sends "m1" ... "mn".
+// A responder, when given, answers instead of the echo (the commands stay):
+// it gets each text and returns the frames to send back (none: silence).
 class TestWebSocketServer {
   public:
-    TestWebSocketServer();
+    using Responder = std::function<std::vector<std::string>(const std::string& text)>;
+
+    explicit TestWebSocketServer(Responder responder = nullptr);
     ~TestWebSocketServer();
     TestWebSocketServer(const TestWebSocketServer&) = delete;
     TestWebSocketServer& operator=(const TestWebSocketServer&) = delete;
@@ -30,6 +35,26 @@ class TestWebSocketServer {
     std::vector<int> CloseCodesReceived() const;
     // Request targets of the accepted handshakes.
     std::vector<std::string> Targets() const;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A TLS server on 127.0.0.1 and a free port with a fresh self-signed
+// certificate for "127.0.0.1": a client that checks certificates refuses it
+// during the TLS handshake. It only does that handshake.
+class TestTlsServer {
+  public:
+    TestTlsServer();
+    ~TestTlsServer();
+    TestTlsServer(const TestTlsServer&) = delete;
+    TestTlsServer& operator=(const TestTlsServer&) = delete;
+
+    std::uint16_t Port() const;
+    // TLS handshakes that completed.
+    int HandshakesDone() const;
 
     struct Impl;
 

@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 
 using vorn::test::RefusingPort;
+using vorn::test::TestTlsServer;
 using vorn::test::TestWebSocketServer;
 
 // Every event of one socket as a line: "open", "msg:<text>",
@@ -140,7 +141,9 @@ TEST_F(WebSocketTest, ClosingCodesFromEitherSide) {
         EXPECT_FALSE(recorder.Has("error"));
         EXPECT_FALSE(socket->IsOpen());
     }
-    // The server saw each client's code.
+    // The server saw each client's code (its thread may record the last one
+    // after the client's side has ended).
+    EXPECT_TRUE(Pump([&] { return server.CloseCodesReceived().size() >= 3; }));
     EXPECT_EQ(server.CloseCodesReceived(), (std::vector<int>{1000, 1001, 4100}));
 }
 
@@ -188,6 +191,18 @@ TEST_F(WebSocketTest, SecureSchemeToAPlainServerFails) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"error", "close:1006:"}));
     EXPECT_NE(recorder.errorText.find("TLS"), std::string::npos) << recorder.errorText;
     EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(WebSocketTest, AnUntrustedCertificateIsRefused) {
+    // Self-signed for the very address asked: only the chain is wrong.
+    TestTlsServer tlsServer;
+    std::shared_ptr<WebSocket> socket =
+        OpenTo("wss://127.0.0.1:" + std::to_string(tlsServer.Port()) + "/");
+    ASSERT_TRUE(Pump([&] { return recorder.Closed(); }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"error", "close:1006:"}));
+    EXPECT_NE(recorder.errorText.find("certificate verify failed"), std::string::npos)
+        << recorder.errorText;
+    EXPECT_EQ(tlsServer.HandshakesDone(), 0);
 }
 
 TEST_F(WebSocketTest, SendBeforeOpenIsRefused) {
