@@ -182,5 +182,53 @@ TEST_F(RoomOnlineMatchTest, AnAnswerTheServerGotWaitsForItsVerdict) {
     EXPECT_FALSE(Msg::IsOpen());
 }
 
+TEST_F(RoomOnlineMatchTest, PayloadsOfAnyShapeInAnyStateAreSurvived) {
+    const std::vector<JSON> payloads = {
+        JSON::Null(),
+        JSON(7),
+        JSON("texto"),
+        JSON::List({JSON(1), JSON("a")}),
+        JSON::Rec({{"users", "nobody"},
+                   {"resultList", 3},
+                   {"itemsUses", "x"},
+                   {"options", JSON::Rec({})},
+                   {"correct_option", "um"},
+                   {"num_cola", JSON::List()},
+                   {"categoryId", JSON::List()},
+                   {"reason", JSON::Rec({})}}),
+    };
+    const std::vector<std::string> tasks = {
+        "LobbyInfo",    "ShowInvite",  "Counter",    "StartRoom", "NewRound",
+        "ExecuteItems", "ShowOptions", "UserAnswer", "EndGame",   "OutOfRoom"};
+    // Back to OFF on home, whatever happened, then into `where`.
+    const auto reach = [this](const std::string& where) {
+        // A match screen still opening is let finish first.
+        if (GameOpen()) driver->StepSeconds(1.5);
+        if (Msg::IsOpen()) Msg::CloseMsg(true);
+        room->ExitRoom();
+        ScreenUI::OpenRootScreen(kHome);
+        ASSERT_TRUE(Pump([] {
+            if (Msg::IsOpen()) Msg::CloseMsg(true);
+            return !GameOpen() && Game::state == GameState::OFF && !Msg::IsOpen();
+        }));
+        ASSERT_EQ(room->status, RoomStatus::OFF);
+        if (where == "lobby") IntoLobby();
+        if (where == "match") IntoMatch();
+    };
+    for (const std::string where : {"off", "lobby", "match"}) {
+        for (const std::string& task : tasks) {
+            for (const JSON& payload : payloads) {
+                SCOPED_TRACE(where + " " + task + " " + payload.ToString());
+                reach(where);
+                channel.Deliver(task, payload);
+                driver->StepFrames(3);
+            }
+        }
+    }
+    // Whatever came, a room can still be entered.
+    reach("match");
+    EXPECT_EQ(room->status, RoomStatus::ONGAME);
+}
+
 }  // namespace
 }  // namespace vorn::test
