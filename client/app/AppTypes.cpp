@@ -4,6 +4,7 @@
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
+#include "client/rooms/Lobby.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
@@ -14,6 +15,7 @@
 #include "client/ui/MsgScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SearchUserScreen.h"
 #include "client/ui/SocketLoadingScreen.h"
 #include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -43,7 +45,9 @@ void RegisterAppTypes() {
     MsgScreen::RegisterTypes();
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
+    Lobby::RegisterTypes();
     HomeScreen::RegisterTypes();
+    SearchUserScreen::RegisterTypes();
 }
 
 }  // namespace vorn

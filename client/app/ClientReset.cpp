@@ -17,6 +17,8 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/rooms/Lobby.h"
+#include "client/rooms/RoomChannel.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
@@ -27,6 +29,7 @@
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SearchUserScreen.h"
 #include "client/ui/SocketLoadingScreen.h"
 #include "engine/scene/World.h"
 
@@ -43,8 +46,11 @@ void ResetClient() {
     // Then the single instances, top layer first.
     Main::Reset();
     Room::Reset();
+    RoomChannel::Reset();
+    Lobby::Reset();
     Game::Reset();
     HomeScreen::Reset();
+    SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
     SocketLoadingScreen::Reset();

@@ -7,11 +7,11 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/data/Logger.h"
-#include "client/match/Room.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/SocketServer.h"
+#include "client/rooms/RoomOnline.h"
 #include "client/ui/ScreenUI.h"
 
 namespace vorn {
@@ -36,18 +36,21 @@ void LinkLayers() {
         if (Main::isLoadingContent() && Main::instance()) Main::instance()->ContentLoaded();
     });
     // The online room is told when the main channel is signed in and when it
-    // drops (RoomOnline::Connected / Disconnected join here when it exists);
-    // a late answer shows the channel's overlay only while the user is in a
-    // room.
+    // drops; a late answer shows the channel's overlay only while the user is
+    // in a room.
     SocketServer::LinkOnlineRoom({
-        .connected = nullptr,
-        .disconnected = nullptr,
+        .connected =
+            [] {
+                if (RoomOnline* room = RoomOnline::Get()) room->Connected();
+            },
+        .disconnected =
+            [] {
+                if (RoomOnline* room = RoomOnline::Get()) room->Disconnected();
+            },
         .inRoom =
             [] {
-                const Room* room = Room::onlineRoom();
-                if (!room) return false;
-                return room->status == RoomStatus::TRYING_LOBBY ||
-                       room->status == RoomStatus::LOBBY || room->status == RoomStatus::ONGAME;
+                const RoomOnline* room = RoomOnline::Get();
+                return room && room->IsInRoom();
             },
     });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {

@@ -106,6 +106,12 @@ class Main : public engine::Behaviour {
     // exists: a match of numRounds questions in a category drawn among
     // those the bank holds.
     static void PlaySolo(int numRounds);
+    // The home screen's versus entry until the category screen exists: asks
+    // the online room for a room in a drawn category.
+    static void PlayVersus();
+    // A category drawn among those the bank holds (the setting
+    // home.soloCategory fixes it); 1 when none is known.
+    static int DrawCategory();
     // A deep link that arrived during start-up (none on the desktop yet).
     static void CheckDeepLink();
 

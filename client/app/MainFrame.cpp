@@ -7,6 +7,7 @@
 #include "client/net/SocketServer.h"
 #include "client/ui/MsgScreen.h"
 #include "client/ui/ScreenUI.h"
+#include "client/ui/SearchUserScreen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 
@@ -27,7 +28,10 @@ void Main::RouteBack() {
         }
         return;
     }
-    // The user search screen joins this list when it exists.
+    if (SearchUserScreen* search = SearchUserScreen::instance(); search && search->isOpen) {
+        search->BackMethod();
+        return;
+    }
     if (ScreenUI* sponsor = SponsorScreen(); sponsor && sponsor->isOpen) {
         sponsor->BackMethod();
         return;

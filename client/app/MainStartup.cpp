@@ -45,6 +45,7 @@ void Main::StartServices() {
     // Every sign-in and registration of the log-in screen continues here.
     LoginScreen::SetOnSessionStarted(&Main::StartAfterSession);
     HomeScreen::SetOnPlaySolo(&Main::PlaySolo);
+    HomeScreen::SetOnPlayVersus(&Main::PlayVersus);
     // 8.
     startup.isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.

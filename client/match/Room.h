@@ -34,6 +34,8 @@ class Room {
     static RoomOffline* offlineRoom();
     // Attempts to enter an online room.
     static std::int32_t enterRoomTryNum();
+    // Counts a new attempt to enter an online room; its number.
+    static std::int32_t NextEnterRoomTry();
 
     // Starts a match (online: asks for a room) in a category; inviteId names
     // an accepted invitation, or is empty.

@@ -2,6 +2,7 @@
 
 #include "client/match/Room.h"
 #include "client/rooms/RoomOffline.h"
+#include "client/rooms/RoomOnline.h"
 
 namespace vorn {
 
@@ -31,13 +32,21 @@ std::int32_t Room::enterRoomTryNum() {
     return state.enterRoomTryNum;
 }
 
+std::int32_t Room::NextEnterRoomTry() {
+    return ++state.enterRoomTryNum;
+}
+
 void Room::Init() {
+    // The online room registers its tasks on the channel, which start-up has
+    // built just before.
+    if (!state.onlineOwned) {
+        state.onlineOwned = std::make_unique<RoomOnline>();
+        state.onlineRoom = state.onlineOwned.get();
+    }
     if (!state.offlineOwned) {
         state.offlineOwned = std::make_unique<RoomOffline>();
         state.offlineRoom = state.offlineOwned.get();
     }
-    // The online room comes with the real-time channel; until then it
-    // stays null.
 }
 
 void Room::Reset() {

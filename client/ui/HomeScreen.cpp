@@ -24,6 +24,7 @@ namespace {
 struct HomeScreenState {
     engine::WeakRef<HomeScreen> instance;
     std::function<void(int numRounds)> onPlaySolo;
+    std::function<void()> onPlayVersus;
 };
 HomeScreenState state;
 
@@ -38,17 +39,23 @@ void HomeScreen::SetOnPlaySolo(std::function<void(int numRounds)> playSolo) {
     state.onPlaySolo = std::move(playSolo);
 }
 
+void HomeScreen::SetOnPlayVersus(std::function<void()> action) {
+    state.onPlayVersus = std::move(action);
+}
+
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
     state.instance.Reset();
     state.onPlaySolo = nullptr;
+    state.onPlayVersus = nullptr;
 }
 
 void HomeScreen::RegisterTypes() {
     engine::ComponentRegistry::Register<HomeScreen>()
         .Method("btPlaySolo4", &HomeScreen::btPlaySolo4)
         .Method("btPlaySolo12", &HomeScreen::btPlaySolo12)
+        .Method("btPlayVersus", &HomeScreen::btPlayVersus)
         .Method("RefreshUserBar", &HomeScreen::RefreshUserBar);
 }
 
@@ -112,6 +119,14 @@ void HomeScreen::btPlaySolo4() {
 
 void HomeScreen::btPlaySolo12() {
     PlaySolo(12);
+}
+
+void HomeScreen::btPlayVersus() {
+    if (!state.onPlayVersus) {
+        engine::Log::Warning("HomeScreen: nothing starts a versus match");
+        return;
+    }
+    state.onPlayVersus();
 }
 
 void HomeScreen::PlaySolo(int numRounds) {

@@ -11,7 +11,8 @@ namespace vorn {
 
 // The home screen after sign-in: the user bar (picture, name, level emblem
 // and name, score) and, for now, a card that starts a single-player match
-// of 4 or 12 questions. It holds the partial screen "SponsorIntroScreen"
+// of 4 or 12 questions, and an entry that asks for a versus room in a drawn
+// category. It holds the partial screen "SponsorIntroScreen"
 // that the start-up sequence plays sponsor introductions in.
 class HomeScreen : public ScreenUI {
     VORN_COMPONENT(HomeScreen, ScreenUI)
@@ -25,6 +26,8 @@ class HomeScreen : public ScreenUI {
     static const engine::WeakRef<HomeScreen>& instance();
     // Starts a single-player match of that many rounds; set by the app.
     static void SetOnPlaySolo(std::function<void(int numRounds)> playSolo);
+    // What asks for a versus room; set by the app.
+    static void SetOnPlayVersus(std::function<void()> action);
 
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;
@@ -42,6 +45,7 @@ class HomeScreen : public ScreenUI {
     // ---- Button actions (bound in the scene)
     void btPlaySolo4();
     void btPlaySolo12();
+    void btPlayVersus();
 
     static void RegisterTypes();
     static void Reset();

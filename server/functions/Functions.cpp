@@ -2,6 +2,7 @@
 
 #include "server/functions/AuthFunctions.h"
 #include "server/functions/ProgressFunctions.h"
+#include "server/functions/SearchFunctions.h"
 #include "server/functions/UserFunctions.h"
 
 namespace server {
@@ -10,6 +11,7 @@ namespace server {
 void Functions::RegisterAll(FunctionTable& table) {
     AuthFunctions::Register(table);
     ProgressFunctions::Register(table);
+    SearchFunctions::Register(table);
     UserFunctions::Register(table);
 }
 

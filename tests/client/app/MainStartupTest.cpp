@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/Msg.h"
+#include "client/ui/SearchUserScreen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "tests/client/app/MainStartupFixture.h"
@@ -226,6 +227,24 @@ TEST_F(MainStartupTest, BackIsIgnoredUnderAnOverlayAndReachesExactlyOneScreen) {
     driver->PressBack();
     driver->StepSeconds(1.0);
     EXPECT_FALSE(Msg::IsOpen());
+    EXPECT_TRUE(registerOpen());
+
+    // The user picker over the screen: a message above it first, then the
+    // picker, then the screen below.
+    SearchUserScreen::OpenSearch("Desafiar jogadores", "online", {});
+    auto pickerOpen = [] {
+        return SearchUserScreen::instance() && SearchUserScreen::instance()->isOpen;
+    };
+    ASSERT_TRUE(pickerOpen());
+    Msg::Alert("", "Aviso");
+    driver->StepSeconds(0.5);
+    driver->PressBack();
+    driver->StepSeconds(1.0);
+    EXPECT_FALSE(Msg::IsOpen());
+    EXPECT_TRUE(pickerOpen());
+    driver->PressBack();
+    driver->StepSeconds(0.5);
+    EXPECT_FALSE(pickerOpen());
     EXPECT_TRUE(registerOpen());
 
     // Then the root's current screen takes it.

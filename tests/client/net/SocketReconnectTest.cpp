@@ -101,16 +101,10 @@ TEST_F(SocketReconnectTest, OfflineModeNeverConnectsAndEnteringItDisconnects) {
     EXPECT_EQ(SocketsMade(), 0u);
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::OFF);
 
-    // Leaving it connects.
+    // Leaving offline mode connects the channel.
     Server::SetOfflineMode(false);
-    ASSERT_EQ(SocketsMade(), 1u);
-    Socket()->Accept();
-    Frame(kFrame);
-    Socket()->Receive(R"({"UserInfo":{}})");
-    Frame(kFrame);
-    ASSERT_EQ(channel->connectionStatus(), SocketStatus::CONNECTED);
-
-    // Entering it again disconnects, for good.
+    EXPECT_EQ(SocketsMade(), 1u);
+    SignIn();
     Server::SetOfflineMode(true);
     EXPECT_FALSE(channel->tryReconnect());
     EXPECT_TRUE(Socket()->IsClosed());
@@ -118,6 +112,7 @@ TEST_F(SocketReconnectTest, OfflineModeNeverConnectsAndEnteringItDisconnects) {
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::OFF);
     EXPECT_EQ(SocketsMade(), 1u);
 
+    // Leaving it connects again.
     Server::SetOfflineMode(false);
     EXPECT_EQ(SocketsMade(), 2u);
     EXPECT_EQ(channel->connectionStatus(), SocketStatus::CONNECTING);

@@ -199,6 +199,21 @@ TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
     EXPECT_TRUE(AnyContains(warnings, "12 rounds")) << (warnings.empty() ? "" : warnings.back());
 }
 
+TEST_F(HomeScreenTest, TheVersusEntryAsksForARoom) {
+    int asked = 0;
+    HomeScreen::SetOnPlayVersus([&] { ++asked; });
+    OpenHome();
+    Tap("UI/Home/playVersus");
+    EXPECT_EQ(asked, 1);
+    // It lies below the single-player card, inside the screen.
+    const engine::Rect solo =
+        engine::ScreenDriver::GetWorldRect(*engine::ScreenDriver::Find("UI/Home/playSolo"));
+    const engine::Rect versus =
+        engine::ScreenDriver::GetWorldRect(*engine::ScreenDriver::Find("UI/Home/playVersus"));
+    EXPECT_LE(versus.y + versus.height, solo.y);
+    EXPECT_GE(versus.y, 0.f);
+}
+
 TEST_F(HomeScreenTest, BackOnHomeNeitherAsksNorLeavesTheApp) {
     OpenHome();
     Home()->BackMethod();
