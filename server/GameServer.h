@@ -56,7 +56,7 @@ class GameServer {
     ConnectionCounts Connections() const;
     // Accepts that failed since the start; safe from any thread.
     int64_t AcceptFailures() const;
-    // Password hashes running or waiting for a worker; safe from any thread.
+    // Password hashes admitted and not yet answered; safe from any thread.
     std::size_t PendingHashes() const;
 
     // Puts an instruction in front of the user's next "/app" response. Safe

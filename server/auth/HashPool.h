@@ -65,7 +65,11 @@ class HashPool {
         }
         pending_.fetch_add(1);
         ++perKey_[key];
+        // A job counts until its answer is delivered, so the bound covers the
+        // results waiting for the I/O thread too, and what the I/O thread
+        // sees does not change under it while it admits jobs.
         auto finish = [this, key, done = std::move(done)](Result<Value> result) mutable {
+            pending_.fetch_sub(1);
             if (auto it = perKey_.find(key); it != perKey_.end() && --it->second == 0) {
                 perKey_.erase(it);
             }
@@ -79,7 +83,6 @@ class HashPool {
             } catch (...) {
                 result.emplace(std::current_exception());
             }
-            pending_.fetch_sub(1);
             boost::asio::post(io_, [done = std::move(done), result = std::move(*result)]() mutable {
                 done(std::move(result));
             });
@@ -90,6 +93,7 @@ class HashPool {
     // Waits for the running jobs; queued ones are dropped. Their results
     // are posted to the I/O executor, which may no longer run them.
     void Stop();
+    // Jobs admitted whose answers have not been delivered yet.
     std::size_t Pending() const { return pending_.load(); }
     bool Full() const { return Pending() >= maxPending_; }
 
