@@ -5,6 +5,8 @@
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/ChestScreen.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
 #include "client/ui/HomeScreen.h"
@@ -12,6 +14,7 @@
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/MsgScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
 #include "client/ui/StackerUI.h"
@@ -42,6 +45,10 @@ void RegisterAppTypes() {
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
     HomeScreen::RegisterTypes();
+    // The reward screens.
+    DailyBonusScreen::RegisterTypes();
+    ChestScreen::RegisterTypes();
+    NewLevelScreen::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -19,12 +19,15 @@
 #include "client/net/SocketServer.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/ChestScreen.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/MsgScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
@@ -47,6 +50,9 @@ void ResetClient() {
     HomeScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
+    DailyBonusScreen::Reset();
+    ChestScreen::Reset();
+    NewLevelScreen::Reset();
     MsgScreen::Reset();
     InputFocus::Reset();
     DragUI::Reset();
