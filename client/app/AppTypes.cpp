@@ -4,6 +4,7 @@
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
+#include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -49,6 +50,7 @@ void RegisterAppTypes() {
     DailyBonusScreen::RegisterTypes();
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
+    Result::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -17,6 +17,7 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/rooms/Result.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
@@ -47,6 +48,7 @@ void ResetClient() {
     Main::Reset();
     Room::Reset();
     Game::Reset();
+    Result::Reset();
     HomeScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
