@@ -111,6 +111,7 @@ void ChestScreen::OpenScreen() {
     if (engine::GameObject* items = GetGameObject()->FindChild("items")) {
         RewardItems::HideAll(items);
     }
+    if (engine::GameObject* hint = GetGameObject()->FindChild("hint")) hint->SetActive(true);
     ScreenUI::OpenScreen();
     if (auto* drums = tamboresAudio.Get()) drums->Play();
     engine::WeakRef<ChestScreen> self(this);
@@ -129,6 +130,7 @@ void ChestScreen::btChest() {
     chestActive_ = false;
     if (auto* drums = tamboresAudio.Get()) drums->Stop();
     Global::Sound(OPEN_SOUND);
+    if (engine::GameObject* hint = GetGameObject()->FindChild("hint")) hint->SetActive(false);
     if (engine::GameObject* chest = GetGameObject()->FindChild("chest")) {
         if (engine::GameObject* closed = chest->FindChild("closed")) closed->SetActive(false);
         if (engine::GameObject* open = chest->FindChild("open")) open->SetActive(true);

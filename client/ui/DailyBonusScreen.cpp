@@ -18,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -176,6 +177,7 @@ void DailyBonusScreen::OpenScreen() {
         text->SetText(std::to_string(days) + "/" + std::to_string(daysRequired));
     }
     if (auto* text = bagText.Get()) text->SetText(COLLECT_TEXT);
+    if (engine::GameObject* hint = GetGameObject()->FindChild("hint")) hint->SetActive(true);
     if (auto* card = Find<engine::RectTransform>(kCollectCard)) {
         card->GetGameObject()->SetAsLastSibling();
     }
@@ -196,10 +198,9 @@ void DailyBonusScreen::DrawRewardStatus() {
     if (auto* icon = Find<engine::Image>("boxBonus/ExtraRewardCard/iconBonus")) {
         if (index < rewardsImgs.size() && rewardsImgs[index]) icon->SetSprite(rewardsImgs[index]);
     }
-    if (auto* check = Find<engine::Image>("boxBonus/ExtraRewardCard/iconBonus/Check")) {
-        engine::Color clear = check->GetColor();
-        clear.a = 0.f;
-        check->SetColor(clear);
+    // The cycle's check shows only when its extra reward opens.
+    if (auto* check = Find<engine::CanvasGroup>("boxBonus/ExtraRewardCard/iconBonus/Check")) {
+        check->SetAlpha(0.f);
     }
     for (std::size_t i = 0; i < rewards.size(); ++i) {
         engine::RectTransform* place = rewards[i].Get();
@@ -226,6 +227,7 @@ void DailyBonusScreen::Collect() {
     collecting_ = true;
     Global::LockScreen(true);
     Global::Sound(COLLECT_SOUND);
+    if (engine::GameObject* hint = GetGameObject()->FindChild("hint")) hint->SetActive(false);
     const std::uint64_t show = shows_;
     engine::WeakRef<DailyBonusScreen> self(this);
     CoreExtension::Anim(this, "OpenBag", [self, show](bool) {

@@ -352,7 +352,11 @@ TEST_F(RewardScreensTest, TheChestOpensOnceAndShowsThePrize) {
         EXPECT_FALSE(Shown(std::string(kChest) + "items/circleScore"));
         StepUntil([&] { return chest->ChestActive(); }, 2);
         ASSERT_TRUE(chest->ChestActive());
+        EXPECT_TRUE(Shown(std::string(kChest) + "hint"));
         Tap(std::string(kChest) + "chest");
+        EXPECT_FALSE(Shown(std::string(kChest) + "hint"));
+        EXPECT_TRUE(Shown(std::string(kChest) + "chest/open"));
+        EXPECT_FALSE(Shown(std::string(kChest) + "chest/closed"));
         EXPECT_FALSE(ChestScreen::tamboresAudio->IsPlaying());
         EXPECT_FALSE(chest->ChestActive());
         EXPECT_EQ(Shown(std::string(kChest) + "items/circleScore"), c.score);
