@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
@@ -246,17 +247,37 @@ void Result::ShowCardResult(const JSON& card) {
     OpenSub(kCard);
     OpenRoot(SCREEN);
     CoreExtension::Anim(Sub(kCard), "ShowCardResult");
+    engine::RawImage* image = nullptr;
     try {
-        auto* image = C<engine::RawImage>("CardResult/Image");
-        const auto white = GameStaticData::whiteTex;
-        if (card_.IsNull()) {
-            GlobalPictures::SetImgUrl(image, std::nullopt, white);
-        } else {
-            GlobalPictures::SetImgUrl(image, card_["image"].AsString(), white);
-        }
+        image = C<engine::RawImage>("CardResult/Image");
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Result: ") + e.what());
+        return;
     }
+    const auto white = GameStaticData::whiteTex;
+    const std::string address = card_.IsNull() ? std::string() : card_["image"].Str();
+    if (address.empty() || !ExternalAssets::IsValidResourcePath(address)) {
+        GlobalPictures::SetImgUrl(image, address.empty() ? std::nullopt : std::optional(address),
+                                  white);
+        return;
+    }
+    // A server resource: the catalogue prefetched it to the disk cache, so
+    // it shows without the network too.
+    GlobalPictures::SetImgUrl(image, std::nullopt, white);
+    const std::uint64_t shown = ++cardShows_;
+    engine::WeakRef<Result> self(this);
+    ExternalAssets::GetResourceImage(
+        address,
+        [self, shown](std::shared_ptr<const engine::Texture> texture) {
+            Result* screen = self.Get();
+            if (!screen || screen->cardShows_ != shown || !texture) return;
+            try {
+                screen->C<engine::RawImage>("CardResult/Image")->SetTexture(std::move(texture));
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("Result: ") + e.what());
+            }
+        },
+        false);
 }
 
 void Result::btCard() {

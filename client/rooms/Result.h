@@ -81,6 +81,8 @@ class Result : public ScreenUI {
     bool contBound_ = false;
     bool cardShown_ = false;
     std::uint64_t shows_ = 0;
+    // Counts the cards shown: a picture arriving for an earlier one is dropped.
+    std::uint64_t cardShows_ = 0;
 };
 
 }  // namespace vorn

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/app/Main.h"
+#include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
@@ -219,6 +220,23 @@ TEST_F(MatchResultSequenceTest, WithoutCardsTheCardScreenStillOpensBlank) {
     ASSERT_TRUE(driver->Tap("UI/Result/CardResult/Image"));
     driver->StepSeconds(0.5);
     EXPECT_FALSE(Msg::IsOpen());
+}
+
+TEST_F(MatchResultSequenceTest, ACardsPictureShowsFromTheDiskCacheWithoutTheNetwork) {
+    bool fetched = false;
+    ExternalAssets::GetResourceData(
+        "/cards/2.png", [&](const auto&) { fetched = true; }, false);
+    ASSERT_TRUE(Pump([&] { return fetched; }));
+    gameServer->Stop();
+    Server::SetOfflineMode(true);
+    ScreenUI::OpenRootScreen("Result");
+    Result::instance->ShowCardResult(JSON::Rec({{"image", "/cards/2.png"}, {"description", "x"}}));
+    auto* image =
+        engine::ScreenDriver::Find("UI/Result/CardResult/Image")->GetComponent<engine::RawImage>();
+    EXPECT_TRUE(Pump([&] { return image->GetTexture() != GameStaticData::whiteTex; },
+                     std::chrono::seconds(3)));
+    ASSERT_NE(image->GetTexture(), nullptr);
+    EXPECT_EQ(image->GetTexture()->GetWidth(), 520);
 }
 
 TEST_F(MatchResultSequenceTest, PlayAgainStartsTheSameCategoryAndLength) {
