@@ -251,6 +251,25 @@ TEST_F(MatchResultSequenceTest, PlayAgainStartsTheSameCategoryAndLength) {
     EXPECT_EQ(room->questions.size(), 6u);
 }
 
+TEST_F(MatchResultSequenceTest, TheAllCorrectBonusShowsItsPointsThenContinuesOnce) {
+    int continued = 0;
+    Result::ShowResult(
+        {JSON::Rec({{"name", "Ana"}, {"level", 1}, {"score", 120}})}, [&] { ++continued; },
+        JSON::Rec({{"score", 120}}), JSON::Null());
+    driver->StepSeconds(0.5);
+    ASSERT_TRUE(driver->Tap("UI/Result/ResultList/bottom/btCont"));
+    ASSERT_TRUE(driver->RunUntil([] { return SubOpen("AllCorrectScreen"); }, 3));
+    driver->StepSeconds(1);
+    Draw("result_all_correct");
+    EXPECT_EQ(TextAt("UI/Result/AllCorrectScreen/medal/Text"), "120");
+    EXPECT_FALSE(SubOpen("10VictoriesScreen"));
+    EXPECT_EQ(continued, 0);
+    driver->StepSeconds(3);
+    EXPECT_EQ(continued, 1);
+    driver->StepSeconds(3);
+    EXPECT_EQ(continued, 1);
+}
+
 TEST_F(MatchResultSequenceTest, AVersusEndShowsThreeTimesTheScoreAndTenVictories) {
     Game::roomMode = "VERSUS";
     int continued = 0;
