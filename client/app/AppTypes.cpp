@@ -5,7 +5,10 @@
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
 #include "client/rooms/Lobby.h"
+#include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/ChestScreen.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
 #include "client/ui/HomeScreen.h"
@@ -13,6 +16,7 @@
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/MsgScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
 #include "client/ui/SearchUserScreen.h"
@@ -48,6 +52,11 @@ void RegisterAppTypes() {
     Lobby::RegisterTypes();
     HomeScreen::RegisterTypes();
     SearchUserScreen::RegisterTypes();
+    // The reward screens.
+    DailyBonusScreen::RegisterTypes();
+    ChestScreen::RegisterTypes();
+    NewLevelScreen::RegisterTypes();
+    Result::RegisterTypes();
 }
 
 }  // namespace vorn

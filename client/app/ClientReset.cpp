@@ -19,13 +19,17 @@
 #include "client/net/SocketServer.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/RoomChannel.h"
+#include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/ChestScreen.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/MsgScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
@@ -49,11 +53,15 @@ void ResetClient() {
     RoomChannel::Reset();
     Lobby::Reset();
     Game::Reset();
+    Result::Reset();
     HomeScreen::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
     SocketLoadingScreen::Reset();
+    DailyBonusScreen::Reset();
+    ChestScreen::Reset();
+    NewLevelScreen::Reset();
     MsgScreen::Reset();
     InputFocus::Reset();
     DragUI::Reset();

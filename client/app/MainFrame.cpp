@@ -5,7 +5,10 @@
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
 #include "client/net/SocketServer.h"
+#include "client/ui/ChestScreen.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/MsgScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/SearchUserScreen.h"
 #include "engine/input/Input.h"
@@ -35,6 +38,16 @@ void Main::RouteBack() {
     if (ScreenUI* sponsor = SponsorScreen(); sponsor && sponsor->isOpen) {
         sponsor->BackMethod();
         return;
+    }
+    // The reward screens open over the others (partial), so the key goes to
+    // whichever is up.
+    for (ScreenUI* reward : {static_cast<ScreenUI*>(DailyBonusScreen::instance().Get()),
+                             static_cast<ScreenUI*>(ChestScreen::instance().Get()),
+                             static_cast<ScreenUI*>(NewLevelScreen::instance().Get())}) {
+        if (reward && reward->isOpen) {
+            reward->BackMethod();
+            return;
+        }
     }
     ScreenUI* top = ScreenUI::root().Get();
     if (!top) return;

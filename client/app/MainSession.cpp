@@ -9,6 +9,8 @@
 #include "client/core/Msg.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/ui/DailyBonusScreen.h"
+#include "client/ui/NewLevelScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"

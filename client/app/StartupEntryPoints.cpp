@@ -16,14 +16,6 @@ void PopupScreen::CheckPopup(std::function<void()> cb) {
     Continue(std::move(cb));
 }
 
-void DailyBonusScreen::CheckDailyBonus(std::function<void()> cb) {
-    Continue(std::move(cb));
-}
-
-void NewLevelScreen::CheckNewLevel(std::function<void()> cb) {
-    Continue(std::move(cb));
-}
-
 void Categories::FillCategoriesList() {}
 
 void Ranking::InitCategoriesTopBar() {}

@@ -307,8 +307,11 @@ void ServerProgress::ApplyProgress(const JSON& userRecord, const JSON& scoresRec
                 if (key != "dates") AddCount(items, key, count);
             }
         } else if (type == "newLevel") {
-            // The reward was shown and booked on this device already.
-            if (hasUser) userRecord.Set("new_level_bonus", JSON::Null());
+            // The reward was shown and booked on this device already; one of
+            // a lower level leaves the bonus of a level reached since.
+            if (hasUser && info["level"].AsLong() >= userRecord["level"].AsLong()) {
+                userRecord.Set("new_level_bonus", JSON::Null());
+            }
         }
     }
     if (!hasUser) return;

@@ -88,6 +88,10 @@ JSON& ServerSession::scores() {
 const JSON& ServerSession::dailyBonus() {
     return state.dailyBonus;
 }
+
+void ServerSession::SetDailyBonus(JSON bonus) {
+    state.dailyBonus = std::move(bonus);
+}
 const JSON& ServerSession::popup() {
     return state.popup;
 }

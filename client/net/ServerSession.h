@@ -44,6 +44,9 @@ class ServerSession {
     static JSON& scores();
     // From the last start-up synchronisation.
     static const JSON& dailyBonus();
+    // The daily bonus screen forgets the bonus once shown (null), so that a
+    // second start-up in the same process does not show it again.
+    static void SetDailyBonus(JSON bonus);
     static const JSON& popup();
 
     // Told after the start-up synchronisation stored new "sponsors" or

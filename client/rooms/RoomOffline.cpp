@@ -12,6 +12,8 @@
 #include "client/core/Msg.h"
 #include "client/match/Game.h"
 #include "client/net/Server.h"
+#include "client/rooms/Result.h"
+#include "client/ui/ChestScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 
@@ -259,7 +261,18 @@ void RoomOffline::EndGame() {
 }
 
 void RoomOffline::ContinueAfterMatch() {
-    OpenHome();
+    // The prize of this match, as the room keeps only the last one.
+    const JSON won = prize;
+    Result::ShowResult(
+        users,
+        [won] {
+            if (won.IsNull()) {
+                Result::ShowRandomCardResult();
+                return;
+            }
+            ChestScreen::OpenChest(CHEST_TITLE, true, won, [] { Result::ShowRandomCardResult(); });
+        },
+        bonusAllCorrect, JSON::Null());
 }
 
 }  // namespace vorn

@@ -37,6 +37,7 @@ class RoomOffline : public Room {
     // Items drawn for a prize.
     static constexpr int PRIZE_ITEMS = 3;
     static constexpr const char* END_MESSAGE = "Partida\nEncerrada";
+    static constexpr const char* CHEST_TITLE = "Baú de premiação!";
     static constexpr const char* START_FAILED_MESSAGE = "Problemas para iniciar a sala";
     static constexpr const char* LOADING_MESSAGE =
         "Ainda estamos carregando as perguntas, aguarde um instante e tente novamente.";
@@ -114,8 +115,8 @@ class RoomOffline : public Room {
     }
     // A new match number, never given before in this process.
     void NextGeneration();
-    // What follows the end display: the results and reward screens. Until
-    // those exist the player goes back to the home screen.
+    // What follows the end display: the ranking and the bonus screens, the
+    // prize chest when there is a prize, then the new level and the card.
     void ContinueAfterMatch();
 
     std::uint64_t generation_ = 0;

@@ -129,13 +129,26 @@ void ProgressApplier::RaiseLevelByScore() {
         const int reached = LevelTable::LevelForScore(total);
         if (reached <= level) break;
         level = reached;
+        // Each level's bonus is booked in the ledger under the level, so it
+        // is credited once whatever happens to the level afterwards.
+        const ProgressKey key{userId_, "levelBonus", 0};
+        ProgressLedger& ledger = server_.store.Progress();
+        if (!ledger.GroupsHolding(key, {reached}).empty()) continue;
         const LevelTable::Bonus bonus = LevelTable::BonusFor(reached);
         server_.store.Scores().Add(userId_, {0, bonus.score, 0, 0});
         AddItems(bonus.items);
+        std::map<std::string, int64_t> booked = bonus.items;
+        booked["score"] = bonus.score;
+        ledger.Record(key, {reached}, WriteAmounts(booked), server_.NowMs());
         shown.score += bonus.score;
         for (const auto& [name, count] : bonus.items) shown.items[name] += count;
     }
     if (level == user->level) return;
+    if (shown.score == 0 && shown.items.empty()) {
+        // Every level passed had its bonus already: nothing new to show.
+        users.SetLevel(userId_, level, user->newLevelBonus, server_.NowMs());
+        return;
+    }
     Json items = Json::object();
     for (const auto& [name, count] : shown.items) items[name] = count;
     users.SetLevel(userId_, level, JsonText::Dump(Json{{"score", shown.score}, {"items", items}}),

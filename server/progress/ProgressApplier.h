@@ -31,14 +31,14 @@ class ProgressApplier {
     };
 
     Result Apply(const ProgressRecord& record);
+    // Raises the level to what the total score has reached and credits the
+    // bonus of each level passed.
+    void RaiseLevelByScore();
 
   private:
     void AddScore(int64_t categoryId, const std::map<std::string, int64_t>& added);
     void AddItems(const std::map<std::string, int64_t>& added);
     void ReachLevel(int64_t level);
-    // Raises the level to what the total score has reached and credits the
-    // bonus of each level passed.
-    void RaiseLevelByScore();
 
     ServerContext& server_;
     int64_t userId_;

@@ -2,6 +2,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/FieldReader.h"
+#include "server/progress/DailyBonus.h"
 #include "server/records/ScoresRecord.h"
 #include "server/records/UserRecord.h"
 
@@ -41,6 +42,8 @@ Json SyncAnswer::Build(ServerContext& server, int64_t userId, const Json& return
     const Catalog& catalog = server.catalog;
 
     Json answer = Json::object();
+    // Granted first, so that the user and scores below already hold it.
+    Json dailyBonus = asks("dailyBonus") ? DailyBonus::Grant(server, userId) : Json();
     if (asks("user")) {
         if (auto user = server.store.Users().FindById(userId)) {
             answer["user"] = UserRecord::Build(server.store, *user);
@@ -56,8 +59,7 @@ Json SyncAnswer::Build(ServerContext& server, int64_t userId, const Json& return
     if (const auto held = wanted.OptionalInt("questions"); held && bank > 0 && *held != bank) {
         answer["questionsLastUpdate"] = bank;
     }
-    // No daily bonus is granted yet.
-    if (asks("dailyBonus")) answer["dailyBonus"] = nullptr;
+    if (asks("dailyBonus")) answer["dailyBonus"] = std::move(dailyBonus);
     if (asks("popup")) {
         Json popup = Announcement(server);
         if (popup.is_null()) popup = Json::object();

@@ -53,6 +53,8 @@ constexpr Option kOptions[] = {
     {"log-upload-window-minutes", true, "the window of the two log upload limits"},
     {"log-store-megabytes", true, "the stored logs together at most; the oldest are dropped"},
     {"progress-matches-per-call", true, "matches' worth of points one userProgress call may add"},
+    {"daily-bonus-utc-offset-minutes", true,
+     "the server's time zone for the daily bonus's days, minutes east of UTC"},
 };
 
 std::string EnvName(const char* flag) {
@@ -162,6 +164,8 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"log-upload-window-minutes", &ServerSettings::logUploadWindowMinutes, 1, 7 * 24 * 60},
         {"log-store-megabytes", &ServerSettings::logStoreMegabytes, 1, 1'000'000},
         {"progress-matches-per-call", &ServerSettings::progressMatchesPerCall, 1, 1'000'000},
+        {"daily-bonus-utc-offset-minutes", &ServerSettings::dailyBonusUtcOffsetMinutes, -12 * 60,
+         14 * 60},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {

@@ -66,6 +66,9 @@ struct ServerSettings {
     int logUploadWindowMinutes = 60;
     int logStoreMegabytes = 256;       // the stored logs together; the oldest go first
     int progressMatchesPerCall = 100;  // "userProgress" adds at most this many matches' points
+    // The daily bonus's calendar days begin at midnight in this time zone,
+    // minutes east of UTC (Brasília, -03:00, by default).
+    int dailyBonusUtcOffsetMinutes = -180;
 
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content

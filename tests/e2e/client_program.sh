@@ -56,6 +56,11 @@ tap UI/Login/areaLogin/passField
 type segredo-forte
 tap UI/Login/areaLogin/btLogin
 until UI/Home 60
+# The first day's daily bonus opens over home; once its opening is over a
+# touch collects it, and it closes by itself.
+wait 3
+tap UI/DailyBonusScreen/touchArea
+wait 6
 shot home
 SCRIPT
 timeout 120 "$vorn" --offscreen --data "$work/client" --script "$work/ok.script" \

@@ -322,6 +322,27 @@ TEST_F(ProgressTest, TheLevelFollowsTheTotalScoreAndItsBonusIsShownOnce) {
     EXPECT_EQ(body["user"]["level"], 1);
 }
 
+TEST_F(ProgressTest, ALevelsBonusIsCreditedOnceEvenIfTheLevelIsReachedAgain) {
+    Json body = SyncOk(Earn(kT - 100, 5000, 1));
+    ASSERT_EQ(body["user"]["level"], 1);
+    const int64_t items = body["user"]["items"]["Escudo"];
+    const int64_t total = body["scores"]["0"]["score"];
+    EXPECT_EQ(total, 5000 + 500);  // level 1 gives 500 points
+    SyncOk({NewLevel(kT + 1, 1)});
+    // The level set back by hand (a support fix, a restored backup): reaching
+    // it again with the next points credits no second bonus.
+    const int64_t userId = body["user"]["id"];
+    {
+        server::Database db(DataDir() / server::Store::kFileName);
+        db.Prepare("UPDATE users SET level = 0 WHERE id = ?").Bind(1, userId).Run();
+    }
+    body = SyncOk({Score(kT + 2, 10, 1, 1, 1)});
+    EXPECT_EQ(body["user"]["level"], 1);
+    EXPECT_EQ(body["scores"]["0"]["score"], total + 10);
+    EXPECT_EQ(body["user"]["items"]["Escudo"], items);
+    EXPECT_TRUE(body["user"]["new_level_bonus"].is_null());
+}
+
 TEST_F(ProgressTest, ABonusThatPassesTheNextThresholdRaisesTheLevelAgain) {
     // 49,250 points reach level 3; its bonus of 1,500 passes 50,000, level 4
     // (bonus 2,000). Records climb a few matches at a time, so the total is

@@ -372,6 +372,19 @@ def level_up(rng):
     return t.samples
 
 
+def tambores(rng):
+    # The prize chest's drum roll: fast snare strokes swelling over a low tom, played in a loop.
+    t = Track(1.4)
+    strokes = 42
+    for k in range(strokes):
+        at = k * (1.35 / strokes) + rng.uniform(0.0, 0.004)
+        gain = 0.25 + 0.2 * math.sin(math.pi * k / strokes)
+        t.add(shaped(bandpass(noise(0.05, rng), 1800, 1400, 1.4), perc(0.001, 0.012)), at=at, gain=gain)
+    for at in (0.0, 0.68):
+        t.add(voice(95, 0.3, perc(0.002, 0.08), ((1.0, 1.0), (1.6, 0.3)), freq_end=80), at=at, gain=0.7)
+    return t.samples
+
+
 SOUNDS = {
     "click": click,
     "click2": click2,
@@ -387,6 +400,7 @@ SOUNDS = {
     "resposta_certa": resposta_certa,
     "resposta_errada": resposta_errada,
     "level_up": level_up,
+    "tambores": tambores,
 }
 
 

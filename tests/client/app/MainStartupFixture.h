@@ -23,6 +23,7 @@
 #include "client/net/SocketServer.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
@@ -115,6 +116,20 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
         return it != top->screens.end() && it->second && it->second->isOpen;
     }
     static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages(); }
+    // Runs the app until the start-up chain is done, collecting the daily
+    // bonus (as a touch does) whenever the server granted one.
+    bool PumpChain() {
+        return Pump(
+            [this] {
+                DailyBonusScreen* daily = DailyBonusScreen::instance().Get();
+                if (daily && daily->isOpen && !daily->Collecting() && !Global::isLockScreenOpen()) {
+                    daily->Collect();
+                    ++dailyBonusesCollected;
+                }
+                return ChainDone();
+            },
+            std::chrono::seconds(40));
+    }
 
     void Tap(const std::string& path) {
         EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();
@@ -134,6 +149,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
     }
 
     std::unique_ptr<engine::ScreenDriver> driver;
+    int dailyBonusesCollected = 0;
 };
 
 }  // namespace vorn::mainstartup

@@ -84,7 +84,9 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     StartApp();
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     Register("bia@vorn.test");
-    ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+    ASSERT_TRUE(PumpChain());
+    // The first day of play brings the daily bonus.
+    EXPECT_EQ(dailyBonusesCollected, 1);
     EXPECT_TRUE(IsCurrent("Home"));
     EXPECT_FALSE(TermsOpen());
     EXPECT_FALSE(Global::isLoadScreenOpen());
@@ -107,10 +109,12 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
 
     gameServer->Stop();
     Restart(DeadBase());
-    ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+    ASSERT_TRUE(PumpChain());
     EXPECT_TRUE(IsCurrent("Home"));
     EXPECT_TRUE(Server::offlineMode());
     EXPECT_EQ(Server::user()["name"].Str(), "Bia");
+    // Offline no bonus is granted, and the one shown is not shown again.
+    EXPECT_EQ(dailyBonusesCollected, 1);
     // Offline the terms are not asked again.
     EXPECT_EQ(CountClientLog("agree_terms_conditions FALSE = open popup!"), 0);
 }
@@ -124,7 +128,7 @@ class MainTermsTest : public MainStartupTest {
         StartApp();
         ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
         Register("bia@vorn.test");
-        ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+        ASSERT_TRUE(PumpChain());
         JSON user = Server::user();
         user.Set("agree_terms_conditions", 0);
         Server::SetUser(user);
@@ -185,7 +189,7 @@ TEST_F(MainStartupTest, ALogOutAndASecondSignInRunTheWholeChainAgain) {
     StartApp();
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     Register("bia@vorn.test");
-    ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+    ASSERT_TRUE(PumpChain());
     Server::Logout({});
     driver->StepSeconds(0.5);
     EXPECT_TRUE(IsCurrent("Login"));
@@ -196,11 +200,14 @@ TEST_F(MainStartupTest, ALogOutAndASecondSignInRunTheWholeChainAgain) {
         ok = value;
         if (value) LoginScreen::onSessionStarted()();
     });
-    ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+    ASSERT_TRUE(PumpChain());
     EXPECT_EQ(ok, true);
     EXPECT_TRUE(IsCurrent("Home"));
     EXPECT_EQ(CountClientLog("CheckAgreeTermsConditions"), 2);
     EXPECT_EQ(CountClientLog("TryShowSponsorIntros 5"), 2);
+    // The second sign-in of the day gets no second daily bonus.
+    EXPECT_EQ(dailyBonusesCollected, 1);
+    EXPECT_EQ(CountClientLogStartingWith("ShowDailyBonus "), 1);
 }
 
 TEST_F(MainStartupTest, BackIsIgnoredUnderAnOverlayAndReachesExactlyOneScreen) {
@@ -263,7 +270,7 @@ class MainSponsorTest : public MainStartupTest {
         StartApp();
         ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
         Register("bia@vorn.test");
-        ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
+        ASSERT_TRUE(PumpChain());
     }
     static ScreenUI* SponsorScreen() {
         ScreenUI* home = ScreenUI::root()->screens.at("Home").Get();

@@ -112,6 +112,10 @@ class OfflineRoomFixture : public SessionTest {
         Server::SetQuestionStatus(Server::QuestionStatus::DONE);
     }
 
+    // Scene files a test adds beside the match screen (the result and reward
+    // screens), in draw order.
+    virtual std::vector<const char*> MoreScreens() const { return {}; }
+
     // The root "UI" with "Home", the match screen and the overlays.
     void BuildTree() {
         engine::Scene* scene = engine::World::CreateScene("Test");
@@ -122,10 +126,12 @@ class OfflineRoomFixture : public SessionTest {
         home->GetTransform()->SetSizeDelta({0, 0});
         home->AddComponent<engine::Canvas>();
         home->AddComponent<ScreenUI>();
-        for (const char* file :
-             {"screens/Game.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
-            engine::SceneLoader::Instantiate(file, top);
+        std::vector<const char*> files = {"screens/Game.json"};
+        for (const char* file : MoreScreens()) files.push_back(file);
+        for (const char* file : {"ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
+            files.push_back(file);
         }
+        for (const char* file : files) engine::SceneLoader::Instantiate(file, top);
         top->SetActive(true);
         OverlayScreens::Install();
     }
