@@ -27,7 +27,10 @@ MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf,
       bots_(std::move(bots)),
       deck_(server.store.Questions().AllActive()),
       booking_(server, random_),
-      services_{deck_, bots_, random_,
+      services_{deck_,
+                bots_,
+                random_,
+                MatchTiming(server.settings.matchTimePercent),
                 [this](const Seat& seat, int position, int64_t categoryId, int rounds,
                        bool finished, int64_t endMs) {
                     return booking_.Book(seat, position, categoryId, rounds, finished, endMs);

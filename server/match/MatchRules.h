@@ -22,7 +22,8 @@ struct MatchRules {
     static constexpr int64_t kItemsGraceMs = 500;  // a late "SendItem" after the item countdown
     static constexpr int64_t kRevealMs = 3000;     // the answers shown, before the next round
 
-    // A right answer: kMinPoints, plus up to kTimePoints more the sooner it came.
+    // A right answer: kMinPoints, plus up to kTimePoints more the sooner it
+    // came (MatchTiming::PointsFor).
     static constexpr int64_t kMinPoints = 5;
     static constexpr int64_t kTimePoints = 5;
     // The result screen shows a versus score times 3: that is what is booked.
@@ -31,15 +32,6 @@ struct MatchRules {
     static constexpr int64_t kPrizePointsPerCorrect = 5;
     static constexpr int kWinsPerBonus = 10;  // every tenth win
     static constexpr int64_t kTenWinsBonusPoints = 100;
-
-    static constexpr int64_t PointsFor(bool correct, int64_t elapsedMs) {
-        if (!correct) return 0;
-        const int64_t answerMs = int64_t(kAnswerSeconds * 1000);
-        const int64_t left = elapsedMs < 0          ? answerMs
-                             : elapsedMs > answerMs ? 0
-                                                    : answerMs - elapsedMs;
-        return kMinPoints + (kTimePoints * left + answerMs / 2) / answerMs;
-    }
 };
 
 }  // namespace server

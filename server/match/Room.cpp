@@ -11,10 +11,6 @@
 namespace server {
 
 namespace {
-constexpr int64_t kAnswerMs = int64_t(MatchRules::kAnswerSeconds * 1000);
-constexpr int64_t kBannerMs = int64_t(MatchRules::kBannerSeconds * 1000);
-constexpr int64_t kItemsMs = int64_t(MatchRules::kItemsSeconds * 1000);
-
 std::shared_ptr<const std::string> Frame(const std::string& task, const Json& payload) {
     Json frame = Json::object();
     frame[task] = payload;
@@ -28,7 +24,7 @@ Room::Room(int64_t id, int64_t categoryId, RoomServices& services, int64_t nowMs
       services_(services),
       createdMs_(nowMs),
       counter_(MatchRules::kLobbySeconds),
-      dueMs_(nowMs + 1000) {}
+      dueMs_(nowMs + services.timing.lobbyStepMs) {}
 
 Seat* Room::SeatOf(const SocketPeer& peer) {
     for (Seat& seat : seats_) {
@@ -80,7 +76,7 @@ void Room::Leave(const SocketPeer& peer, int64_t nowMs) {
     }
     if (answering && AllAnswered()) CloseAnswers(nowMs);
     if (phase_ == Phase::Items && AllItemsSent())
-        dueMs_ = std::max(roundStartMs_ + kBannerMs, nowMs);
+        dueMs_ = std::max(roundStartMs_ + T().bannerMs, nowMs);
 }
 
 void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs) {
@@ -121,7 +117,7 @@ void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload
     // Item effects are not played yet: a use is taken as the player's choice
     // for the round and nothing more (no "itemsUses", nothing consumed).
     seat->sentItem = true;
-    if (AllItemsSent()) dueMs_ = std::max(roundStartMs_ + kBannerMs, nowMs);
+    if (AllItemsSent()) dueMs_ = std::max(roundStartMs_ + T().bannerMs, nowMs);
 }
 
 void Room::SelectOption(const std::shared_ptr<SocketPeer>& peer, const Json& payload,
@@ -162,13 +158,13 @@ void Room::Advance(int64_t nowMs) {
         switch (phase_) {
             case Phase::Lobby: {
                 const int64_t elapsed = nowMs - createdMs_;
-                if (elapsed >= MatchRules::kLobbySeconds * 1000LL) {
+                if (elapsed >= T().LobbyMs()) {
                     StartMatch(nowMs);
                     break;
                 }
-                counter_ = MatchRules::kLobbySeconds - int(elapsed / 1000);
+                counter_ = MatchRules::kLobbySeconds - int(elapsed / T().lobbyStepMs);
                 SendCounter();
-                dueMs_ = createdMs_ + (MatchRules::kLobbySeconds - counter_ + 1) * 1000LL;
+                dueMs_ = createdMs_ + (MatchRules::kLobbySeconds - counter_ + 1) * T().lobbyStepMs;
                 break;
             }
             case Phase::Starting:
@@ -222,7 +218,7 @@ void Room::StartMatch(int64_t nowMs) {
     questions_ = services_.deck.Draw(categoryId_, MatchRules::kRounds, services_.random);
     phase_ = Phase::Starting;
     Broadcast("StartRoom", Json{{"users", UsersJson(false)}});
-    dueMs_ = nowMs + MatchRules::kStartMs;
+    dueMs_ = nowMs + T().startMs;
 }
 
 void Room::FillWithBots() {
@@ -254,15 +250,15 @@ void Room::StartRound(int64_t nowMs) {
     }
     phase_ = Phase::Items;
     roundStartMs_ = nowMs;
-    dueMs_ = nowMs + kBannerMs + kItemsMs + MatchRules::kItemsGraceMs;
+    dueMs_ = nowMs + T().bannerMs + T().itemsMs + T().itemsGraceMs;
     const RoundQuestion& question = questions_[std::size_t(round_)];
     const Json users = UsersJson(false);
     for (Seat& seat : seats_) {
         SendTo(seat, "NewRound",
                Json{{"roundNum", round_},
                     {"totalRounds", int(questions_.size())},
-                    {"timeToShowNewRound", MatchRules::kBannerSeconds},
-                    {"timeToItems", MatchRules::kItemsSeconds},
+                    {"timeToShowNewRound", MatchTiming::Seconds(T().bannerMs)},
+                    {"timeToItems", MatchTiming::Seconds(T().itemsMs)},
                     {"users", users},
                     {"roundPlayerIndex", -1},
                     {"items", seat.items},
@@ -273,15 +269,17 @@ void Room::StartRound(int64_t nowMs) {
 void Room::ShowOptions(int64_t nowMs) {
     phase_ = Phase::Answer;
     optionsAtMs_ = nowMs;
-    dueMs_ = nowMs + kAnswerMs + MatchRules::kAnswerGraceMs;
+    dueMs_ = nowMs + T().answerMs + T().answerGraceMs;
     for (Seat& seat : seats_) {
         if (!seat.IsBot()) continue;
         // Better players answer sooner, with a spread, never in the last half
         // second.
-        const double base = 2000 + (1 - seat.skill) * 6000;
-        const double jitter = std::uniform_real_distribution<double>(-1500, 1500)(services_.random);
+        const double answerMs = double(T().answerMs);
+        const double base = answerMs * (0.13 + (1 - seat.skill) * 0.4);
+        const double jitter =
+            std::uniform_real_distribution<double>(-0.1, 0.1)(services_.random) * answerMs;
         seat.botAnswerAtMs =
-            nowMs + std::clamp(int64_t(base + jitter), int64_t(1500), kAnswerMs - 500);
+            nowMs + std::clamp(int64_t(base + jitter), T().answerMs / 10, T().answerMs * 29 / 30);
     }
     const RoundQuestion& question = questions_[std::size_t(round_)];
     Json options = Json::array();
@@ -289,7 +287,8 @@ void Room::ShowOptions(int64_t nowMs) {
     // One frame: the (not yet played) item uses, then the options.
     Json frame = Json::object();
     frame["ExecuteItems"] = Json{{"users", UsersJson(false)}, {"itemsUses", Json::array()}};
-    frame["ShowOptions"] = Json{{"options", options}, {"timeToAnswer", MatchRules::kAnswerSeconds}};
+    frame["ShowOptions"] =
+        Json{{"options", options}, {"timeToAnswer", MatchTiming::Seconds(T().answerMs)}};
     const auto text = std::make_shared<const std::string>(JsonText::Dump(frame));
     for (Seat& seat : seats_) {
         if (!seat.IsBot() && seat.on && seat.peer) seat.peer->SendText(text);
@@ -302,7 +301,7 @@ void Room::Answer(Seat& seat, int option, int64_t nowMs) {
     seat.option = option;
     seat.correct = option == question.correctOption;
     seat.elapsedMs = nowMs - optionsAtMs_;
-    seat.score += MatchRules::PointsFor(seat.correct, seat.elapsedMs);
+    seat.score += T().PointsFor(seat.correct, seat.elapsedMs);
     if (seat.correct) {
         ++seat.corrects;
         seat.answerTimeMs += seat.elapsedMs;
@@ -323,7 +322,7 @@ void Room::Answer(Seat& seat, int option, int64_t nowMs) {
 
 void Room::CloseAnswers(int64_t nowMs) {
     phase_ = Phase::Reveal;
-    dueMs_ = nowMs + MatchRules::kRevealMs;
+    dueMs_ = nowMs + T().revealMs;
     const Json users = UsersJson(true);
     const auto late = Frame(
         "UserAnswer",

@@ -9,6 +9,7 @@
 
 #include "server/match/BotRoster.h"
 #include "server/match/MatchRules.h"
+#include "server/match/MatchTiming.h"
 #include "server/match/QuestionDeck.h"
 #include "server/match/Seat.h"
 
@@ -19,6 +20,7 @@ struct RoomServices {
     const QuestionDeck& deck;
     const BotRoster& bots;
     std::mt19937& random;
+    MatchTiming timing;
     // Books a person's match once it is over (the engine's MatchBooking);
     // returns the "EndGame" extras for them (prize and bonuses; null for a
     // player who left).
@@ -62,6 +64,7 @@ class Room {
   private:
     static constexpr int kSeats = MatchRules::kSeats;
 
+    const MatchTiming& T() const { return services_.timing; }
     Seat* SeatOf(const SocketPeer& peer);
     int HumansOn() const;
     void StartMatch(int64_t nowMs);

@@ -61,6 +61,7 @@ constexpr Option kOptions[] = {
      "frames waiting for a slow client before it is dropped, default 64"},
     {"socket-idle-timeout-seconds", true, "close a WebSocket silent this long, default 60"},
     {"match-tick-ms", true, "how often match timers are checked, in milliseconds, default 20"},
+    {"match-time-percent", true, "every match phase lasts this percent of its time, default 100"},
 };
 
 std::string EnvName(const char* flag) {
@@ -177,6 +178,7 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"socket-send-queue", &ServerSettings::socketSendQueue, 4, 1'000'000},
         {"socket-idle-timeout-seconds", &ServerSettings::socketIdleTimeoutSeconds, 1, 86'400},
         {"match-tick-ms", &ServerSettings::matchTickMs, 1, 1000},
+        {"match-time-percent", &ServerSettings::matchTimePercent, 1, 1000},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {

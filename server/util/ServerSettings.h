@@ -75,6 +75,8 @@ struct ServerSettings {
     int socketSendQueue = 64;  // frames waiting to go out; a client this far behind is dropped
     int socketIdleTimeoutSeconds = 60;  // no frame from the client this long: closed
     int matchTickMs = 20;               // how often the match timers are checked (steady time)
+    int matchTimePercent =
+        100;  // every match phase lasts this percent of its time (tests, benchmarks)
 
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content

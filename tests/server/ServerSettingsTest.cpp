@@ -173,6 +173,8 @@ TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
          [](const ServerSettings& s) { return s.socketIdleTimeoutSeconds; }, 60},
         {"match-tick-ms", "VORN_SERVER_MATCH_TICK_MS",
          [](const ServerSettings& s) { return s.matchTickMs; }, 20},
+        {"match-time-percent", "VORN_SERVER_MATCH_TIME_PERCENT",
+         [](const ServerSettings& s) { return s.matchTimePercent; }, 100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value(ServerSettings::Parse({}, Env({})).settings), c.fallback) << c.flag;
