@@ -273,7 +273,9 @@ void GameServer::Stop() {
     if (r.thread.joinable()) r.thread.join();
     // Hashes still running finish; their answers go to a stopped I/O context.
     r.hashing.Stop();
-    // Open sessions die with the io_context, before the routes they use.
+    // Open sessions die with the io_context, before the routes they use; the
+    // timer must go before its io_context does.
+    r.timers.reset();
     r.listener.reset();
     r.io.reset();
     running_.reset();

@@ -98,7 +98,7 @@ void SocketChannel::OnText(SocketSession& session, std::string text) {
         session.SendError(task, SocketError::kAuth, "Entre na sua conta antes de jogar.");
         return;
     }
-    roomHandler_(Find(session), task, payload);
+    if (roomHandler_) roomHandler_(Find(session), task, payload);
 }
 
 void SocketChannel::SetUser(SocketSession& session, const Json& payload) {
