@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <random>
@@ -133,8 +134,12 @@ void RunTimers(GameServer::Running& r, const Clock& clock) {
     }
 }
 
+// Wakes when the next room timer is due on the server's clock, or after
+// `tickMs` at the latest (the sweep, and an injected clock that steps).
 void ScheduleTimers(GameServer::Running& r, const Clock& clock, int tickMs) {
-    r.timers->expires_after(std::chrono::milliseconds(tickMs));
+    const int64_t untilDue = r.matches->NextDueMs() - clock.NowMs();
+    const int64_t waitMs = std::clamp<int64_t>(untilDue, 1, tickMs);
+    r.timers->expires_after(std::chrono::milliseconds(waitMs));
     r.timers->async_wait([&r, &clock, tickMs](const boost::system::error_code& ec) {
         if (ec || !r.matches) return;
         RunTimers(r, clock);

@@ -1,6 +1,9 @@
 #include "server/match/MatchEngine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 
 #include "engine/platform/Log.h"
 #include "server/records/UserRecord.h"
@@ -226,6 +229,10 @@ void MatchEngine::Tick(int64_t nowMs) {
         it->second->Advance(nowMs);
         Reschedule(*it->second);
     }
+}
+
+int64_t MatchEngine::NextDueMs() const {
+    return due_.empty() ? std::numeric_limits<int64_t>::max() : due_.begin()->first;
 }
 
 void MatchEngine::Reschedule(Room& room) {

@@ -37,6 +37,8 @@ class MatchEngine {
     // Runs what is due by `nowMs`.
     void Tick(int64_t nowMs);
 
+    // When the next room timer is due; INT64_MAX when none is.
+    int64_t NextDueMs() const;
     std::size_t RoomCount() const { return rooms_.size(); }
     // How late each round began after it was due, in milliseconds.
     const std::vector<int64_t>& RoundLateness() const { return lateness_; }

@@ -74,7 +74,7 @@ struct ServerSettings {
     int maxSockets = 10'000;             // open sockets at most, over all addresses
     int socketSendQueue = 64;  // frames waiting to go out; a client this far behind is dropped
     int socketIdleTimeoutSeconds = 60;  // no frame from the client this long: closed
-    int matchTickMs = 20;               // how often the match timers are checked (steady time)
+    int matchTickMs = 20;               // the match timers wake at least this often (steady time)
     int matchTimePercent =
         100;  // every match phase lasts this percent of its time (tests, benchmarks)
 
