@@ -1,5 +1,6 @@
-// Many versus rooms at once: 500 rooms of six scripted WebSocket players on
-// the loopback against an in-process vorn-server on the real clock, the
+// Many versus rooms at once: 500 rooms of six, scripted WebSocket players on
+// the loopback (486 rooms of six, 14 of three with three bots) against an
+// in-process vorn-server on the real clock, the
 // match phases at 20 % of their length so the run stays short. Reports how
 // late the rounds began after they were due (p50, p99, max; the timers are
 // checked every --match-tick-ms, 20 ms) and the memory each room adds: the
@@ -43,8 +44,24 @@ using server::Json;
 using tcp = asio::ip::tcp;
 
 constexpr int kRooms = 500;
-constexpr int kPlayers = kRooms * server::MatchRules::kSeats;
 constexpr int kCategories = 14;
+constexpr int kSeats = server::MatchRules::kSeats;
+// In each category one room is left half empty, so its lobby counts down and
+// bots take three seats; the others fill with six players at once.
+constexpr int kBotRooms = kCategories;
+constexpr int kPlayers = (kRooms - kBotRooms) * kSeats + kBotRooms * kSeats / 2;
+
+// The category of each player, so that every category holds whole rooms and
+// one half room.
+std::vector<int> Categories() {
+    std::vector<int> categories;
+    const int fullRooms = kRooms - kBotRooms;
+    for (int c = 0; c < kCategories; ++c) {
+        const int rooms = fullRooms / kCategories + (c < fullRooms % kCategories ? 1 : 0);
+        categories.insert(categories.end(), std::size_t(rooms * kSeats + kSeats / 2), c + 1);
+    }
+    return categories;
+}
 constexpr int kBatch = 100;
 
 int64_t ResidentKb() {
@@ -201,10 +218,10 @@ void BM_FiveHundredRooms(benchmark::State& state) {
         std::vector<std::shared_ptr<Player>> players;
         const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
         bool allIn = true;
+        const std::vector<int> categories = Categories();
         for (int i = 0; i < kPlayers && allIn; ++i) {
-            // Six in a row share a category, so the lobbies fill at once.
-            players.push_back(std::make_shared<Player>(io, tokens[std::size_t(i)],
-                                                       1 + (i / 6) % kCategories, signedIn, ended));
+            players.push_back(std::make_shared<Player>(
+                io, tokens[std::size_t(i)], categories[std::size_t(i)], signedIn, ended));
             asio::post(io, [p = players.back(), endpoint] { p->Start(endpoint); });
             // In batches below --max-connections: a connection waits as an
             // HTTP one until its upgrade is read.

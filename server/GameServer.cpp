@@ -176,6 +176,7 @@ uint16_t GameServer::Start() {
     r->matches = std::make_unique<MatchEngine>(
         r->context, BotRoster::Load(settings_.seedDir / "bots" / "bots.json"),
         [channel = r->channel.get()](int64_t userId) { return channel->PeersOf(userId); },
+        [io = r->io.get()](std::function<void()> job) { asio::post(*io, std::move(job)); },
         std::random_device{}());
     r->channel->SetRoomTasks(
         MatchEngine::Tasks(),

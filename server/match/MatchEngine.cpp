@@ -24,7 +24,8 @@ std::optional<int64_t> UserIdOf(const Json& id) {
 }
 }  // namespace
 
-MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf, uint32_t seed)
+MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf, Post post,
+                         uint32_t seed)
     : server_(server),
       random_(seed),
       bots_(std::move(bots)),
@@ -40,8 +41,37 @@ MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf,
                 },
                 [this](int64_t lateMs) {
                     if (lateness_.size() < 1'000'000) lateness_.push_back(lateMs);
-                }},
-      peersOf_(std::move(peersOf)) {}
+                },
+                [this](std::function<void()> job) { Later(std::move(job)); }},
+      peersOf_(std::move(peersOf)),
+      post_(std::move(post)) {}
+
+void MatchEngine::Later(std::function<void()> job) {
+    if (!post_) {
+        job();
+        return;
+    }
+    jobs_.push_back(std::move(job));
+    if (jobs_.size() > 1) return;  // the running chain takes it
+    post_([this, life = std::weak_ptr<int>(life_)] {
+        if (life.lock()) RunJob();
+    });
+}
+
+void MatchEngine::RunJob() {
+    if (jobs_.empty()) return;
+    std::function<void()> job = std::move(jobs_.front());
+    try {
+        job();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("match: end-of-match job failed: ") + e.what());
+    }
+    jobs_.pop_front();
+    if (jobs_.empty()) return;
+    post_([this, life = std::weak_ptr<int>(life_)] {
+        if (life.lock()) RunJob();
+    });
+}
 
 std::set<std::string> MatchEngine::Tasks() {
     return {"EnterRoom", "ExitRoom", "SendInvites", "SendItem", "SelectOption"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,8 +27,10 @@ namespace server {
 class MatchEngine {
   public:
     using PeersOf = std::function<std::vector<std::shared_ptr<SocketPeer>>(int64_t userId)>;
+    // Queues a handler on the I/O loop (asio::post).
+    using Post = std::function<void(std::function<void()>)>;
 
-    MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf, uint32_t seed);
+    MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf, Post post, uint32_t seed);
 
     static std::set<std::string> Tasks();
     void Handle(const std::shared_ptr<SocketPeer>& peer, const std::string& task,
@@ -60,6 +63,9 @@ class MatchEngine {
     // Re-files the room's next deadline, or drops it when it ended.
     void Reschedule(Room& room);
     void DropRoom(int64_t roomId);
+    // The end-of-match bookings, one per turn of the I/O loop.
+    void Later(std::function<void()> job);
+    void RunJob();
 
     ServerContext& server_;
     std::mt19937 random_;
@@ -68,6 +74,9 @@ class MatchEngine {
     MatchBooking booking_;
     RoomServices services_;
     PeersOf peersOf_;
+    Post post_;
+    std::deque<std::function<void()>> jobs_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // posted jobs check it
     int64_t nextRoomId_ = 1;
     std::map<int64_t, std::unique_ptr<Room>> rooms_;
     std::unordered_map<const SocketPeer*, int64_t> roomOfPeer_;

@@ -354,17 +354,26 @@ void Room::EndMatch(int64_t nowMs) {
     }
     const int rounds = round_ + 1;
     for (std::size_t position = 0; position < order.size(); ++position) {
-        Seat& seat = seats_[order[position]];
+        const Seat& seat = seats_[order[position]];
         if (seat.IsBot()) continue;
-        Json extras = services_.book
-                          ? services_.book(seat, int(position), categoryId_, rounds, seat.on, nowMs)
-                          : Json::object();
-        if (!seat.on || !seat.peer) continue;
-        Json endGame{{"resultList", resultList}};
-        if (extras.is_object()) {
-            for (const auto& [key, value] : extras.items()) endGame[key] = value;
+        // Each person's booking is its own job, so a wave of matches ending
+        // together never holds back the rounds of the others.
+        auto job = [book = services_.book, seat = seat, position, categoryId = categoryId_, rounds,
+                    nowMs, resultList] {
+            Json extras = book ? book(seat, int(position), categoryId, rounds, seat.on, nowMs)
+                               : Json::object();
+            if (!seat.on || !seat.peer) return;
+            Json endGame{{"resultList", resultList}};
+            if (extras.is_object()) {
+                for (const auto& [key, value] : extras.items()) endGame[key] = value;
+            }
+            seat.peer->Send("EndGame", std::move(endGame));
+        };
+        if (services_.later) {
+            services_.later(std::move(job));
+        } else {
+            job();
         }
-        seat.peer->Send("EndGame", std::move(endGame));
     }
 }
 

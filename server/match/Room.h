@@ -29,6 +29,9 @@ struct RoomServices {
         book;
     // A round began `lateMs` after it was due (the engine's statistics).
     std::function<void(int64_t lateMs)> roundStarted;
+    // Runs a job after the current event, one job per turn of the I/O loop;
+    // unset: at once.
+    std::function<void(std::function<void()>)> later;
 };
 
 // One versus room: the lobby with its countdown, then the match round by
