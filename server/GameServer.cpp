@@ -75,6 +75,30 @@ struct GameServer::Running {
     std::unique_ptr<asio::steady_timer> timers;
     int64_t lastSocketSweepMs = 0;
 
+    // The match timers and the sockets' idle sweep (once a second), on the
+    // server's clock.
+    void RunTimers(const Clock& clock) {
+        const int64_t now = clock.NowMs();
+        matches->Tick(now);
+        if (now - lastSocketSweepMs >= 1000 || now < lastSocketSweepMs) {
+            channel->Sweep(now);
+            lastSocketSweepMs = now;
+        }
+    }
+
+    // Wakes when the next room timer is due on the server's clock, or after
+    // `tickMs` at the latest (the sweep, and an injected clock that steps).
+    void ScheduleTimers(const Clock& clock, int tickMs) {
+        const int64_t untilDue = matches->NextDueMs() - clock.NowMs();
+        const int64_t waitMs = std::clamp<int64_t>(untilDue, 1, tickMs);
+        timers->expires_after(std::chrono::milliseconds(waitMs));
+        timers->async_wait([this, &clock, tickMs](const boost::system::error_code& ec) {
+            if (ec || !matches) return;
+            RunTimers(clock);
+            ScheduleTimers(clock, tickMs);
+        });
+    }
+
     std::unique_ptr<AppRoute> app;
     std::unique_ptr<QuestionsRoute> questions;
     std::unique_ptr<LogsRoute> logs;
@@ -121,30 +145,6 @@ void SyncQuestions(QuestionStore& questions, const std::filesystem::path& folder
                           std::to_string(counts.retired) + " retired; version " +
                           std::to_string(questions.Version()));
     }
-}
-
-// The match timers and the sockets' idle sweep (once a second), on the
-// server's clock.
-void RunTimers(GameServer::Running& r, const Clock& clock) {
-    const int64_t now = clock.NowMs();
-    r.matches->Tick(now);
-    if (now - r.lastSocketSweepMs >= 1000 || now < r.lastSocketSweepMs) {
-        r.channel->Sweep(now);
-        r.lastSocketSweepMs = now;
-    }
-}
-
-// Wakes when the next room timer is due on the server's clock, or after
-// `tickMs` at the latest (the sweep, and an injected clock that steps).
-void ScheduleTimers(GameServer::Running& r, const Clock& clock, int tickMs) {
-    const int64_t untilDue = r.matches->NextDueMs() - clock.NowMs();
-    const int64_t waitMs = std::clamp<int64_t>(untilDue, 1, tickMs);
-    r.timers->expires_after(std::chrono::milliseconds(waitMs));
-    r.timers->async_wait([&r, &clock, tickMs](const boost::system::error_code& ec) {
-        if (ec || !r.matches) return;
-        RunTimers(r, clock);
-        ScheduleTimers(r, clock, tickMs);
-    });
 }
 
 void PrepareFolder(const std::filesystem::path& folder) {
@@ -247,7 +247,7 @@ uint16_t GameServer::Start() {
     }
 
     r->listener->Start();
-    ScheduleTimers(*r, clock_, settings_.matchTickMs);
+    r->ScheduleTimers(clock_, settings_.matchTickMs);
     r->thread = std::thread([io = r->io.get()] {
         for (;;) {
             try {
@@ -317,7 +317,7 @@ void GameServer::RunTimers() {
     if (!running_) return;
     std::promise<void> done;
     asio::post(*running_->io, [&] {
-        if (running_->matches) server::RunTimers(*running_, clock_);
+        if (running_->matches) running_->RunTimers(clock_);
         done.set_value();
     });
     done.get_future().wait();

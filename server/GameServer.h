@@ -76,9 +76,9 @@ class GameServer {
     // from any thread.
     void QueueInstruction(int64_t userId, Json instruction);
 
+  private:
     struct Running;
 
-  private:
     ServerSettings settings_;
     Clock clock_;
     PasswordHasher::KeyDerivation derive_;
