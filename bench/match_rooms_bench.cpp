@@ -107,6 +107,8 @@ class Player : public std::enable_shared_from_this<Player> {
     void Start(const tcp::endpoint& endpoint) {
         ws_.next_layer().async_connect(endpoint, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
+            beast::error_code ignored;
+            self->ws_.next_layer().set_option(tcp::no_delay(true), ignored);
             self->ws_.async_handshake("127.0.0.1", "/ws", [self](beast::error_code ec2) {
                 if (ec2) return;
                 self->Send("SetUser", self->token_);

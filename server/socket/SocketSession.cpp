@@ -20,6 +20,9 @@ SocketSession::SocketSession(boost::asio::ip::tcp::socket socket, std::string ad
       limits_(limits),
       events_(events),
       lastHeardMs_(clock.NowMs()) {
+    // Small frames that must arrive now: no waiting to coalesce them.
+    boost::system::error_code ec;
+    ws_.next_layer().set_option(boost::asio::ip::tcp::no_delay(true), ec);
     ws_.read_message_max(limits_.maxFrameBytes);
     ws_.auto_fragment(false);
     ws_.set_option(websocket::stream_base::decorator(

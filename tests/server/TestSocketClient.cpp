@@ -23,6 +23,7 @@ struct TestSocketClient::Impl {
 TestSocketClient::TestSocketClient(uint16_t port) : impl_(std::make_unique<Impl>()) {
     boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), port);
     impl_->ws.next_layer().connect(endpoint);
+    impl_->ws.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
     impl_->ws.read_message_max(64 << 20);
     impl_->ws.handshake("127.0.0.1:" + std::to_string(port), "/ws");
 }
