@@ -98,6 +98,12 @@ void SocketChannel::OnText(SocketSession& session, std::string text) {
         session.SendError(task, SocketError::kAuth, "Entre na sua conta antes de jogar.");
         return;
     }
+    // A session ended since the sign-in (a new password, a reset) starts
+    // nothing new; answers within a match go on without a store look-up.
+    if ((task == "EnterRoom" || task == "SendInvites") && !SessionLive(session)) {
+        EndSession(session);
+        return;
+    }
     if (roomHandler_) roomHandler_(Find(session), task, payload);
 }
 
@@ -111,8 +117,7 @@ void SocketChannel::SetUser(SocketSession& session, const Json& payload) {
                                                       server_.settings.sessionDays * kMsPerDay);
     const auto user = userId ? server_.store.Users().FindById(*userId) : std::nullopt;
     if (!user) {
-        session.Send("Logout", "Sua sessão expirou ou é inválida. Entre na sua conta novamente.");
-        session.Close(websocket::close_code::policy_error, "sessão inválida");
+        EndSession(session);
         return;
     }
     if (session.UserId() != 0 && session.UserId() != user->id) {
@@ -121,10 +126,21 @@ void SocketChannel::SetUser(SocketSession& session, const Json& payload) {
         return;
     }
     if (session.UserId() == 0) {
-        session.SetUserId(user->id);
+        session.SignIn(user->id, payload.get<std::string>());
         byUser_[user->id].insert(&session);
     }
     session.Send("UserInfo", UserRecord::Build(server_.store, *user));
+}
+
+bool SocketChannel::SessionLive(SocketSession& session) {
+    const auto userId = server_.store.Sessions().Find(session.Token(), server_.NowMs(),
+                                                      server_.settings.sessionDays * kMsPerDay);
+    return userId && *userId == session.UserId();
+}
+
+void SocketChannel::EndSession(SocketSession& session) {
+    session.Send("Logout", "Sua sessão expirou ou é inválida. Entre na sua conta novamente.");
+    session.Close(websocket::close_code::policy_error, "sessão inválida");
 }
 
 void SocketChannel::OnEnded(SocketSession& session) {

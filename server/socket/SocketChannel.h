@@ -55,6 +55,10 @@ class SocketChannel {
     void OnText(SocketSession& session, std::string text);
     void OnEnded(SocketSession& session);
     void SetUser(SocketSession& session, const Json& payload);
+    // The session the socket signed in with is still valid (and refreshed).
+    bool SessionLive(SocketSession& session);
+    // "Logout" with its text, then the close.
+    void EndSession(SocketSession& session);
     std::shared_ptr<SocketSession> Find(SocketSession& session) const;
 
     ServerContext& server_;

@@ -45,7 +45,12 @@ class SocketSession : public SocketPeer, public std::enable_shared_from_this<Soc
     void Accept(boost::beast::http::request<boost::beast::http::string_body> request);
 
     int64_t UserId() const override { return userId_; }
-    void SetUserId(int64_t userId) { userId_ = userId; }
+    // The session it signed in with (kept in memory only, never logged).
+    void SignIn(int64_t userId, std::string token) {
+        userId_ = userId;
+        token_ = std::move(token);
+    }
+    const std::string& Token() const { return token_; }
     void SendText(std::shared_ptr<const std::string> frame) override;
     bool IsOpen() const override { return !closing_ && !ended_; }
 
@@ -78,6 +83,7 @@ class SocketSession : public SocketPeer, public std::enable_shared_from_this<Soc
     const SocketLimits limits_;
     const Events& events_;
     int64_t userId_ = 0;
+    std::string token_;
     int64_t lastHeardMs_ = 0;
     int64_t windowStartMs_ = 0;
     int windowFrames_ = 0;

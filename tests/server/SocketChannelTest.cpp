@@ -45,6 +45,25 @@ TEST_F(SocketChannelTest, BadOrExpiredTokenGetsLogoutAndClose) {
     }
 }
 
+// A session ended after the sign-in (here by a new password, which ends the
+// user's other sessions) enters no room: "Logout" and the close.
+TEST_F(SocketChannelTest, ASessionEndedSinceTheSignInEntersNoRoom) {
+    const std::string first = RegisterAndLogin("dani@example.com", "segredo1", "Dani");
+    auto client = Connect();
+    client->Send("SetUser", first);
+    ASSERT_TRUE(client->WaitFor("UserInfo").is_object());
+    const std::string second =
+        Call("login", {{"login", "dani@example.com"}, {"password", "segredo1"}}).body["token"];
+    ASSERT_EQ(
+        Call("changePassword", {{"oldPassword", "segredo1"}, {"newPassword", "segredo2"}}, second)
+            .status,
+        200);
+    client->Send("EnterRoom", Json{{"categoryId", 1}, {"inviteId", nullptr}});
+    EXPECT_TRUE(client->WaitFor("Logout").is_string());
+    EXPECT_EQ(client->WaitClosed(), 1008);
+    EXPECT_EQ(server_->Matches().rooms, 0u);
+}
+
 // Bad frames get an "error" naming the fault; the socket stays and answers.
 TEST_F(SocketChannelTest, BadFramesGetErrorsAndTheSocketStays) {
     struct Case {
