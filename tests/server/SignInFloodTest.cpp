@@ -98,12 +98,6 @@ TEST_F(SignInFloodTest, OtherRequestsAreAnsweredWhileHashesArePending) {
     // queue is full.
     for (int i = 0; i < 5; ++i) LoginInBackground("ana@example.com", "errada" + std::to_string(i));
     gate_->AwaitWaiting(2);
-    // All five are in (not only the two hashing): else the sign-in below
-    // could take a queue place and wait on the closed gate for ever.
-    for (;;) {
-        const auto c = server_->Connections();
-        if (c.open - c.idle - c.reading >= 5) break;
-    }
 
     // The I/O thread is free: a static file, the redirect file and a call
     // that needs no hash are answered now, while every hash is held.
