@@ -65,8 +65,8 @@ struct Setup {
         gameServer->Start();
         base = gameServer->BaseUrl();
 
-        Server::serverURL = base;
-        Server::canTrustURL = true;
+        Server::SetServerURL(base);
+        Server::SetCanTrustURL(true);
         // The first answers pay for the store's first touch and the connection.
         for (int i = 0; i < 50; ++i) CallOnce();
     }
@@ -111,7 +111,7 @@ void BM_ServerCall(benchmark::State& state) {
             engine::HttpClient::Wait(50);
         }
     }
-    if (!Server::queuedRequests.empty() || Server::runningRequest) {
+    if (!Server::queuedRequests().empty() || Server::runningRequest()) {
         state.SkipWithError("calls left in the queue");
     }
 }

@@ -43,7 +43,7 @@ engine::GameObject* NewRoot() {
     clock_ = std::make_shared<engine::VirtualClock>();
     engine::Engine::SetClock(clock_);
     RegisterAppTypes();
-    Server::user = JSON::Rec({{"name", "Bia"}, {"level", 3}});
+    Server::user() = JSON::Rec({{"name", "Bia"}, {"level", 3}});
     engine::GameObject* top = engine::World::CreateScene("Bench")->CreateObject("UI");
     top->SetActive(false);
     top->GetTransform()->SetRootRect({720, 1280}, 1.f);

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShuffledRepetitions.h"
 #include "client/data/JSON.h"
 
 using namespace vorn;
@@ -260,22 +261,9 @@ void PrintRatios(const Collector& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // By default each benchmark runs five times, in shuffled order, and the
-    // ratios use the fastest run of each: on a busy machine that is the
-    // fairest comparison. Any --benchmark_ option given replaces this.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (argc == 1) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Five shuffled runs of each by default: the ratios use the fastest run
+    // of each, on a busy machine the fairest comparison.
+    if (!InitializeWithShuffledRepetitions(argc, argv, 5)) return 1;
     for (const Document& d : Documents()) {
         if (d.text.empty()) {
             std::fprintf(stderr, "missing %s/%s.json\n", VORN_BENCH_DATA_DIR, d.name);

@@ -83,7 +83,7 @@ std::string ReadPlain(const std::string& path) {
 
 void CheckLoaded() {
     std::size_t lines = 0;
-    for (const auto& [id, category] : Server::questionsCrude) lines += category.size();
+    for (const auto& [id, category] : Server::questionsCrude()) lines += category.size();
     if (lines != kQuestions)
         std::fprintf(stderr, "loaded %zu questions, not %zu\n", lines, kQuestions);
 }
@@ -96,7 +96,7 @@ void BM_FillQuestionsCrude(benchmark::State& state) {
         std::string handed = text;
         state.ResumeTiming();
         Server::FillQuestionsCrude(std::move(handed));
-        benchmark::DoNotOptimize(Server::questionsCrude);
+        benchmark::DoNotOptimize(Server::questionsCrude());
     }
     CheckLoaded();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -119,7 +119,7 @@ void BM_LoadLocalQuestions(benchmark::State& state) {
     for (auto _ : state) {
         Server::ServerQuestions::Reset();
         Server::LoadLocalQuestions();
-        benchmark::DoNotOptimize(Server::questionsCrude);
+        benchmark::DoNotOptimize(Server::questionsCrude());
     }
     CheckLoaded();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BankText().size()));

@@ -21,6 +21,7 @@
 #include "engine/platform/Log.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/ShuffledRepetitions.h"
 
 using namespace vorn;
 
@@ -120,18 +121,7 @@ BENCHMARK(BM_PlainReadAndParse)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (argc == 1) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
+    if (!InitializeWithShuffledRepetitions(argc, argv, 7)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (lower is better for the first name):\n");

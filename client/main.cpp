@@ -96,7 +96,7 @@ Options ParseArguments(int argc, char** argv) {
 
 void PrintAddresses() {
     std::printf("Servidor: %s\nCanal em tempo real: %s\nDispositivo: %s\n",
-                Server::serverURL.c_str(), SocketServer::uri.c_str(),
+                Server::serverURL().c_str(), SocketServer::uri().c_str(),
                 PPrefs::Get("deviceID", "").Str().c_str());
     std::fflush(stdout);
 }
@@ -116,7 +116,7 @@ bool StartVideo(Mode mode) {
 int RunHeadless() {
     engine::Engine::AddHook(engine::FramePhase::Update, [] {
         static bool printed = false;
-        if (!printed && Server::canTrustURL) {
+        if (!printed && Server::canTrustURL()) {
             printed = true;
             PrintAddresses();
             engine::Engine::Quit();

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     Server::FillQuestionsCrude(std::string(reinterpret_cast<const char*>(data), size));
-    for (const auto& [category, lines] : Server::questionsCrude) {
+    for (const auto& [category, lines] : Server::questionsCrude()) {
         for (const std::string_view line : lines) {
             // Empty lines are no questions; a line never spans a newline.
             if (line.empty() || line.find('\n') != std::string_view::npos) std::abort();

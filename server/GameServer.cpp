@@ -357,6 +357,10 @@ int64_t GameServer::AcceptFailures() const {
     return running_ ? running_->listener->AcceptFailures() : 0;
 }
 
+std::size_t GameServer::PendingHashes() const {
+    return running_ ? running_->hashing.Pending() : 0;
+}
+
 void GameServer::QueueInstruction(int64_t userId, Json instruction) {
     if (running_) running_->instructions.Push(userId, std::move(instruction));
 }

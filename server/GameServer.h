@@ -57,6 +57,8 @@ class GameServer {
     ConnectionCounts Connections() const;
     // Accepts that failed since the start; safe from any thread.
     int64_t AcceptFailures() const;
+    // Password hashes running or waiting for a worker; safe from any thread.
+    std::size_t PendingHashes() const;
 
     // Runs the match timers that are due and the sockets' idle sweep now, on
     // the server's clock, as the I/O thread's own tick does (tests step the

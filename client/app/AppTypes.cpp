@@ -14,6 +14,7 @@
 #include "client/ui/MsgScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SocketLoadingScreen.h"
 #include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -38,6 +39,7 @@ void RegisterAppTypes() {
     engine::ComponentRegistry::Register<DropUI>();
     engine::ComponentRegistry::Register<InputFocus>();
     engine::ComponentRegistry::Register<LoadingScreen>();
+    engine::ComponentRegistry::Register<SocketLoadingScreen>();
     MsgScreen::RegisterTypes();
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();

@@ -17,7 +17,6 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
-#include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/HomeScreen.h"
@@ -28,6 +27,7 @@
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
 #include "client/ui/ScrollUI.h"
+#include "client/ui/SocketLoadingScreen.h"
 #include "engine/scene/World.h"
 
 namespace vorn {
@@ -47,12 +47,12 @@ void ResetClient() {
     HomeScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();
+    SocketLoadingScreen::Reset();
     MsgScreen::Reset();
     InputFocus::Reset();
     DragUI::Reset();
     ScrollUI::Reset();
     ButtonUI::Reset();
-    BaseUI::Reset();
     ScreenUI::Reset();
     SocketServer::Reset();
     Server::Reset();

@@ -7,9 +7,11 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/data/Logger.h"
+#include "client/match/Room.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
+#include "client/net/SocketServer.h"
 #include "client/ui/ScreenUI.h"
 
 namespace vorn {
@@ -18,20 +20,35 @@ void LinkLayers() {
     Logger::Link({
         .upload =
             [](const JSON& body, std::function<void(JSON)> done, std::function<void(JSON)> failed) {
-                Request::Send(Server::serverURL + Route::sendLogs, body, std::move(done),
+                Request::Send(Server::serverURL() + Route::sendLogs, body, std::move(done),
                               std::move(failed));
             },
-        .secret = [] { return Server::token; },
+        .secret = [] { return Server::token(); },
         .closing = [] { return Global::onClosing(); },
         // The server's "sendLogs" instruction uploads the log once it is open.
-        .started = [] { Server::sendLogs = [] { Logger::Send(nullptr); }; },
+        .started = [] { Server::SetSendLogs([] { Logger::Send(nullptr); }); },
     });
     ExternalAssets::Link({
-        .serverURL = [] { return Server::serverURL; },
-        .offlineMode = [] { return Server::offlineMode; },
+        .serverURL = [] { return Server::serverURL(); },
+        .offlineMode = [] { return Server::offlineMode(); },
     });
     GameStaticData::OnStarted([] {
-        if (Main::isLoadingContent && Main::instance) Main::instance->ContentLoaded();
+        if (Main::isLoadingContent() && Main::instance()) Main::instance()->ContentLoaded();
+    });
+    // The online room is told when the main channel is signed in and when it
+    // drops (RoomOnline::Connected / Disconnected join here when it exists);
+    // a late answer shows the channel's overlay only while the user is in a
+    // room.
+    SocketServer::LinkOnlineRoom({
+        .connected = nullptr,
+        .disconnected = nullptr,
+        .inRoom =
+            [] {
+                const Room* room = Room::onlineRoom();
+                if (!room) return false;
+                return room->status == RoomStatus::TRYING_LOBBY ||
+                       room->status == RoomStatus::LOBBY || room->status == RoomStatus::ONGAME;
+            },
     });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);

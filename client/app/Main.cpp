@@ -1,4 +1,5 @@
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 
 #include <charconv>
 #include <clocale>
@@ -16,6 +17,7 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
@@ -23,12 +25,35 @@
 
 namespace vorn {
 
-Main* Main::instance = nullptr;
-bool Main::isAwatingSplashAnim = false;
-bool Main::isLoadingContent = false;
-bool Main::isSceneStarted = false;
-bool Main::isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
-bool Main::isAnalyticsLoaded = false;
+MainStartupState startup;
+
+Main* Main::instance() {
+    return startup.instance;
+}
+bool Main::isAwatingSplashAnim() {
+    return startup.isAwatingSplashAnim;
+}
+void Main::SetIsAwatingSplashAnim(bool waiting) {
+    startup.isAwatingSplashAnim = waiting;
+}
+bool Main::isLoadingContent() {
+    return startup.isLoadingContent;
+}
+void Main::SetIsLoadingContent(bool loading) {
+    startup.isLoadingContent = loading;
+}
+bool Main::isSceneStarted() {
+    return startup.isSceneStarted;
+}
+bool Main::isFullyLoadedAndLoggedAndShowedAllStartMessages() {
+    return startup.isFullyLoadedAndLoggedAndShowedAllStartMessages;
+}
+void Main::SetIsFullyLoadedAndLoggedAndShowedAllStartMessages(bool done) {
+    startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = done;
+}
+bool Main::isAnalyticsLoaded() {
+    return startup.isAnalyticsLoaded;
+}
 
 std::string Main::EnvironmentName() {
     return engine::Config::Get("environment", "PROD");
@@ -50,22 +75,26 @@ void Main::Awake() {
 void Main::Create() {
     // 1. One instance; 60 frames per second; numbers read and written with
     // "." everywhere, whatever the device's language.
-    instance = this;
+    startup.instance = this;
     engine::Engine::SetTargetFrameRate(60);
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
-    LocalStorage::scrambleBits = engine::Config::GetInt("storage.scrambleBits", 3);
+    LocalStorage::SetScrambleBits(engine::Config::GetInt("storage.scrambleBits", 3));
     // A scene that holds Main was built with the types already known.
     if (!engine::ComponentRegistry::Find("Main")) RegisterAppTypes();
     LinkLayers();
     if (endOfFrameHook_ == 0) {
-        endOfFrameHook_ =
-            engine::Engine::AddHook(engine::FramePhase::EndOfFrame, &Main::EndOfFrame);
+        endOfFrameHook_ = engine::Engine::AddHook(engine::FramePhase::Save, &Main::EndOfFrame);
     }
     // Server answers are delivered at the start of every frame.
     if (httpHook_ == 0) {
         httpHook_ = engine::Engine::AddHook(engine::FramePhase::Input,
                                             [] { engine::HttpClient::Update(); });
+    }
+    // So are the channel's socket events.
+    if (socketHook_ == 0) {
+        socketHook_ =
+            engine::Engine::AddHook(engine::FramePhase::Input, [] { engine::WebSocket::Update(); });
     }
 
     // 2. Migration after an update.
@@ -122,9 +151,9 @@ void Main::ChooseEnvironment(double storedVersion) {
         PPrefs::Set("last_logged_user_id", JSON::Null());
     }
 
-    Server::serverRedirectURL = DefaultRedirectURL();
-    Server::serverURL = PPrefs::Get("serverURL", DefaultServerURL()).Str();
-    SocketServer::uri = PPrefs::Get("socketURI", DefaultSocketURI()).Str();
+    Server::SetServerRedirectURL(DefaultRedirectURL());
+    Server::SetServerURL(PPrefs::Get("serverURL", DefaultServerURL()).Str());
+    SocketServer::SetUri(PPrefs::Get("socketURI", DefaultSocketURI()).Str());
 }
 
 void Main::EndOfFrame() {
@@ -145,7 +174,7 @@ void Main::OnApplicationQuit() {
     engine::Log::Warning("OnApplicationQuit");
     Global::SetOnClosing(true);
     try {
-        SocketServer::Disconnect();
+        if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("ERROR when quiting :") + e.what());
     }
@@ -158,16 +187,18 @@ void Main::OnDestroy() {
     endOfFrameHook_ = 0;
     if (httpHook_ != 0) engine::Engine::RemoveHook(httpHook_);
     httpHook_ = 0;
-    if (instance == this) instance = nullptr;
+    if (socketHook_ != 0) engine::Engine::RemoveHook(socketHook_);
+    socketHook_ = 0;
+    if (startup.instance == this) startup.instance = nullptr;
 }
 
 void Main::Reset() {
-    instance = nullptr;
-    isAwatingSplashAnim = false;
-    isLoadingContent = false;
-    isSceneStarted = false;
-    isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
-    isAnalyticsLoaded = false;
+    startup.instance = nullptr;
+    startup.isAwatingSplashAnim = false;
+    startup.isLoadingContent = false;
+    startup.isSceneStarted = false;
+    startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+    startup.isAnalyticsLoaded = false;
 }
 
 }  // namespace vorn

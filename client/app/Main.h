@@ -37,18 +37,21 @@ class Main : public engine::Behaviour {
     VORN_COMPONENT(Main, engine::Behaviour)
 
   public:
-    static Main* instance;
+    static Main* instance();
 
     using Callback = std::function<void()>;
 
-    // ---- Start-up state
-    static bool isAwatingSplashAnim;
-    static bool isLoadingContent;
-    static bool isSceneStarted;
+    // ---- Start-up state (the setters let tests play the waits)
+    static bool isAwatingSplashAnim();
+    static void SetIsAwatingSplashAnim(bool waiting);
+    static bool isLoadingContent();
+    static void SetIsLoadingContent(bool loading);
+    static bool isSceneStarted();
     // Deep links are handled only once this is set.
-    static bool isFullyLoadedAndLoggedAndShowedAllStartMessages;
+    static bool isFullyLoadedAndLoggedAndShowedAllStartMessages();
+    static void SetIsFullyLoadedAndLoggedAndShowedAllStartMessages(bool done);
     // Push and analytics are ready; analytics events are dropped until then.
-    static bool isAnalyticsLoaded;
+    static bool isAnalyticsLoaded();
 
     // The splash object (field "LoadingAnim": the name of a top object of
     // the scene); it holds the clip "SplashLoadAnim".
@@ -146,6 +149,7 @@ class Main : public engine::Behaviour {
 
     engine::Engine::HookId endOfFrameHook_ = 0;  // 0: not registered
     engine::Engine::HookId httpHook_ = 0;
+    engine::Engine::HookId socketHook_ = 0;
 };
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 // Main: every frame — the real-time channel and the back key.
 
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
 #include "client/net/SocketServer.h"
@@ -12,14 +13,14 @@
 namespace vorn {
 
 void Main::Update() {
-    SocketServer::SocketUpdate();
+    if (SocketServer* channel = SocketServer::mainC()) channel->SocketUpdate();
     if (engine::Input::WasBackPressed()) RouteBack();
 }
 
 void Main::RouteBack() {
     if (Global::isLoadScreenOpen() || Global::isLockScreenOpen()) return;
     if (Msg::IsOpen()) {
-        if (MsgScreen* box = MsgScreen::instance.Get()) {
+        if (MsgScreen* box = MsgScreen::instance().Get()) {
             box->BackMethod();
         } else {
             Msg::CloseMsg(false);
@@ -31,7 +32,7 @@ void Main::RouteBack() {
         sponsor->BackMethod();
         return;
     }
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     if (!top) return;
     if (ScreenUI* current = top->currentScreen.Get()) current->BackMethod();
 }

@@ -13,14 +13,14 @@
 namespace vorn {
 
 void Main::PlaySolo(int numRounds) {
-    RoomOffline* room = Room::offlineRoom;
+    RoomOffline* room = Room::offlineRoom();
     if (!room) {
         engine::Log::Error("Main.PlaySolo: no offline room");
         return;
     }
     std::vector<int> playable;
-    for (const auto& [id, lines] : Server::questionsCrude) {
-        if (lines.empty() || !Server::categories.HasKey(id)) continue;
+    for (const auto& [id, lines] : Server::questionsCrude()) {
+        if (lines.empty() || !Server::categories().HasKey(id)) continue;
         try {
             playable.push_back(std::stoi(id));
         } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 #include "client/app/StartupEntryPoints.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
@@ -17,18 +18,19 @@ namespace vorn {
 void Main::StartAfterSession() {
     Server::UpdateLocalValues();
     Server::LoadLocalQuestions();
-    Server::onServerStateChange.Raise();
+    Server::onServerStateChange().Raise();
     Categories::FillCategoriesList();
     Ranking::InitCategoriesTopBar();
     League::Init();
-    SocketServer::Connect();
+    if (SocketServer* channel = SocketServer::mainC()) channel->Connect();
     try {
         ScreenUI::OpenRootScreen("Home");
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Main: ") + e.what());
     }
-    if (instance) {
-        if (engine::GameObject* splash = instance->LoadingAnim.Get()) splash->SetActive(false);
+    if (startup.instance) {
+        if (engine::GameObject* splash = startup.instance->LoadingAnim.Get())
+            splash->SetActive(false);
     }
     Msg::AfterMsg(&Main::RunStartChain);
 }
@@ -40,7 +42,7 @@ void Main::RunStartChain() {
             PopupScreen::CheckPopup([] {
                 DailyBonusScreen::CheckDailyBonus([] {
                     NewLevelScreen::CheckNewLevel([] {
-                        isFullyLoadedAndLoggedAndShowedAllStartMessages = true;
+                        startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = true;
                         CheckDeepLink();
                     });
                 });

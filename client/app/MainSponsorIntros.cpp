@@ -54,7 +54,7 @@ void SetX(const engine::WeakRef<engine::RectTransform>& box, float x) {
 }  // namespace
 
 ScreenUI* Main::SponsorScreen() {
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     if (!top) return nullptr;
     auto home = top->screens.find("Home");
     if (home == top->screens.end() || !home->second) return nullptr;
@@ -64,17 +64,17 @@ ScreenUI* Main::SponsorScreen() {
 
 void Main::TryShowSponsorIntros(int numTries, Callback cb) {
     engine::Log::Info("TryShowSponsorIntros " + std::to_string(numTries));
-    if (!Server::sponsorIntros.IsList()) {
+    if (!Server::sponsorIntros().IsList()) {
         if (cb) cb();
         return;
     }
-    if (Server::numSponsorIntrosLoading > 0) {
+    if (Server::numSponsorIntrosLoading() > 0) {
         Global::LoadScreen(true);
         if (numTries > 0) {
             Global::Wait(SPONSOR_RETRY_TIME, [numTries, cb = std::move(cb)]() mutable {
                 TryShowSponsorIntros(numTries - 1, std::move(cb));
             });
-        } else if (Server::sponsorIntros.Count() == 0) {
+        } else if (Server::sponsorIntros().Count() == 0) {
             if (cb) cb();
         } else {
             ShowSponsorIntros(std::move(cb));
@@ -88,11 +88,12 @@ void Main::ShowSponsorIntros(Callback cb) {
     engine::Log::Info("ShowSponsorIntros");
     Global::LoadScreen(false);
     std::vector<int> ready;
-    const JSON& intros = Server::sponsorIntros;
+    const JSON& intros = Server::sponsorIntros();
     const int count = intros.IsList() ? static_cast<int>(intros.Count()) : 0;
     for (int i = 0; i < count; ++i) {
         if (intros[i].IsNull()) continue;
-        if (i >= static_cast<int>(Server::sponsorIntrosImg.size()) || !Server::sponsorIntrosImg[i])
+        if (i >= static_cast<int>(Server::sponsorIntrosImg().size()) ||
+            !Server::sponsorIntrosImg()[i])
             continue;
         ready.push_back(i);
     }
@@ -117,11 +118,11 @@ void Main::PlaySponsorIntro(std::vector<int> positions, std::size_t next, Callba
         return;
     }
     const int position = positions[next];
-    const JSON intro = Server::sponsorIntros[position];
+    const JSON intro = Server::sponsorIntros()[position];
     const std::string text = intro["text"].Str();
     engine::Log::Info("PlayNextSponsor " + std::to_string(position) + ":" + text);
     Global::LogAnalytics("IntroPatrocinador_" + intro["key"].Str());
-    ShowPicture(box, Server::sponsorIntrosImg[position], text);
+    ShowPicture(box, Server::sponsorIntrosImg()[position], text);
 
     const float stay = static_cast<float>(intro["timeShowMs"].AsDouble() / 1000.0);
     engine::WeakRef<engine::RectTransform> boxRef(box);

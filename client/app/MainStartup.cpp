@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "client/app/Main.h"
+#include "client/app/MainStartupState.h"
 #include "client/core/AnalyticsLogFile.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
@@ -42,13 +43,13 @@ void Main::StartServices() {
     // The overlays answer the loading and lock flags from the first frame.
     OverlayScreens::Install();
     // Every sign-in and registration of the log-in screen continues here.
-    LoginScreen::onSessionStarted = &Main::StartAfterSession;
-    HomeScreen::onPlaySolo = &Main::PlaySolo;
+    LoginScreen::SetOnSessionStarted(&Main::StartAfterSession);
+    HomeScreen::SetOnPlaySolo(&Main::PlaySolo);
     // 8.
-    isAwatingSplashAnim = true;
+    startup.isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.
     Server::Init([] {
-        if (instance) instance->StartScene(true);
+        if (startup.instance) startup.instance->StartScene(true);
     });
     // 10.
     SocketServer::Init();
@@ -63,7 +64,7 @@ void Main::StartServices() {
     // analytics service is the log file, ready at once.
     if (!Global::analytics()) Global::SetAnalytics(std::make_shared<AnalyticsLogFile>());
     if (Global::analytics()->IsReady()) {
-        isAnalyticsLoaded = true;
+        startup.isAnalyticsLoaded = true;
         Global::LogAnalytics("Inicio");
     } else {
         engine::Log::Error("Analytics dependency status: not ready");
@@ -77,13 +78,13 @@ void Main::Start() {
         LoadingAnim = scene->Find(loadingAnimName_);
     }
     if (GameStaticData::instance()) {
-        isAwatingSplashAnim = false;
-        isLoadingContent = false;
+        startup.isAwatingSplashAnim = false;
+        startup.isLoadingContent = false;
         if (LoadingAnim) LoadingAnim->SetActive(false);
         StartScene(false);
         return;
     }
-    isAwatingSplashAnim = true;
+    startup.isAwatingSplashAnim = true;
     if (engine::GameObject* splash = LoadingAnim.Get()) {
         splash->SetActive(true);
         if (auto* player = splash->GetComponent<engine::AnimationPlayer>()) {
@@ -97,13 +98,13 @@ void Main::Start() {
         if (Main* main = self.Get()) main->ILoadContent();
     });
     Global::Wait(SPLASH_TIME, [self] {
-        isAwatingSplashAnim = false;
+        startup.isAwatingSplashAnim = false;
         if (Main* main = self.Get()) main->StartScene(true);
     });
 }
 
 void Main::ILoadContent() {
-    isLoadingContent = true;
+    startup.isLoadingContent = true;
     contentLoad_ = engine::SceneLoader::LoadSceneAdditive(CONTENT_SCENE);
     // The loader steps itself every frame; this task only watches the end.
     engine::WeakRef<Main> self(this);
@@ -121,14 +122,16 @@ void Main::ILoadContent() {
 }
 
 void Main::ContentLoaded() {
-    if (!isLoadingContent) return;
-    isLoadingContent = false;
+    if (!startup.isLoadingContent) return;
+    startup.isLoadingContent = false;
     StartScene(true);
 }
 
 void Main::StartScene(bool /*hadSplash*/) {
-    if (isSceneStarted || isLoadingContent || isAwatingSplashAnim || !Server::canTrustURL) return;
-    isSceneStarted = true;
+    if (startup.isSceneStarted || startup.isLoadingContent || startup.isAwatingSplashAnim ||
+        !Server::canTrustURL())
+        return;
+    startup.isSceneStarted = true;
     engine::Log::Info("StartScene");
     if (engine::GameObject* splash = LoadingAnim.Get()) splash->SetActive(false);
     ShowVersionTexts();

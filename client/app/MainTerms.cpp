@@ -33,7 +33,7 @@ constexpr const char* kShowClip = "ShowTerms";
 constexpr const char* kHideClip = "HideTerms";
 
 void CloseTerms() {
-    ScreenUI* top = ScreenUI::root.Get();
+    ScreenUI* top = ScreenUI::root().Get();
     ScreenUI* popup = nullptr;
     if (top) {
         auto it = top->screens.find(Main::TERMS_SCREEN);
@@ -81,11 +81,11 @@ void Bind(ScreenUI* popup, const char* path, void (*action)()) {
 
 void Main::CheckAgreeTermsConditions(Callback cb) {
     engine::Log::Info("CheckAgreeTermsConditions");
-    if (Server::offlineMode || !Server::user.HasKey("agree_terms_conditions")) {
+    if (Server::offlineMode() || !Server::user().HasKey("agree_terms_conditions")) {
         if (cb) cb();
         return;
     }
-    if (Server::user["agree_terms_conditions"].AsBool()) {
+    if (Server::user()["agree_terms_conditions"].AsBool()) {
         engine::Log::Info("agree_terms_conditions TRUE");
         if (cb) cb();
         return;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/core/GlobalLog.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ObjectPath.h"
@@ -15,15 +16,17 @@ namespace {
 
 constexpr const char* kManyObjects = "Vários objs retornos ...";
 
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
+// The state behind the accessors of the same names.
+struct FhelperState {
+    std::unordered_map<std::string, Fhelper> cache;
+};
+FhelperState state;
 
 }  // namespace
 
-std::unordered_map<std::string, Fhelper> Fhelper::cache;
+const std::unordered_map<std::string, Fhelper>& Fhelper::cache() {
+    return state.cache;
+}
 const Fhelper Fhelper::defaultH;
 
 Fhelper::Fhelper(engine::GameObject* node) {
@@ -54,13 +57,13 @@ Fhelper Fhelper::f(std::string_view path, bool useCache) {
     try {
         std::string key(path);
         if (useCache) {
-            auto it = cache.find(key);
-            if (it != cache.end() && it->second.IsValid()) return it->second;
+            auto it = state.cache.find(key);
+            if (it != state.cache.end() && it->second.IsValid()) return it->second;
         }
         Fhelper found = Resolve(path, nullptr);
         // An empty result is never stored, so a stale entry survives a run
         // that finds nothing.
-        if (useCache && !found.objs.empty()) cache.insert_or_assign(std::move(key), found);
+        if (useCache && !found.objs.empty()) state.cache.insert_or_assign(std::move(key), found);
         return found;
     } catch (const std::exception& e) {
         throw std::runtime_error(FindError(path, e.what()));
@@ -108,13 +111,13 @@ void Fhelper::Collect(const engine::GameObject& node,
 
 std::string Fhelper::FindError(std::string_view path, std::string_view reason) {
     return "F: Fail to find ( " + std::string(path) + " ) \n " + std::string(reason) + "\n" +
-           StackTrace();
+           GlobalLog::StackTrace();
 }
 
 std::string Fhelper::ComponentError(std::string_view typeName, std::string_view path,
                                     std::string_view reason) {
     return "C: Fail to get <" + std::string(typeName) + ">( " + std::string(path) + " ) \n " +
-           std::string(reason) + "\n" + StackTrace();
+           std::string(reason) + "\n" + GlobalLog::StackTrace();
 }
 
 // ---- The matched set
@@ -131,7 +134,7 @@ engine::GameObject* Fhelper::Get(std::size_t index) const {
 }
 
 void Fhelper::ClearCache() {
-    cache = {};
+    state.cache = {};
 }
 
 engine::GameObject* Fhelper::Single() const {
@@ -149,6 +152,11 @@ engine::AnimationPlayer* Fhelper::Play(std::string_view anim) const {
             // Play() starts from time 0, which is the rewind.
             const auto names = player->GetClipNames();
             if (!names.empty()) player->Play(names.front());
+        } else if (player->IsPlaying(anim)) {
+            // A running clip goes on from where it is: only the others stop.
+            for (const std::string& name : player->GetClipNames()) {
+                if (name != anim) player->Stop(name);
+            }
         } else {
             player->Play(anim);
         }

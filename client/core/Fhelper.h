@@ -45,7 +45,7 @@ class Fhelper {
     std::vector<engine::WeakRef<engine::GameObject>> objs;
 
     // Scene-wide queries asked for with useCache, by path.
-    static std::unordered_map<std::string, Fhelper> cache;
+    static const std::unordered_map<std::string, Fhelper>& cache();
     // A query with no objects.
     static const Fhelper defaultH;
 
@@ -106,7 +106,8 @@ class Fhelper {
     static void Reset() { ClearCache(); }
 
     // Plays on every matched object that has an animation player: the clip
-    // `anim`, or the player's first clip from time 0 when `anim` is empty.
+    // `anim` (one already playing goes on without a rewind), or the player's
+    // first clip from time 0 when `anim` is empty.
     // Returns the last such player, or null.
     engine::AnimationPlayer* Play(std::string_view anim) const;
 

@@ -14,8 +14,13 @@ namespace vorn {
 namespace {
 
 // The state behind the accessors of the same names.
+GameStaticData::NameMap<engine::Color> DefaultCategoryColors();
+
 struct GameStaticDataState {
     GameStaticData* instance = nullptr;
+    GameStaticData::NameMap<engine::Color> categoryColors = DefaultCategoryColors();
+    GameStaticData::NameMap<GameStaticData::SpritePtr> categorySprites;
+    GameStaticData::TexturePtr whiteTex;
     std::vector<GameStaticData::SpritePtr> levelsSprites;
     GameStaticData::NameMap<GameStaticData::SpritePtr> itemsSprites;
     GameStaticData::NameMap<GameStaticData::SpritePtr> leagueSprites;
@@ -168,11 +173,7 @@ const std::string GameStaticData::defaultCategoriesJSONstring =
     R"("13":{"id":13,"name":"Música","color":"fb8127"},)"
     R"("14":{"id":14,"name":"Tecnologia e Negócios","color":"2e6ffc"}})";
 
-GameStaticData::NameMap<engine::Color> GameStaticData::categoryColors = DefaultCategoryColors();
-
 const std::vector<int> GameStaticData::numRoundsSingleList = {4, 6, 8, 10, 12};
-GameStaticData::NameMap<GameStaticData::SpritePtr> GameStaticData::categorySprites;
-GameStaticData::TexturePtr GameStaticData::whiteTex;
 
 // ----- Levels --------------------------------------------------------------
 
@@ -269,9 +270,9 @@ void GameStaticData::BuildImageSets() const {
         engine::Log::Warning("GameStaticData: " + std::to_string(state.levelsSprites.size()) +
                              " level emblems for " + std::to_string(LevelCount()) + " levels");
     }
-    categorySprites.clear();
+    state.categorySprites.clear();
     for (const SpritePtr& sprite : categorySpritesList) {
-        if (sprite) categorySprites[PictureName(*sprite)] = sprite;
+        if (sprite) state.categorySprites[PictureName(*sprite)] = sprite;
     }
     state.itemsSprites.clear();
     for (const SpritePtr& sprite : itemsSpritesList) {
@@ -285,7 +286,7 @@ void GameStaticData::BuildImageSets() const {
     state.userOffLineThumb = userOffLineThumbTex;
     state.defaultQuizThumb = defaultQuizThumbTex;
     state.defaultJourneyThumb = defaultJourneyThumbTex;
-    whiteTex = whiteTexture;
+    state.whiteTex = whiteTexture;
 }
 
 void GameStaticData::Awake() {
@@ -308,20 +309,44 @@ void GameStaticData::OnDestroy() {
 
 void GameStaticData::Reset() {
     state.instance = nullptr;
-    categoryColors = DefaultCategoryColors();
+    state.categoryColors = DefaultCategoryColors();
     state.levelsSprites.clear();
-    categorySprites.clear();
+    state.categorySprites.clear();
     state.itemsSprites.clear();
     state.leagueSprites.clear();
     state.defaultUserThumb = nullptr;
     state.userOffLineThumb = nullptr;
     state.defaultQuizThumb = nullptr;
     state.defaultJourneyThumb = nullptr;
-    whiteTex = nullptr;
+    state.whiteTex = nullptr;
 }
 
 GameStaticData* GameStaticData::instance() {
     return state.instance;
+}
+
+const GameStaticData::NameMap<engine::Color>& GameStaticData::categoryColors() {
+    return state.categoryColors;
+}
+
+void GameStaticData::SetCategoryColor(std::string_view id, engine::Color color) {
+    state.categoryColors.insert_or_assign(std::string(id), color);
+}
+
+const GameStaticData::NameMap<GameStaticData::SpritePtr>& GameStaticData::categorySprites() {
+    return state.categorySprites;
+}
+
+void GameStaticData::SetCategorySprite(std::string_view id, SpritePtr sprite) {
+    state.categorySprites.insert_or_assign(std::string(id), std::move(sprite));
+}
+
+GameStaticData::TexturePtr GameStaticData::whiteTex() {
+    return state.whiteTex;
+}
+
+void GameStaticData::SetWhiteTex(TexturePtr texture) {
+    state.whiteTex = std::move(texture);
 }
 
 const std::vector<GameStaticData::SpritePtr>& GameStaticData::levelsSprites() {

@@ -72,7 +72,8 @@ class GameStaticData : public ExtendedBehaviour {
     // Category id (text) to colour: "0" (the general category), "1" to "14"
     // and "enem" (the four Enem categories together). The catalogue loader
     // overwrites and adds entries from the server.
-    static NameMap<engine::Color> categoryColors;
+    static const NameMap<engine::Color>& categoryColors();
+    static void SetCategoryColor(std::string_view id, engine::Color color);
 
     // The round counts offered for a single-player match, in this order.
     static const std::vector<int> numRoundsSingleList;
@@ -90,7 +91,9 @@ class GameStaticData : public ExtendedBehaviour {
     // Level emblems by level number.
     static const std::vector<SpritePtr>& levelsSprites();
     // Category icons by category id ("1", "enem", ...).
-    static NameMap<SpritePtr> categorySprites;
+    static const NameMap<SpritePtr>& categorySprites();
+    // A downloaded icon, or the blank one until it arrives.
+    static void SetCategorySprite(std::string_view id, SpritePtr sprite);
     // Item icons by item name; a picture named "Bal..." is kept as "Balão",
     // as file names carry no accents.
     static const NameMap<SpritePtr>& itemsSprites();
@@ -101,7 +104,9 @@ class GameStaticData : public ExtendedBehaviour {
     static TexturePtr userOffLineThumb();
     static TexturePtr defaultQuizThumb();
     static TexturePtr defaultJourneyThumb();
-    static TexturePtr whiteTex;
+    static TexturePtr whiteTex();
+    // The scene's white texture (tests give one without a scene).
+    static void SetWhiteTex(TexturePtr texture);
 
     // ----- The scene's lists (this instance) -------------------------------
 

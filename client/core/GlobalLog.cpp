@@ -47,6 +47,10 @@ void GlobalLog::SetAnalytics(std::shared_ptr<IAnalytics> service) {
     analyticsService = std::move(service);
 }
 
+std::string GlobalLog::StackTrace() {
+    return {};
+}
+
 void GlobalLog::Reset() {
     analyticsService = nullptr;
 }

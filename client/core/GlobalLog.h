@@ -41,6 +41,13 @@ class GlobalLog {
     static std::string GetTransformPath(const engine::Component* transform);
     static std::string GetTransformPath(const engine::GameObject* object);
 
+    // "True" or "False", as log lines write flags.
+    static const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+    // The stack trace error texts append. There is no portable one in this
+    // toolchain: empty, so that the texts keep their place for one.
+    static std::string StackTrace();
+
     // Back to the start state: no analytics service.
     static void Reset();
 

@@ -14,9 +14,13 @@
 
 namespace vorn {
 
-std::map<std::uint64_t, std::int32_t> GlobalTimers::checkAnim;
-
 namespace {
+
+// The state behind the accessors of the same names.
+struct GlobalTimersState {
+    std::map<std::uint64_t, std::int32_t> checkAnim;
+};
+GlobalTimersState state;
 
 constexpr int kTokenLimit = 10'000'000;
 
@@ -36,9 +40,9 @@ void CallNextFrame(GlobalTimers::Action a) {
 // A token other than the one the player holds now, so that a new wait always
 // ends the one before it.
 std::int32_t NewToken(std::uint64_t animId) {
-    auto current = GlobalTimers::checkAnim.find(animId);
+    auto current = state.checkAnim.find(animId);
     std::int32_t token = engine::Random::Range(0, kTokenLimit);
-    if (current != GlobalTimers::checkAnim.end() && current->second == token) {
+    if (current != state.checkAnim.end() && current->second == token) {
         token = (token + 1) % kTokenLimit;
     }
     return token;
@@ -55,6 +59,10 @@ std::string LastEnabledState(const engine::AnimationPlayer& anim) {
 }
 
 }  // namespace
+
+const std::map<std::uint64_t, std::int32_t>& GlobalTimers::checkAnim() {
+    return state.checkAnim;
+}
 
 void GlobalTimers::Wait(float time, Action a) {
     engine::Clock& clock = engine::Engine::GetClock();
@@ -97,7 +105,7 @@ void GlobalTimers::WaitAnim(engine::AnimationPlayer* anim, Action a) {
     }
     const std::uint64_t id = anim->GetInstanceId();
     const std::int32_t token = NewToken(id);
-    checkAnim[id] = token;
+    state.checkAnim[id] = token;
     std::string stateName = LastEnabledState(*anim);
     if (stateName.empty()) {
         engine::Log::Warning("WaitAnim: " + anim->GetPath() + " is not playing");
@@ -105,22 +113,22 @@ void GlobalTimers::WaitAnim(engine::AnimationPlayer* anim, Action a) {
     engine::WeakRef<engine::AnimationPlayer> player(anim);
     engine::Engine::AddFrameTask(
         [player, id, token, stateName = std::move(stateName), a = std::move(a)] {
-            auto entry = checkAnim.find(id);
-            const bool current = entry != checkAnim.end() && entry->second == token;
+            auto entry = state.checkAnim.find(id);
+            const bool current = entry != state.checkAnim.end() && entry->second == token;
             bool done = !current || stateName.empty() || !player;
             if (!done) {
                 const engine::AnimationState* state = player->GetState(stateName);
                 done = !state || !state->IsEnabled() || state->GetTime() >= state->GetLength();
             }
             if (!done) return true;
-            if (current) checkAnim.erase(entry);
+            if (current) state.checkAnim.erase(entry);
             if (a) a();
             return false;
         });
 }
 
 void GlobalTimers::Reset() {
-    checkAnim.clear();
+    state.checkAnim.clear();
 }
 
 }  // namespace vorn

@@ -48,7 +48,7 @@ class GlobalTimers {
 
     // The token of the latest WaitAnim on each player (by instance id); the
     // entry goes when that wait ends.
-    static std::map<std::uint64_t, std::int32_t> checkAnim;
+    static const std::map<std::uint64_t, std::int32_t>& checkAnim();
 
     // Back to the start state: no tokens. Tasks already handed to the
     // engine stay there (Engine::Reset() drops them).

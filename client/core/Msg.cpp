@@ -56,8 +56,7 @@ void Msg::Confirm(const std::string& title, const std::string& text, Action yCal
 }
 
 void Msg::Error(const JSON& error, Action yCallback) {
-    engine::Log::Warning("Msg.Error: " +
-                         (error.IsNullRef() ? std::string("null") : error.ToString()));
+    engine::Log::Warning("Msg.Error: " + error.ToString());
     Show("", ErrorMessage(error), std::move(yCallback), {}, DEFAULT_YES, "");
 }
 

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "client/data/JSONEscape.h"
 #include "client/data/JSONNode.h"
 #include "client/data/JSONUtf8.h"
 #include "client/data/JSONWriter.h"
@@ -17,24 +22,31 @@ namespace vorn {
 
 namespace {
 
-// Bytes that stand for themselves inside a JSON string, in text and value.
-struct PlainBytes {
-    bool is[256] = {};
-    constexpr PlainBytes() {
-        for (int c = 0x20; c < 0x7F; ++c) is[c] = true;
-        is[static_cast<unsigned char>('"')] = false;
-        is[static_cast<unsigned char>('\\')] = false;
-    }
-};
-constexpr PlainBytes kPlain;
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The end of the run of plain bytes starting at p, eight bytes at a time
-// while no byte in the word needs attention.
+// The end of the run of plain bytes starting at p: sixteen bytes at a time
+// with SSE2 (every x86-64 has it), else eight at a time in a word, while no
+// byte needs attention.
 const char* SkipPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    // Signed compare: bytes of 0x80 and up are negative, so they count as
+    // below 0x20 too, and stop the run like the control characters.
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmplt_epi8(v, space)));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
@@ -47,7 +59,8 @@ const char* SkipPlain(const char* p, const char* end) {
         if ((special & kHigh) != 0) break;
         p += 8;
     }
-    while (p < end && kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+#endif
+    while (p < end && JSONEscape::IsPlain(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
@@ -111,17 +124,6 @@ inline int DecodeShort(const char* p, const char* end, unsigned lead, char32_t& 
         return 3;
     }
     return 0;
-}
-
-// "\u" and four lower-case hex digits of a code point below U+10000.
-inline void PutUnit(char* out, char32_t unit) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out[0] = '\\';
-    out[1] = 'u';
-    out[2] = kHex[(unit >> 12) & 15];
-    out[3] = kHex[(unit >> 8) & 15];
-    out[4] = kHex[(unit >> 4) & 15];
-    out[5] = kHex[unit & 15];
 }
 
 // The value of a decimal number text that from_chars reports out of range:
@@ -569,7 +571,7 @@ class Reader {
                 // Text in other scripts is runs of these: the common forms
                 // are decoded and escaped here, without the general path.
                 if (value) value->append(p_, static_cast<std::size_t>(n));
-                PutUnit(out_.Room(6), unit);
+                JSONEscape::PutUnit(out_.Room(6), static_cast<unsigned>(unit));
                 out_.Commit(6);
                 p_ += n;
             } else {

@@ -5,37 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "client/data/JSONEscape.h"
 #include "client/data/JSONNode.h"
 #include "client/data/JSONUtf8.h"
 
 namespace vorn {
-
-namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// Bytes that stand for themselves inside a JSON string.
-struct PlainBytes {
-    bool is[256] = {};
-    constexpr PlainBytes() {
-        for (int c = 0x20; c < 0x7F; ++c) is[c] = true;
-        is[static_cast<unsigned char>('"')] = false;
-        is[static_cast<unsigned char>('\\')] = false;
-    }
-};
-constexpr PlainBytes kPlain;
-
-char* PutUnit(char* out, unsigned unit) {
-    out[0] = '\\';
-    out[1] = 'u';
-    out[2] = kHex[(unit >> 12) & 15];
-    out[3] = kHex[(unit >> 8) & 15];
-    out[4] = kHex[(unit >> 4) & 15];
-    out[5] = kHex[unit & 15];
-    return out + 6;
-}
-
-}  // namespace
 
 std::size_t JSONWriter::EscapeChar(char32_t cp, char* out) {
     char escape = 0;
@@ -74,9 +48,10 @@ std::size_t JSONWriter::EscapeChar(char32_t cp, char* out) {
         return 1;
     }
     if (cp < 0x10000)
-        return static_cast<std::size_t>(PutUnit(out, static_cast<unsigned>(cp)) - out);
+        return static_cast<std::size_t>(JSONEscape::PutUnit(out, static_cast<unsigned>(cp)) - out);
     const auto v = static_cast<unsigned>(cp - 0x10000);
-    char* end = PutUnit(PutUnit(out, 0xD800 + (v >> 10)), 0xDC00 + (v & 0x3FF));
+    char* end =
+        JSONEscape::PutUnit(JSONEscape::PutUnit(out, 0xD800 + (v >> 10)), 0xDC00 + (v & 0x3FF));
     return static_cast<std::size_t>(end - out);
 }
 
@@ -131,7 +106,7 @@ void JSONWriter::AppendString(std::string& out, std::string_view utf8) {
     const char* end = p + utf8.size();
     while (p < end) {
         const char* run = p;
-        while (p < end && kPlain.is[static_cast<unsigned char>(*p)]) ++p;
+        while (p < end && JSONEscape::IsPlain(static_cast<unsigned char>(*p))) ++p;
         out.append(run, static_cast<std::size_t>(p - run));
         if (p == end) break;
         const auto c = static_cast<unsigned char>(*p);

@@ -16,7 +16,23 @@ namespace vorn {
 
 namespace fs = std::filesystem;
 
-int LocalStorage::scrambleBits = 3;
+namespace {
+
+// The state behind the accessors of the same names.
+struct LocalStorageState {
+    int scrambleBits = 3;
+};
+LocalStorageState state;
+
+}  // namespace
+
+int LocalStorage::scrambleBits() {
+    return state.scrambleBits;
+}
+
+void LocalStorage::SetScrambleBits(int bits) {
+    state.scrambleBits = bits;
+}
 
 std::map<std::string, std::unique_ptr<LocalStorage>, std::less<>>& LocalStorage::openStorages() {
     static std::map<std::string, std::unique_ptr<LocalStorage>, std::less<>> storages;
@@ -86,6 +102,16 @@ void LocalStorage::CheckNeedsSaving() {
     if (needSaving) Save(false, false);
 }
 
+bool LocalStorage::TrySave(const char* what) {
+    try {
+        Save();
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(what) + ": could not save " + filename + ": " + e.what());
+        return false;
+    }
+}
+
 void LocalStorage::CheckAllNeedsSaving() {
     for (auto& [name, storage] : openStorages()) {
         if (!storage->needSaving) continue;
@@ -120,7 +146,7 @@ void LocalStorage::WriteCrypto(const std::string& path, std::string_view text) {
     // Documents are saved at the end of every frame that changed them: the
     // scrambled bytes go into one buffer kept warm for the next save.
     thread_local std::string scrambled;
-    ScrambleInto(text, scrambleBits, scrambled);
+    ScrambleInto(text, state.scrambleBits, scrambled);
     engine::FileResult result = engine::FileSystem::WriteFileAtomic(path, scrambled);
     if (!result) throw std::runtime_error("cannot write " + path + ": " + result.error);
 }
@@ -129,7 +155,7 @@ std::string LocalStorage::ReadCrypto(const std::string& path) {
     std::string error;
     std::optional<std::string> bytes = engine::FileSystem::ReadFile(path, &error);
     if (!bytes) throw std::runtime_error("cannot read " + path + ": " + error);
-    return Unscramble(*bytes, scrambleBits);
+    return Unscramble(*bytes, state.scrambleBits);
 }
 
 void LocalStorage::ResetRegistry() {

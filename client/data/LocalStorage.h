@@ -22,7 +22,8 @@ class LocalStorage {
     JSON data;
 
     // Bits of the file scramble (a deployment setting, 1 to 7).
-    static int scrambleBits;
+    static int scrambleBits();
+    static void SetScrambleBits(int bits);
 
     // The registered storage named fn, or a new one: registered when it
     // loaded, nullptr (nothing registered, no file made) when there is no
@@ -38,6 +39,10 @@ class LocalStorage {
     // Writes the document; with first, replaces it by {} before. The
     // generateJson argument is kept for callers and has no effect.
     void Save(bool generateJson = false, bool first = false);
+    // Save(), a failure logged ("<what>: could not save <file>: <reason>")
+    // instead of thrown; the document then stays marked, so the end of the
+    // frame tries again. False when it failed.
+    bool TrySave(const char* what);
     void CheckNeedsSaving();
     // Saves every registered storage that changed; failures are logged and
     // the storages stay marked for the next call.

@@ -154,9 +154,10 @@ void Logger::HandleLog(const std::string& logString, const std::string& stackTra
         state.logs.push_back({std::move(str), level, JsTime()});
         ++state.logCounterToSave;
 
-        // Writes wait for the end of the frame (EndOfFrame), so a burst of
-        // messages costs one append.
+        // More than a handful waiting: written now, so that a crash later in
+        // the frame loses at most that many.
         if (!state.sendingLogs) {
+            if (state.logs.size() > MAX_BUFFERED_LOGS) Save(false);
             const int owed = SendLogsRequired();
             if (owed > 0 && !CanStartUpload()) {
                 // What settling one and owing it again would leave, without

@@ -1,4 +1,5 @@
 #include "client/match/Game.h"
+#include "client/match/GameMatchState.h"
 
 #include <stdexcept>
 #include <utility>
@@ -22,23 +23,7 @@
 
 namespace vorn {
 
-Game* Game::instance = nullptr;
-Room* Game::room = nullptr;
-std::string Game::roomMode;
-GameState Game::state = GameState::OFF;
-JSON Game::newRoundResp = JSON::Null();
-float Game::timeToAnswer = 0.f;
-float Game::totalCounter = 0.f;
-float Game::counterStartTime = 0.f;
-float Game::percentBar = 1.f;
-int Game::selectedOption = -1;
-JSONList Game::effects;
-JSON Game::items = JSON::Null();
-std::string Game::selectedItem;
-std::string Game::selectedTarget;
-bool Game::frozen = false;
-std::map<std::string, int, std::less<>> Game::idsToIndex;
-std::int64_t Game::tickSinceStartApp = 0;
+GameMatchState match;
 
 namespace {
 
@@ -69,7 +54,82 @@ std::string Replace(std::string text, char from, char to) {
 Game::Game() = default;
 
 Game::~Game() {
-    if (instance == this) instance = nullptr;
+    if (match.instance == this) match.instance = nullptr;
+}
+
+// ---- State
+
+Game* Game::instance() {
+    return match.instance;
+}
+void Game::SetInstance(Game* screen) {
+    match.instance = screen;
+}
+Room* Game::room() {
+    return match.room;
+}
+void Game::SetRoom(Room* room) {
+    match.room = room;
+}
+const std::string& Game::roomMode() {
+    return match.roomMode;
+}
+void Game::SetRoomMode(std::string mode) {
+    match.roomMode = std::move(mode);
+}
+GameState Game::state() {
+    return match.state;
+}
+void Game::SetState(GameState state) {
+    match.state = state;
+}
+JSON& Game::newRoundResp() {
+    return match.newRoundResp;
+}
+float Game::timeToAnswer() {
+    return match.timeToAnswer;
+}
+float Game::totalCounter() {
+    return match.totalCounter;
+}
+float Game::counterStartTime() {
+    return match.counterStartTime;
+}
+float Game::percentBar() {
+    return match.percentBar;
+}
+int Game::selectedOption() {
+    return match.selectedOption;
+}
+void Game::SetSelectedOption(int option) {
+    match.selectedOption = option;
+}
+const JSONList& Game::effects() {
+    return match.effects;
+}
+void Game::SetEffects(JSONList effects) {
+    match.effects = std::move(effects);
+}
+const JSON& Game::items() {
+    return match.items;
+}
+const std::string& Game::selectedItem() {
+    return match.selectedItem;
+}
+void Game::SetSelectedItem(std::string item) {
+    match.selectedItem = std::move(item);
+}
+const std::string& Game::selectedTarget() {
+    return match.selectedTarget;
+}
+bool Game::frozen() {
+    return match.frozen;
+}
+const std::map<std::string, int, std::less<>>& Game::idsToIndex() {
+    return match.idsToIndex;
+}
+std::int64_t Game::tickSinceStartApp() {
+    return match.tickSinceStartApp;
 }
 
 // ---- Registration and start state
@@ -81,23 +141,23 @@ void Game::RegisterTypes() {
 }
 
 void Game::Reset() {
-    instance = nullptr;
-    room = nullptr;
-    roomMode.clear();
-    state = GameState::OFF;
-    newRoundResp = JSON::Null();
-    timeToAnswer = 0.f;
-    totalCounter = 0.f;
-    counterStartTime = 0.f;
-    percentBar = 1.f;
-    selectedOption = -1;
-    effects.clear();
-    items = JSON::Null();
-    selectedItem.clear();
-    selectedTarget.clear();
-    frozen = false;
-    idsToIndex.clear();
-    tickSinceStartApp = 0;
+    match.instance = nullptr;
+    match.room = nullptr;
+    match.roomMode.clear();
+    match.state = GameState::OFF;
+    match.newRoundResp = JSON::Null();
+    match.timeToAnswer = 0.f;
+    match.totalCounter = 0.f;
+    match.counterStartTime = 0.f;
+    match.percentBar = 1.f;
+    match.selectedOption = -1;
+    match.effects.clear();
+    match.items = JSON::Null();
+    match.selectedItem.clear();
+    match.selectedTarget.clear();
+    match.frozen = false;
+    match.idsToIndex.clear();
+    match.tickSinceStartApp = 0;
 }
 
 void Game::LoadFields(const engine::SceneFields& fields) {
@@ -120,15 +180,15 @@ void Game::LoadFields(const engine::SceneFields& fields) {
 // ---- Creation
 
 void Game::Awake() {
-    tickSinceStartApp = engine::Time::GetUtcMilliseconds() * 10'000;
-    instance = this;
-    state = GameState::OFF;
+    match.tickSinceStartApp = engine::Time::GetUtcMilliseconds() * 10'000;
+    match.instance = this;
+    match.state = GameState::OFF;
     FindPanels();
     CollectCanvasGroups();
 }
 
 void Game::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (match.instance == this) match.instance = nullptr;
 }
 
 engine::RectTransform* Game::Path(const std::string& path) const {
@@ -176,9 +236,9 @@ void Game::CollectCanvasGroups() {
 // ---- State
 
 bool Game::CheckState(GameState toCheck, bool showError) {
-    if (state == toCheck) return true;
+    if (match.state == toCheck) return true;
     const std::string line =
-        std::string("GameState[") + GameStateName(state) + "] != " + GameStateName(toCheck);
+        std::string("GameState[") + GameStateName(match.state) + "] != " + GameStateName(toCheck);
     if (showError) {
         engine::Log::Error(line);
     } else {
@@ -189,12 +249,12 @@ bool Game::CheckState(GameState toCheck, bool showError) {
 
 double Game::GetTimeInSecs() {
     const std::int64_t now = engine::Time::GetUtcMilliseconds() * 10'000;
-    return static_cast<double>(now - tickSinceStartApp) / 10'000'000.0;
+    return static_cast<double>(now - match.tickSinceStartApp) / 10'000'000.0;
 }
 
 bool Game::CheckEffect(const std::string& item, const JSON& et) {
-    if (roomMode != "VERSUS") return false;
-    const JSONList list = et.IsList() ? et.As<JSONList>() : effects;
+    if (match.roomMode != "VERSUS") return false;
+    const JSONList list = et.IsList() ? et.As<JSONList>() : match.effects;
     for (const JSON& record : list) {
         if (record["item"] == item) return true;
     }
@@ -240,23 +300,23 @@ void Game::OpenScreen() {
 
 void Game::StartRoom(std::function<void()> cb) {
     if (!CheckState(GameState::OFF, true)) return;
-    Game* game = instance;
+    Game* game = match.instance;
     if (!game) {
         engine::Log::Error("Game: StartRoom without a match screen");
         return;
     }
-    state = GameState::NEWROUND;
+    match.state = GameState::NEWROUND;
     game->OpenScreen();
 
-    const JSON category = room ? room->category : JSON::Null();
+    const JSON category = match.room ? match.room->category : JSON::Null();
     GlobalLog::LogAnalytics("TelaJogo_" + Replace(category["name"].Str(), ' ', '_') +
-                            (roomMode == "VERSUS" ? "_contra" : "_sozinho"));
+                            (match.roomMode == "VERSUS" ? "_contra" : "_sozinho"));
 
     if (engine::RectTransform* panel = game->extraPanel.Get()) {
         panel->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, kExtraPanelClosed);
     }
-    const auto colour = GameStaticData::categoryColors.find(category["id"].Str());
-    if (colour != GameStaticData::categoryColors.end()) {
+    const auto colour = GameStaticData::categoryColors().find(category["id"].Str());
+    if (colour != GameStaticData::categoryColors().end()) {
         for (const char* path : {"top/timeBar/bar/fill", "top/timeBar/bar/fill/shiny"}) {
             engine::RectTransform* rect = game->Path(path);
             auto* image = rect ? rect->GetGameObject()->GetComponent<engine::Image>() : nullptr;
@@ -286,13 +346,13 @@ void Game::StartRoom(std::function<void()> cb) {
 
 void Game::ShowNewRound(const JSON& nrr, std::function<void(bool)> cbNewRound) {
     (void)nrr;  // the room has put it in newRoundResp
-    state = GameState::NEWROUND;
-    selectedItem.clear();
-    selectedTarget.clear();
-    frozen = false;
+    match.state = GameState::NEWROUND;
+    match.selectedItem.clear();
+    match.selectedTarget.clear();
+    match.frozen = false;
 
-    const int round = newRoundResp["roundNum"].AsInt() + 1;
-    const std::string banner = round == newRoundResp["totalRounds"].AsInt()
+    const int round = match.newRoundResp["roundNum"].AsInt() + 1;
+    const std::string banner = round == match.newRoundResp["totalRounds"].AsInt()
                                    ? std::string("Última\nRodada")
                                    : "Rodada\n" + std::to_string(round);
     if (engine::RectTransform* text = Path("top/roundDisplay")) {
@@ -307,7 +367,7 @@ void Game::ShowNewRound(const JSON& nrr, std::function<void(bool)> cbNewRound) {
             if (Game* screen = self.Get()) HideAtOnce(screen->optionsAnim.Get());
             if (cb) cb(ended);
         },
-        newRoundResp["timeToShowNewRound"].AsFloat());
+        match.newRoundResp["timeToShowNewRound"].AsFloat());
 
     HideAtOnce(itemsAnim.Get());
     HideAtOnce(itemsUsesAnim.Get());
@@ -317,7 +377,7 @@ void Game::ShowNewRound(const JSON& nrr, std::function<void(bool)> cbNewRound) {
 // ---- The end and leaving
 
 void Game::EndGame(const std::string& message, std::function<void()> cbEndGame) {
-    state = GameState::ENDING;
+    match.state = GameState::ENDING;
     if (engine::RectTransform* text = Path("top/roundDisplay")) {
         Fhelper(text->GetGameObject()).text(message);
     }
@@ -338,7 +398,7 @@ void Game::EndGame(const std::string& message, std::function<void()> cbEndGame) 
 void Game::CloseScreen() {
     if (closingScreen) return;
     closingScreen = true;
-    state = GameState::OFF;
+    match.state = GameState::OFF;
     if (ScreenUI* parent = GetDirectScreenParent(); parent && parent->currentScreen.Get() == this) {
         parent->currentScreen = nullptr;
     }
@@ -357,12 +417,12 @@ void Game::BackMethod() {
 }
 
 void Game::BtBack() {
-    if (!room || room->status != RoomStatus::ONGAME) return;
+    if (!match.room || match.room->status != RoomStatus::ONGAME) return;
     Global::Sound("click");
     Msg::Confirm("Sair da sala", "Tem certeza que deseja sair?", [] {
         engine::Log::Warning("BtBack on Game");
-        state = GameState::OFF;
-        if (room) room->ExitRoom();
+        match.state = GameState::OFF;
+        if (match.room) match.room->ExitRoom();
         Global::LoadScreen(true);
         Server::SyncWithServer(JSON::Rec({{"user", 1}, {"scores", 1}}), [](bool) {
             Global::LoadScreen(false);

@@ -40,35 +40,45 @@ class Game : public ScreenUI {
     Game();
     ~Game() override;
 
-    static Game* instance;
+    // The match screen; null when there is none.
+    static Game* instance();
+    // Tests take the screen away and give it back.
+    static void SetInstance(Game* screen);
 
     // ---- Match state (process-wide)
-    static Room* room;
+    static Room* room();
+    static void SetRoom(Room* room);
     // "SINGLE" or "VERSUS"; empty before the first match.
-    static std::string roomMode;
-    static GameState state;
-    // The new-round message of the current round; NULL when none.
-    static JSON newRoundResp;
+    static const std::string& roomMode();
+    static void SetRoomMode(std::string mode);
+    static GameState state();
+    static void SetState(GameState state);
+    // The new-round message of the current round; NULL when none. The room
+    // sets it before ShowNewRound.
+    static JSON& newRoundResp();
     // Seconds: this round's answer time, the running countdown's length and
     // when it started on the match clock.
-    static float timeToAnswer;
-    static float totalCounter;
-    static float counterStartTime;
+    static float timeToAnswer();
+    static float totalCounter();
+    static float counterStartTime();
     // Fraction of the time bar drawn (0..1).
-    static float percentBar;
+    static float percentBar();
     // -2 while the options appear, -1 while an answer is open, else the
     // chosen option.
-    static int selectedOption;
+    static int selectedOption();
+    static void SetSelectedOption(int option);
     // The local player's effect records this round.
-    static JSONList effects;
+    static const JSONList& effects();
+    static void SetEffects(JSONList effects);
     // Item name -> count for this round.
-    static JSON items;
+    static const JSON& items();
     // Empty when none.
-    static std::string selectedItem;
-    static std::string selectedTarget;
-    static bool frozen;
+    static const std::string& selectedItem();
+    static void SetSelectedItem(std::string item);
+    static const std::string& selectedTarget();
+    static bool frozen();
     // Player id -> seat index.
-    static std::map<std::string, int, std::less<>> idsToIndex;
+    static const std::map<std::string, int, std::less<>>& idsToIndex();
 
     // ---- Entry points of the rooms
     // Requires OFF (error). Opens the screen; cb runs when "OpenGame" ends.
@@ -204,7 +214,7 @@ class Game : public ScreenUI {
     int shownOptions_ = 0;
 
     // Wall clock at creation, in 100-nanosecond ticks since 1970 (UTC).
-    static std::int64_t tickSinceStartApp;
+    static std::int64_t tickSinceStartApp();
 };
 
 }  // namespace vorn

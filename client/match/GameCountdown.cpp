@@ -6,6 +6,7 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/match/Game.h"
+#include "client/match/GameMatchState.h"
 #include "client/match/Room.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/RectTransform.h"
@@ -26,9 +27,10 @@ constexpr float kExtraPanelSpeed = 1000.f;
 void Game::Update() {
     if (!isOpen) return;
     UpdateLayers();
-    if (state == GameState::OFF || !room || room->status != RoomStatus::ONGAME) return;
+    if (match.state == GameState::OFF || !match.room || match.room->status != RoomStatus::ONGAME)
+        return;
     UpdateCountdown();
-    GlobalPictures::SetProgressBar(timeBarRect.Get(), percentBar);
+    GlobalPictures::SetProgressBar(timeBarRect.Get(), match.percentBar);
     UpdateExtraPanel();
 }
 
@@ -45,28 +47,28 @@ void Game::UpdateLayers() {
 }
 
 void Game::UpdateCountdown() {
-    switch (state) {
+    switch (match.state) {
         case GameState::START:
         case GameState::NEWROUND:
-            percentBar = 1.f;
+            match.percentBar = 1.f;
             break;
         case GameState::TIME_OVER:
-            percentBar = 0.f;
+            match.percentBar = 0.f;
             break;
         case GameState::SELECT_ITEM:
         case GameState::SELECT_OPTION:
         case GameState::ANSWERED: {
             float remaining =
-                totalCounter - (static_cast<float>(GetTimeInSecs()) - counterStartTime);
+                match.totalCounter - (static_cast<float>(GetTimeInSecs()) - match.counterStartTime);
             if (remaining <= 0.f) {
-                if (state == GameState::SELECT_ITEM) {
+                if (match.state == GameState::SELECT_ITEM) {
                     SendItem();
-                } else if (state == GameState::SELECT_OPTION) {
+                } else if (match.state == GameState::SELECT_OPTION) {
                     TimeOver();
                 }
                 remaining = 0.f;
             }
-            if (totalCounter > 0.f) percentBar = remaining / totalCounter;
+            if (match.totalCounter > 0.f) match.percentBar = remaining / match.totalCounter;
             break;
         }
         default:
@@ -80,9 +82,10 @@ void Game::UpdateExtraPanel() {
     const float height = panel->GetRect().height;
     const float step = kExtraPanelSpeed * engine::Time::GetDeltaTime();
     float target = std::max(kExtraPanelClosed, height - step);
-    if (state == GameState::SELECT_ITEM && !selectedItem.empty()) {
+    if (match.state == GameState::SELECT_ITEM && !match.selectedItem.empty()) {
         if (engine::Text* text = itemDescriptionText.Get()) {
-            const std::string* description = GameStaticData::itemsDescription.get(selectedItem);
+            const std::string* description =
+                GameStaticData::itemsDescription.get(match.selectedItem);
             if (description && text->GetText() != *description) text->SetText(*description);
         }
         target = std::min(kExtraPanelOpen, height + step);

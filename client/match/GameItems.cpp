@@ -3,6 +3,7 @@
 // start of the item uses.
 
 #include "client/match/Game.h"
+#include "client/match/GameMatchState.h"
 
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
@@ -38,7 +39,7 @@ void SetItemCount(engine::GameObject* button, const std::string& count) {
 }  // namespace
 
 void Game::PrepareItemButtons() {
-    const JSON userItems = Server::user["items"];
+    const JSON userItems = Server::user()["items"];
     if (const auto map = userItems.AsMap()) {
         for (const auto& [name, count] : *map) {
             if (name == kUnfreeze) continue;
@@ -59,7 +60,7 @@ void Game::PrepareItemButtons() {
 }
 
 void Game::UpdateItemsNum(const JSON& it) {
-    items = it;
+    match.items = it;
     const auto map = it.AsMap();
     if (!map) return;
     for (const auto& [name, count] : *map) {
@@ -71,30 +72,30 @@ void Game::UpdateItemsNum(const JSON& it) {
 
 void Game::ShowItems() {
     if (!CheckState(GameState::NEWROUND, true)) return;
-    state = GameState::SELECT_ITEM;
+    match.state = GameState::SELECT_ITEM;
     HideAtOnce(optionsAnim.Get());
     HideAtOnce(itemsUsesAnim.Get());
-    ShowQuestion(newRoundResp["question"].Str());
-    UpdateItemsNum(newRoundResp["items"]);
+    ShowQuestion(match.newRoundResp["question"].Str());
+    UpdateItemsNum(match.newRoundResp["items"]);
     CoreExtension::Anim(itemsAnim.Get(), "ShowItems");
-    totalCounter = newRoundResp["timeToItems"].AsFloat();
-    counterStartTime = static_cast<float>(GetTimeInSecs());
+    match.totalCounter = match.newRoundResp["timeToItems"].AsFloat();
+    match.counterStartTime = static_cast<float>(GetTimeInSecs());
 }
 
 void Game::SendItem() {
     if (!CheckState(GameState::SELECT_ITEM, false)) return;
-    state = GameState::ITEM_SENDING;
-    if (room) room->SendItem(selectedItem, selectedTarget);
+    match.state = GameState::ITEM_SENDING;
+    if (match.room) match.room->SendItem(match.selectedItem, match.selectedTarget);
 }
 
 void Game::ExecuteItems(const JSON& itemsUses) {
     GlobalLog::log("ExecuteItems", itemsUses);
-    if (state == GameState::SELECT_ITEM) {
+    if (match.state == GameState::SELECT_ITEM) {
         engine::Log::Warning("Maybe be because it did not had time to send his item !");
     } else if (!CheckState(GameState::ITEM_SENDING, true)) {
         return;
     }
-    state = GameState::SHOW_ITEMS_USES;
+    match.state = GameState::SHOW_ITEMS_USES;
     CoreExtension::Anim(itemsAnim.Get(), "HideItems");
     HideAtOnce(optionsAnim.Get());
     if (itemsUses.Count() == 0) return;

@@ -6,6 +6,7 @@
 
 #include "client/core/Global.h"
 #include "client/match/Game.h"
+#include "client/match/GameMatchState.h"
 #include "client/match/Room.h"
 #include "client/ui/AnimExtensions.h"
 #include "engine/anim/AnimationPlayer.h"
@@ -53,26 +54,26 @@ void Game::PaintOption(int index, engine::Color color, bool paintText) {
 
 void Game::ShowOptions(const JSON& resp, bool single) {
     if (single) {
-        if (state != GameState::NEWROUND) {
-            engine::Log::Warning(std::string("ShowOptions single :") + GameStateName(state) +
+        if (match.state != GameState::NEWROUND) {
+            engine::Log::Warning(std::string("ShowOptions single :") + GameStateName(match.state) +
                                  " NOT_THE_EXPECTED_BEHAVIOUR");
             return;
         }
-        ShowQuestion(newRoundResp["question"].Str());
-    } else if (state != GameState::SHOW_ITEMS_USES) {
-        engine::Log::Warning(std::string("ShowOptions ") + GameStateName(state) +
+        ShowQuestion(match.newRoundResp["question"].Str());
+    } else if (match.state != GameState::SHOW_ITEMS_USES) {
+        engine::Log::Warning(std::string("ShowOptions ") + GameStateName(match.state) +
                              " NOT_THE_EXPECTED_BEHAVIOUR");
-        if (state == GameState::ITEM_SENDING) {
+        if (match.state == GameState::ITEM_SENDING) {
             engine::Log::Info("Was trying to send his item !");
-        } else if (state == GameState::SELECT_ITEM) {
+        } else if (match.state == GameState::SELECT_ITEM) {
             engine::Log::Info("It did not had time to send his item !");
         } else {
             return;
         }
     }
 
-    state = GameState::SELECT_OPTION;
-    selectedOption = -2;
+    match.state = GameState::SELECT_OPTION;
+    match.selectedOption = -2;
     const std::uint64_t round = ++optionsRound_;
 
     HideOrAnimate(itemsAnim.Get(), "HideItems");
@@ -89,16 +90,17 @@ void Game::ShowOptions(const JSON& resp, bool single) {
         CoreExtension::Anim(optionsAnim.Get(), "Terremoto", [self, round](bool) {
             Game* screen = self.Get();
             if (!screen || screen->optionsRound_ != round) return;
-            if (room) room->SelectOption(-1, totalCounter);
+            if (match.room) match.room->SelectOption(-1, match.totalCounter);
         });
     } else {
         HideLayer(balloons);
-        frozen = CheckEffect("Congelar", JSON::Null());
+        match.frozen = CheckEffect("Congelar", JSON::Null());
         HideLayer(unfreeze);
         CoreExtension::Anim(optionsAnim.Get(), "ShowOptions", [self, round](bool ended) {
             Game* screen = self.Get();
             if (!ended || !screen || screen->optionsRound_ != round) return;
-            if (state == GameState::SELECT_OPTION && selectedOption == -2) selectedOption = -1;
+            if (match.state == GameState::SELECT_OPTION && match.selectedOption == -2)
+                match.selectedOption = -1;
         });
     }
 
@@ -112,7 +114,7 @@ void Game::ShowOptions(const JSON& resp, bool single) {
         if (i >= shownOptions_) continue;
         if (engine::Text* text = ButtonText(button)) text->SetText(list[i].Str());
         PaintOption(i, opcDefaultColor, true);
-        if (engine::GameObject* ice = button->FindChild("iceBlock")) ice->SetActive(frozen);
+        if (engine::GameObject* ice = button->FindChild("iceBlock")) ice->SetActive(match.frozen);
         if (engine::Image* image = ButtonImage(button)) {
             if (opcBorderSprite) image->SetSprite(opcBorderSprite);
             image->SetRaycastTarget(true);
@@ -131,8 +133,8 @@ void Game::ShowOptions(const JSON& resp, bool single) {
         }
     }
 
-    timeToAnswer = totalCounter = resp["timeToAnswer"].AsFloat();
-    counterStartTime = static_cast<float>(GetTimeInSecs());
+    match.timeToAnswer = match.totalCounter = resp["timeToAnswer"].AsFloat();
+    match.counterStartTime = static_cast<float>(GetTimeInSecs());
 }
 
 void Game::ShowCola(int num_cola) {
@@ -142,35 +144,37 @@ void Game::ShowCola(int num_cola) {
 }
 
 void Game::SelectOption(int numOpc) {
-    if (selectedOption != -1) return;
+    if (match.selectedOption != -1) return;
     if (!CheckState(GameState::SELECT_OPTION, false)) return;
-    if (frozen || CheckEffect("Terremoto", JSON::Null())) return;
+    if (match.frozen || CheckEffect("Terremoto", JSON::Null())) return;
     Global::Sound("click");
-    state = GameState::ANSWERED;
-    selectedOption = numOpc;
-    if (room) room->SelectOption(numOpc, static_cast<float>(GetTimeInSecs()) - counterStartTime);
+    match.state = GameState::ANSWERED;
+    match.selectedOption = numOpc;
+    if (match.room)
+        match.room->SelectOption(numOpc,
+                                 static_cast<float>(GetTimeInSecs()) - match.counterStartTime);
 }
 
 void Game::TimeOver() {
     if (!CheckState(GameState::SELECT_OPTION, false)) return;
-    state = GameState::TIME_OVER;
+    match.state = GameState::TIME_OVER;
     HideAtOnce(itemsAnim.Get());
     HideAtOnce(itemsUsesAnim.Get());
     CoreExtension::Anim(optionsAnim.Get(), "TimeOverOptions");
-    if (room) room->SelectOption(-1, totalCounter);
+    if (match.room) match.room->SelectOption(-1, match.totalCounter);
 }
 
 void Game::ShowCorrectOption(int correct_option) {
     if (!CheckState(GameState::ANSWERED, false)) return;
-    const bool right = correct_option == selectedOption;
+    const bool right = correct_option == match.selectedOption;
     Global::Sound(right ? "resposta_certa" : "resposta_errada");
-    engine::GameObject* chosen = OptionButton(selectedOption);
+    engine::GameObject* chosen = OptionButton(match.selectedOption);
     if (engine::Image* image = ButtonImage(chosen); image && opcFilledSprite) {
         image->SetSprite(opcFilledSprite);
     }
     if (engine::Text* text = ButtonText(chosen)) text->SetColor(engine::Color::White());
     PaintOption(correct_option, opcRightColor, !right);
-    if (!right) PaintOption(selectedOption, opcWrongColor, false);
+    if (!right) PaintOption(match.selectedOption, opcWrongColor, false);
 }
 
 }  // namespace vorn

@@ -11,6 +11,7 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/match/Game.h"
+#include "client/match/GameMatchState.h"
 #include "client/match/Room.h"
 #include "client/net/Server.h"
 #include "engine/anim/AnimationPlayer.h"
@@ -80,11 +81,11 @@ void Game::ResetPlayerIco(engine::RectTransform* ico) {
 }
 
 void Game::CreatePlayersUI() {
-    idsToIndex.clear();
+    match.idsToIndex.clear();
     seats_.clear();
     timeBarWidth = timeBarRect ? timeBarRect->GetRect().width : 0.f;
 
-    const JSONList users = room ? room->users : JSONList{};
+    const JSONList users = match.room ? match.room->users : JSONList{};
     const int n = static_cast<int>(users.size());
     const float opponentStep = n >= 2 ? 2.f * std::numbers::pi_v<float> / (n - 1) : 0.f;
     const float usesStep = n >= 2 ? 2.f * std::numbers::pi_v<float> / n : 0.f;
@@ -119,14 +120,14 @@ void Game::CreatePlayersUI() {
         ResetPlayerIco(topIcon);
         ResetPlayerIco(widgets.target.Get());
         ResetPlayerIco(widgets.uses.Get());
-        idsToIndex[player["id"].Str()] = i;
+        match.idsToIndex[player["id"].Str()] = i;
         const std::optional<std::string> thumb = player["thumbnail"].AsString();
         SetPicture(topIcon, "thumb", thumb, GameStaticData::defaultUserThumb());
         SetPicture(widgets.target.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
         SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
 
         if (engine::RectTransform* target = widgets.target.Get()) {
-            if (player["id"].Str() == Server::id) {
+            if (player["id"].Str() == Server::id()) {
                 target->GetGameObject()->SetActive(false);
             } else {
                 target->SetLocalPosition(OnCircle(static_cast<float>(opponent) * opponentStep));
@@ -141,8 +142,8 @@ void Game::CreatePlayersUI() {
 
 void Game::UpdateGamePlayers(bool forceResetIcons) {
     if (forceResetIcons || seats_.empty()) CreatePlayersUI();
-    if (!room) return;
-    const JSONList& users = room->users;
+    if (!match.room) return;
+    const JSONList& users = match.room->users;
     const int n = std::min(static_cast<int>(users.size()), kSeats);
     for (int i = 0; i < n; ++i) UpdateSeat(i, users[static_cast<std::size_t>(i)]);
 }
@@ -152,7 +153,7 @@ void Game::UpdateSeat(int index, const JSON& player) {
     engine::RectTransform* slot = seat.top.Get();
     engine::RectTransform* icon = slot ? Find(slot->GetGameObject(), "icon") : nullptr;
     const JSON playerEffects = player["effects"];
-    if (player["id"].Str() == Server::id) effects = playerEffects.As<JSONList>();
+    if (player["id"].Str() == Server::id()) match.effects = playerEffects.As<JSONList>();
 
     float x = kMarkerParked;
     if (player["on"].AsBool()) {
@@ -162,8 +163,9 @@ void Game::UpdateSeat(int index, const JSON& player) {
             Tint(icon, "border", correct.AsBool() ? opcRightColor : opcWrongColor);
             // Where the bar had got to when the player answered.
             const float used =
-                timeToAnswer > 0.f
-                    ? std::clamp(player["lastAnswer"]["time"].AsFloat() / timeToAnswer, 0.f, 1.f)
+                match.timeToAnswer > 0.f
+                    ? std::clamp(player["lastAnswer"]["time"].AsFloat() / match.timeToAnswer, 0.f,
+                                 1.f)
                     : 1.f;
             x = timeBarWidth * (1.f - used);
         }
@@ -197,7 +199,7 @@ void Game::UpdateSeat(int index, const JSON& player) {
         Fhelper(score).text(std::to_string(player["score"].AsLong()));
     }
 
-    const JSON highlight = newRoundResp["roundPlayerIndex"];
+    const JSON highlight = match.newRoundResp["roundPlayerIndex"];
     const bool highlighted = !highlight.IsNull() && highlight.AsInt() == index;
     Show(icon, "roundBorder", highlighted);
     Show(seat.target.Get(), "roundBorder", highlighted);

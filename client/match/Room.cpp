@@ -2,10 +2,6 @@
 
 namespace vorn {
 
-Room* Room::onlineRoom = nullptr;
-RoomOffline* Room::offlineRoom = nullptr;
-std::int32_t Room::enterRoomTryNum = 0;
-
 const char* RoomStatusName(RoomStatus status) {
     switch (status) {
         case RoomStatus::OFF_DISCONNECTED:

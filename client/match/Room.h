@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "client/data/JSON.h"
@@ -31,10 +30,10 @@ class Room {
 
     // The two single instances, made by Init. The online room comes with
     // the real-time channel; until then it stays null.
-    static Room* onlineRoom;
-    static RoomOffline* offlineRoom;
+    static Room* onlineRoom();
+    static RoomOffline* offlineRoom();
     // Attempts to enter an online room.
-    static std::int32_t enterRoomTryNum;
+    static std::int32_t enterRoomTryNum();
 
     // Starts a match (online: asks for a room) in a category; inviteId names
     // an accepted invitation, or is empty.
@@ -53,14 +52,11 @@ class Room {
     // match screen.
     void RoomEndGame(const std::string& message, std::function<void()> cbEndGame);
 
-    // Creates the rooms (once per process).
+    // Creates the rooms (once per process). The rooms, and the state above,
+    // live with them in the rooms folder (RoomInit.cpp).
     static void Init();
     // Back to the start state (tests): the rooms are destroyed.
     static void Reset();
-
-  private:
-    static std::unique_ptr<RoomOffline> offlineOwned_;
-    static std::unique_ptr<Room> onlineOwned_;
 };
 
 }  // namespace vorn

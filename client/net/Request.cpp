@@ -14,14 +14,31 @@ namespace {
 
 constexpr double kStaticSendTimeout = 10;
 
+// The state behind the accessors of the same names.
+struct RequestState {
+    double timeoutDefault = 10;
+    bool useChunkedTransfer = false;
+};
+RequestState state;
+
 }  // namespace
 
-double Request::timeoutDefault = 10;
-bool Request::useChunkedTransfer = false;
+double Request::timeoutDefault() {
+    return state.timeoutDefault;
+}
+void Request::SetTimeoutDefault(double seconds) {
+    state.timeoutDefault = seconds;
+}
+bool Request::useChunkedTransfer() {
+    return state.useChunkedTransfer;
+}
+void Request::SetUseChunkedTransfer(bool chunked) {
+    state.useChunkedTransfer = chunked;
+}
 
 void Request::ResetDefaults() {
-    timeoutDefault = 10;
-    useChunkedTransfer = false;
+    state.timeoutDefault = 10;
+    state.useChunkedTransfer = false;
 }
 
 Request::Request(std::string u, JSON f, Call c, CallError e, const JSON& headers)
@@ -46,8 +63,8 @@ void Request::Send(double timeout) {
         return;
     }
     sent_ = true;
-    www.timeoutSeconds = timeout > 0 ? timeout : timeoutDefault;
-    www.chunked = useChunkedTransfer;
+    www.timeoutSeconds = timeout > 0 ? timeout : state.timeoutDefault;
+    www.chunked = state.useChunkedTransfer;
     engine::HttpClient::Send(
         www, [self](const engine::HttpResponse& response) { self->Complete(response); });
 }

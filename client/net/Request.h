@@ -23,8 +23,10 @@ class Request : public std::enable_shared_from_this<Request> {
     using CallError = std::function<void(JSON)>;
 
     // Seconds; what Send(0) uses.
-    static double timeoutDefault;
-    static bool useChunkedTransfer;
+    static double timeoutDefault();
+    static void SetTimeoutDefault(double seconds);
+    static bool useChunkedTransfer();
+    static void SetUseChunkedTransfer(bool chunked);
     // Back to 10 s and no chunked transfer.
     static void ResetDefaults();
 

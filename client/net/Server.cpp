@@ -1,10 +1,12 @@
 #include "client/net/Server.h"
 
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
@@ -18,36 +20,33 @@
 
 namespace vorn {
 
-std::string Server::serverRedirectURL;
-std::string Server::serverURL;
-bool Server::usedRedirectURL = false;
-bool Server::canTrustURL = false;
-bool Server::offlineMode = false;
-bool Server::tryingToReconnect = false;
-Server::Event Server::onServerStateChange;
-// The progress store's synchronisation (Reset leaves it unset for tests).
-std::function<void(JSON, std::function<void(bool)>)> Server::syncWithServer =
-    Server::SyncWithServer;
-std::string Server::token;
-std::deque<std::shared_ptr<Request>> Server::queuedRequests;
-std::shared_ptr<Request> Server::runningRequest;
-std::int32_t Server::numRequests = 0;
-std::map<std::string, Server::Callback, std::less<>> Server::instructions;
-bool Server::stopResponse = false;
-std::function<void()> Server::sendLogs;
-
 namespace {
 
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
+// The state behind the accessors of the same names.
+struct ServerState {
+    std::string serverRedirectURL;
+    std::string serverURL;
+    bool usedRedirectURL = false;
+    bool canTrustURL = false;
+    bool offlineMode = false;
+    bool tryingToReconnect = false;
+    Server::Event onServerStateChange;
+    // The progress store's synchronisation (Reset leaves it unset for tests).
+    Server::SyncHook syncWithServer = Server::SyncWithServer;
+    std::string token;
+    std::deque<std::shared_ptr<Request>> queuedRequests;
+    std::shared_ptr<Request> runningRequest;
+    std::int32_t numRequests = 0;
+    // Handlers by instruction name.
+    std::map<std::string, Server::Callback, std::less<>> instructions;
+    // Set by an instruction that consumes the answer.
+    bool stopResponse = false;
+    std::function<void()> sendLogs;
+};
+ServerState state;
 
 JSON ErrorObject(std::string_view message, std::string_view type) {
     return JSON::Rec({{"error", message}, {"type", type}});
-}
-
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
 }
 
 // Runs a handler given by a caller; what it throws is logged, so that the
@@ -71,7 +70,7 @@ std::vector<std::string> StorageNames(const JSON& list, const char* instruction)
         const std::string name = item.Str();
         if (!IsPlainStorageName(name)) {
             engine::Log::Warning(std::string(instruction) + ": refused the storage name " +
-                                 Describe(item));
+                                 item.ToString());
             continue;
         }
         names.push_back(name);
@@ -110,13 +109,13 @@ void MessageInstruction(const JSON& params) {
 }
 
 void LogoutInstruction(const JSON& params) {
-    Server::stopResponse = true;
+    state.stopResponse = true;
     Server::Logout();
     if (params.IsMap() && !params["message"].IsNull()) MessageInstruction(params["message"]);
 }
 
 void SendLogsInstruction(const JSON& /*params*/) {
-    if (auto send = Server::sendLogs) {
+    if (auto send = state.sendLogs) {
         send();
     } else {
         engine::Log::Warning("sendLogs instruction: no log uploader is set");
@@ -144,6 +143,66 @@ void GetLocalStorageInstruction(const JSON& params) {
 }
 
 }  // namespace
+
+// ----- State -------------------------------------------------------------------
+
+const std::string& Server::serverRedirectURL() {
+    return state.serverRedirectURL;
+}
+void Server::SetServerRedirectURL(std::string url) {
+    state.serverRedirectURL = std::move(url);
+}
+const std::string& Server::serverURL() {
+    return state.serverURL;
+}
+void Server::SetServerURL(std::string url) {
+    state.serverURL = std::move(url);
+}
+bool Server::usedRedirectURL() {
+    return state.usedRedirectURL;
+}
+void Server::SetUsedRedirectURL(bool used) {
+    state.usedRedirectURL = used;
+}
+bool Server::canTrustURL() {
+    return state.canTrustURL;
+}
+void Server::SetCanTrustURL(bool trusted) {
+    state.canTrustURL = trusted;
+}
+bool Server::offlineMode() {
+    return state.offlineMode;
+}
+bool Server::tryingToReconnect() {
+    return state.tryingToReconnect;
+}
+Server::Event& Server::onServerStateChange() {
+    return state.onServerStateChange;
+}
+void Server::SetSyncWithServer(SyncHook sync) {
+    state.syncWithServer = std::move(sync);
+}
+const std::string& Server::token() {
+    return state.token;
+}
+void Server::SetToken(std::string token) {
+    state.token = std::move(token);
+}
+const std::deque<std::shared_ptr<Request>>& Server::queuedRequests() {
+    return state.queuedRequests;
+}
+const std::shared_ptr<Request>& Server::runningRequest() {
+    return state.runningRequest;
+}
+void Server::SetRunningRequest(std::shared_ptr<Request> request) {
+    state.runningRequest = std::move(request);
+}
+std::int32_t Server::numRequests() {
+    return state.numRequests;
+}
+void Server::SetSendLogs(std::function<void()> send) {
+    state.sendLogs = std::move(send);
+}
 
 // ----- Event -------------------------------------------------------------------
 
@@ -181,29 +240,29 @@ void Server::Event::Raise() {
 
 void Server::Init(std::function<void()> cb) {
     ServerCatalog::Install();
-    canTrustURL = false;
+    state.canTrustURL = false;
     GenerateDeviceId();
     SetInstructions();
-    engine::Log::Info("Server Init with serverURL=" + serverURL);
+    engine::Log::Info("Server Init with serverURL=" + state.serverURL);
     TryGetNewServerURL([cb = std::move(cb)](bool /*changed*/) {
-        canTrustURL = true;
+        state.canTrustURL = true;
         if (cb) cb();
     });
 }
 
 void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
-    engine::Log::Warning("TryGetNewServerURL serverRedirectURL=" + serverRedirectURL +
-                         " usedRedirectURL=" + TrueFalse(usedRedirectURL));
+    engine::Log::Warning("TryGetNewServerURL serverRedirectURL=" + state.serverRedirectURL +
+                         " usedRedirectURL=" + GlobalLog::TrueFalse(state.usedRedirectURL));
     auto report = [cb = std::move(cb)](bool changed) {
         if (cb) cb(changed);
     };
-    if (usedRedirectURL) {
+    if (state.usedRedirectURL) {
         report(false);
         return;
     }
-    usedRedirectURL = true;
+    state.usedRedirectURL = true;
     RequestGET::SendGET(
-        serverRedirectURL,
+        state.serverRedirectURL,
         [report](JSON resp) {
             engine::Log::Info("TryGetNewServerURL resp : " + resp.ToString());
             // An answer without an API address would leave every call without a
@@ -214,17 +273,17 @@ void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
                 report(false);
                 return;
             }
-            serverURL = url.Str();
-            PPrefs::Set("serverURL", serverURL);
+            state.serverURL = url.Str();
+            PPrefs::Set("serverURL", state.serverURL);
             const JSON socket = resp["socketURI"];
             if (socket.type() == JSONTYPE::SRT && !socket.Str().empty()) {
-                SocketServer::uri = socket.Str();
-                PPrefs::Set("socketURI", SocketServer::uri);
+                SocketServer::SetUri(socket.Str());
+                PPrefs::Set("socketURI", SocketServer::uri());
             }
             report(true);
         },
         [report](JSON error) {
-            engine::Log::Warning("TryGetNewServerURL ERROR : " + Describe(error));
+            engine::Log::Warning("TryGetNewServerURL ERROR : " + error.ToString());
             report(false);
         });
 }
@@ -232,34 +291,36 @@ void Server::TryGetNewServerURL(std::function<void(bool)> cb) {
 // ----- Offline mode ------------------------------------------------------------
 
 void Server::SetOfflineMode(bool m) {
-    if (token.empty() || offlineMode == m) return;
-    offlineMode = m;
-    onServerStateChange.Raise();
-    engine::Log::Info(std::string("SetOfflineMode :") + TrueFalse(m));
-    if (m) {
-        SocketServer::Disconnect();
-    } else {
-        SocketServer::Connect();
+    if (state.token.empty() || state.offlineMode == m) return;
+    state.offlineMode = m;
+    state.onServerStateChange.Raise();
+    engine::Log::Info(std::string("SetOfflineMode :") + GlobalLog::TrueFalse(m));
+    if (SocketServer* channel = SocketServer::mainC()) {
+        if (m) {
+            channel->Disconnect();
+        } else {
+            channel->Connect();
+        }
     }
 }
 
 void Server::TryReconnect() {
-    if (!offlineMode) return;
-    if (tryingToReconnect) {
+    if (!state.offlineMode) return;
+    if (state.tryingToReconnect) {
         // A second tap while the first reconnect runs would only send the
         // progress twice.
         engine::Log::Warning("TryReconnect: a reconnect is already running");
         return;
     }
     engine::Log::Info("TryReconnect");
-    tryingToReconnect = true;
+    state.tryingToReconnect = true;
     Global::LoadScreen(true);
 
     auto reported = std::make_shared<bool>(false);
     auto done = [reported](bool ok) {
         if (*reported) return;
         *reported = true;
-        tryingToReconnect = false;
+        state.tryingToReconnect = false;
         if (!ok) {
             Msg::Alert("Falha de conexão", "Não foi possivel estabelecer conexão com o servidor!");
             return;
@@ -268,7 +329,7 @@ void Server::TryReconnect() {
         SetOfflineMode(false);
     };
     const JSON returnInfos = JSON::Rec({{"user", 1}, {"scores", 1}});
-    if (auto sync = syncWithServer) {
+    if (auto sync = state.syncWithServer) {
         sync(returnInfos, done);
         return;
     }
@@ -276,14 +337,14 @@ void Server::TryReconnect() {
         Fn::userProgress, JSON::Rec({{"progressList", JSON::List()}, {"returnInfos", returnInfos}}),
         [done](JSON) { done(true); },
         [done](JSON error) {
-            engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
+            engine::Log::Warning("Error while trying to reconnect :" + error.ToString());
             done(false);
         },
         JSON::Rec({{"_deviceid", PPrefs::Get("deviceID", "").Str()}}));
 }
 
 bool Server::CheckOffline(std::optional<std::string> custonMessage) {
-    if (!offlineMode) return false;
+    if (!state.offlineMode) return false;
     Msg::Alert("", custonMessage.value_or(OFFLINE_MESSAGE));
     return true;
 }
@@ -299,19 +360,19 @@ void Server::GenerateDeviceId() {
 
 void Server::Logout(std::function<void()> cb) {
     engine::Log::Info("Logout");
-    SocketServer::Disconnect();
-    token.clear();
-    id.clear();
-    userStorage = nullptr;
+    if (SocketServer* channel = SocketServer::mainC()) channel->Disconnect();
+    state.token.clear();
+    SetId("");
+    SetUserStorage(nullptr);
     // Directly: the event below tells the screens once for both changes.
-    offlineMode = false;
+    state.offlineMode = false;
     PPrefs::Set("last_logged_user_id", JSON::Null());
-    onServerStateChange.Raise();
+    state.onServerStateChange.Raise();
     if (cb) {
         cb();
     } else {
         Global::LoadScreen(false);
-        if (auto openLogin = onLoggedOut) openLogin();
+        if (auto openLogin = onLoggedOut()) openLogin();
     }
 }
 
@@ -321,7 +382,7 @@ void Server::Call(std::string_view function, const JSON& fieldsO, Callback call,
                   const JSON& extraHeaders) {
     const std::string name(function);
     engine::Log::Info("Call APP " + name);
-    if (!canTrustURL) {
+    if (!state.canTrustURL) {
         engine::Log::Warning("Call APP WITHOUT TRUST " + name);
         if (callError) {
             Guarded([&] { return "Server.Call " + name + " error handler"; },
@@ -330,50 +391,52 @@ void Server::Call(std::string_view function, const JSON& fieldsO, Callback call,
         return;
     }
     if (!callError) callError = [](JSON error) { Msg::Error(error); };
-    if (offlineMode && !tryingToReconnect) {
+    if (state.offlineMode && !state.tryingToReconnect) {
         Guarded([&] { return "Server.Call " + name + " error handler"; },
                 [&] { callError(ErrorObject(OFFLINE_MESSAGE, "OFFLINEMODE")); });
         return;
     }
 
     const std::string version = engine::Device::GetAppVersion();
-    JSON headers = token.empty() ? JSON::Rec({{"_version", version}})
-                                 : JSON::Rec({{"_version", version}, {"_token", token}});
+    JSON headers = state.token.empty()
+                       ? JSON::Rec({{"_version", version}})
+                       : JSON::Rec({{"_version", version}, {"_token", state.token}});
     if (extraHeaders.IsMap()) {
         for (const auto& [key, value] : *extraHeaders.dict()) headers.Set(key, value);
     }
     const JSON body = JSON::Rec({{name, fieldsO}});
 
     auto request =
-        std::make_shared<Request>(serverURL + Route::app, body, nullptr, nullptr, headers);
-    request->requestNum = numRequests++;
+        std::make_shared<Request>(state.serverURL + Route::app, body, nullptr, nullptr, headers);
+    request->requestNum = state.numRequests++;
     // The handlers live inside the request, so the pointer they keep is only
     // compared while the request is alive, never used to reach it.
     const Request* self = request.get();
-    request->call = [self, name, call = std::move(call)](const std::string& text) {
-        OnSuccess(self, name, text, call);
+    request->call = [self, name, call = std::move(call), callError](const std::string& text) {
+        OnSuccess(self, name, text, call, callError);
     };
     request->callError = [self, name, callError = std::move(callError)](JSON error) {
         OnFailure(self, name, std::move(error), callError);
     };
-    queuedRequests.push_back(std::move(request));
+    state.queuedRequests.push_back(std::move(request));
     CheckNextRequest();
 }
 
 void Server::CheckNextRequest() {
-    if (runningRequest || queuedRequests.empty()) return;
-    runningRequest = std::move(queuedRequests.front());
-    queuedRequests.pop_front();
-    runningRequest->Send(REQUEST_TIMEOUT);
+    if (state.runningRequest || state.queuedRequests.empty()) return;
+    state.runningRequest = std::move(state.queuedRequests.front());
+    state.queuedRequests.pop_front();
+    state.runningRequest->Send(REQUEST_TIMEOUT);
 }
 
 void Server::EndCurrentRequest(std::int32_t requestNum) {
-    if (runningRequest && runningRequest->requestNum == requestNum) runningRequest = nullptr;
+    if (state.runningRequest && state.runningRequest->requestNum == requestNum)
+        state.runningRequest = nullptr;
     CheckNextRequest();
 }
 
 bool Server::IsRunning(const Request* request) {
-    if (runningRequest.get() == request) return true;
+    if (state.runningRequest.get() == request) return true;
     engine::Log::Warning("Server: dropped the result of call #" +
                          std::to_string(request->requestNum) + ", which is not running");
     return false;
@@ -381,17 +444,33 @@ bool Server::IsRunning(const Request* request) {
 
 void Server::EndIfRunning(const Request* request) {
     // A handler may have reset the queue; then there is nothing of ours to end.
-    if (runningRequest.get() == request) EndCurrentRequest(request->requestNum);
+    if (state.runningRequest.get() == request) EndCurrentRequest(request->requestNum);
+}
+
+bool Server::RunInstructions(const std::string& function, const JSON& list,
+                             const Callback& callError) {
+    try {
+        return ProcessInstructions(list);
+    } catch (const std::exception& e) {
+        // The caller may be waiting behind the loading overlay: it hears of
+        // the failure instead of waiting for ever.
+        engine::Log::Error("Server.Call " + function + " failed: " + e.what());
+        if (callError) {
+            Guarded([&] { return "Server.Call " + function + " error handler"; },
+                    [&] { callError(ErrorObject(e.what(), "UNPREDICTED")); });
+        }
+        return true;
+    }
 }
 
 void Server::OnSuccess(const Request* request, const std::string& function, const std::string& text,
-                       const Callback& call) {
+                       const Callback& call, const Callback& callError) {
     if (!IsRunning(request)) return;
     Guarded([&] { return "Server.Call " + function; },
             [&] {
                 JSON payload = JSON::Parse(text);
                 if (payload.IsMap() && payload["instructions"].AsBool()) {
-                    if (ProcessInstructions(payload["instructions"])) return;
+                    if (RunInstructions(function, payload["instructions"], callError)) return;
                     payload = payload["original"];
                 }
                 if (call) call(payload);
@@ -410,7 +489,7 @@ void Server::OnFailure(const Request* request, const std::string& function, JSON
                         SetOfflineMode(true);
                     }
                     if (error["instructions"].AsBool()) {
-                        if (ProcessInstructions(error["instructions"])) return;
+                        if (RunInstructions(function, error["instructions"], callError)) return;
                         error = error["original"];
                     }
                 }
@@ -422,51 +501,51 @@ void Server::OnFailure(const Request* request, const std::string& function, JSON
 // ----- Server instructions -------------------------------------------------------
 
 void Server::SetInstructions() {
-    instructions.clear();
-    instructions.emplace("message", MessageInstruction);
-    instructions.emplace("logout", LogoutInstruction);
-    instructions.emplace("sendLogs", SendLogsInstruction);
-    instructions.emplace("clearLocalStorage", ClearLocalStorageInstruction);
-    instructions.emplace("getLocalStorage", GetLocalStorageInstruction);
+    state.instructions.clear();
+    state.instructions.emplace("message", MessageInstruction);
+    state.instructions.emplace("logout", LogoutInstruction);
+    state.instructions.emplace("sendLogs", SendLogsInstruction);
+    state.instructions.emplace("clearLocalStorage", ClearLocalStorageInstruction);
+    state.instructions.emplace("getLocalStorage", GetLocalStorageInstruction);
 }
 
 bool Server::ProcessInstructions(const JSON& instL) {
-    stopResponse = false;
+    state.stopResponse = false;
     // A copy of the handles: an instruction may change what the answer holds.
     const JSONList list = instL.As<JSONList>();
     for (const JSON& instruction : list) {
-        engine::Log::Info("ProcessInstructions " + Describe(instruction));
+        engine::Log::Info("ProcessInstructions " + instruction.ToString());
         if (!instruction.IsMap() || !instruction.HasKey("instruction")) continue;
         const std::string name = instruction["instruction"].Str();
-        const auto found = instructions.find(name);
-        if (found == instructions.end()) {
+        const auto found = state.instructions.find(name);
+        if (found == state.instructions.end()) {
             throw std::runtime_error("no handler for the server instruction \"" + name + "\"");
         }
         // A copy: the handler may change the table.
         const Callback handler = found->second;
         handler(instruction["params"]);
     }
-    return stopResponse;
+    return state.stopResponse;
 }
 
 // ----- Start state ---------------------------------------------------------------
 
 void Server::Reset() {
-    serverRedirectURL.clear();
-    serverURL.clear();
-    usedRedirectURL = false;
-    canTrustURL = false;
-    offlineMode = false;
-    tryingToReconnect = false;
-    onServerStateChange.Clear();
-    syncWithServer = nullptr;
-    token.clear();
-    queuedRequests.clear();
-    runningRequest = nullptr;
-    numRequests = 0;
-    instructions.clear();
-    stopResponse = false;
-    sendLogs = nullptr;
+    state.serverRedirectURL.clear();
+    state.serverURL.clear();
+    state.usedRedirectURL = false;
+    state.canTrustURL = false;
+    state.offlineMode = false;
+    state.tryingToReconnect = false;
+    state.onServerStateChange.Clear();
+    state.syncWithServer = nullptr;
+    state.token.clear();
+    state.queuedRequests.clear();
+    state.runningRequest = nullptr;
+    state.numRequests = 0;
+    state.instructions.clear();
+    state.stopResponse = false;
+    state.sendLogs = nullptr;
     ServerQuestions::Reset();
     ServerSession::Reset();
     ServerProgress::Reset();

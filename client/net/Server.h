@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,13 +69,17 @@ class Server : public ServerQuestions,
     // ----- Addresses and server discovery ---------------------------------
 
     // Address of the redirect file, read once per process at start-up.
-    static std::string serverRedirectURL;
+    static const std::string& serverRedirectURL();
+    static void SetServerRedirectURL(std::string url);
     // Base address of the HTTP API; calls go to serverURL + "/app".
-    static std::string serverURL;
+    static const std::string& serverURL();
+    static void SetServerURL(std::string url);
     // The redirect file has been requested in this process.
-    static bool usedRedirectURL;
+    static bool usedRedirectURL();
+    static void SetUsedRedirectURL(bool used);
     // The address check has ended; calls are refused before that.
-    static bool canTrustURL;
+    static bool canTrustURL();
+    static void SetCanTrustURL(bool trusted);
 
     // The start-up address check: makes sure of the device id, fills the
     // instructions, reads the redirect file, then trusts the address in use
@@ -88,17 +91,18 @@ class Server : public ServerQuestions,
 
     // ----- Offline mode ---------------------------------------------------
 
-    static bool offlineMode;
+    static bool offlineMode();
     // A reconnect is in progress: calls pass the offline gate.
-    static bool tryingToReconnect;
+    static bool tryingToReconnect();
     // Raised when offline mode changes, at log-out and once a session starts.
-    static Event onServerStateChange;
+    static Event& onServerStateChange();
     // The progress synchronisation a reconnect runs: given the records wanted
     // back, it calls its callback once with whether the server accepted the
-    // progress. The progress store sets it; until then a reconnect sends a
-    // plain "userProgress" call with those records and no local progress.
-    static std::function<void(JSON returnInfos, std::function<void(bool ok)> cbSync)>
-        syncWithServer;
+    // progress. The progress store's is the default; without one (after
+    // Reset) a reconnect sends a plain "userProgress" call with those records
+    // and no local progress.
+    using SyncHook = std::function<void(JSON returnInfos, std::function<void(bool ok)> cbSync)>;
+    static void SetSyncWithServer(SyncHook sync);
 
     // Does nothing without a session token or when the mode is already `m`.
     static void SetOfflineMode(bool m);
@@ -111,7 +115,8 @@ class Server : public ServerQuestions,
     // ----- Session ---------------------------------------------------------
 
     // The session token, sent as "_token" with every call while not empty.
-    static std::string token;
+    static const std::string& token();
+    static void SetToken(std::string token);
 
     // Makes sure the preference "deviceID" holds the device's id.
     static void GenerateDeviceId();
@@ -125,10 +130,13 @@ class Server : public ServerQuestions,
     // ----- API calls ---------------------------------------------------------
 
     // Calls waiting to be sent, oldest first, and the call in flight.
-    static std::deque<std::shared_ptr<Request>> queuedRequests;
-    static std::shared_ptr<Request> runningRequest;
+    static const std::deque<std::shared_ptr<Request>>& queuedRequests();
+    static const std::shared_ptr<Request>& runningRequest();
+    // Puts `request` in flight without sending it, so that the calls made
+    // after it wait until EndCurrentRequest(request->requestNum) (tests).
+    static void SetRunningRequest(std::shared_ptr<Request> request);
     // The number given to the next call.
-    static std::int32_t numRequests;
+    static std::int32_t numRequests();
 
     // Queues one call of `function` with the fields `fieldsO` (null sends
     // null). `call` gets the payload, `callError` the error object; without
@@ -144,17 +152,15 @@ class Server : public ServerQuestions,
 
     // ----- Server instructions -----------------------------------------------
 
-    // Handlers by instruction name, each given the instruction's "params".
-    static std::map<std::string, Callback, std::less<>> instructions;
-    // Set by an instruction that consumes the answer.
-    static bool stopResponse;
     // Sends the log now; the logger sets it.
-    static std::function<void()> sendLogs;
+    static void SetSendLogs(std::function<void()> send);
 
-    // Fills `instructions` with "message", "logout", "sendLogs",
-    // "clearLocalStorage" and "getLocalStorage".
+    // Fills the handlers by instruction name (each given the instruction's
+    // "params") with "message", "logout", "sendLogs", "clearLocalStorage" and
+    // "getLocalStorage".
     static void SetInstructions();
-    // Runs a list of instructions in order; returns stopResponse. Throws
+    // Runs a list of instructions in order; returns whether one of them
+    // consumed the answer (as "logout" does). Throws
     // std::runtime_error at an instruction whose name has no handler (the
     // ones after it do not run).
     static bool ProcessInstructions(const JSON& instL);
@@ -169,7 +175,12 @@ class Server : public ServerQuestions,
   private:
     static bool IsRunning(const Request* request);
     static void OnSuccess(const Request* request, const std::string& function,
-                          const std::string& text, const Callback& call);
+                          const std::string& text, const Callback& call, const Callback& callError);
+    // An answer's instructions: true when they consumed the answer. One without
+    // a handler is logged, and the call's error handler gets an "UNPREDICTED"
+    // error object (true then too).
+    static bool RunInstructions(const std::string& function, const JSON& list,
+                                const Callback& callError);
     static void OnFailure(const Request* request, const std::string& function, JSON error,
                           const Callback& callError);
     static void EndIfRunning(const Request* request);

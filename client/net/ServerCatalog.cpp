@@ -8,6 +8,7 @@
 #include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/data/LocalStorage.h"
 #include "client/net/Server.h"
 #include "engine/picture/Texture.h"
@@ -16,29 +17,29 @@
 
 namespace vorn {
 
-JSON ServerCatalog::categories = JSON::Null();
-JSON ServerCatalog::sponsors = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::sponsorSprites;
-std::vector<ServerCatalog::SponsorSpriteReady> ServerCatalog::sponsorSpritesCallEnded;
-JSON ServerCatalog::sponsorIntros = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::sponsorIntrosImg;
-std::int64_t ServerCatalog::numSponsorIntrosLoading = 0;
-JSON ServerCatalog::publicJourneys = JSON::Null();
-std::vector<ServerCatalog::SpritePtr> ServerCatalog::publicJourneySprites;
-std::vector<ServerCatalog::OnSpriteReady> ServerCatalog::publicJourneySpritesCallEnded;
-JSON ServerCatalog::cards = JSON::Null();
-std::uint64_t ServerCatalog::sponsorsBuild_ = 0;
-std::uint64_t ServerCatalog::introsBuild_ = 0;
-std::uint64_t ServerCatalog::journeysBuild_ = 0;
-std::uint64_t ServerCatalog::categoriesBuild_ = 0;
-
 namespace {
 
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
+// The state behind the accessors of the same names.
+struct ServerCatalogState {
+    JSON categories = JSON::Null();
+    JSON sponsors = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> sponsorSprites;
+    std::vector<ServerCatalog::SponsorSpriteReady> sponsorSpritesCallEnded;
+    JSON sponsorIntros = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> sponsorIntrosImg;
+    std::int64_t numSponsorIntrosLoading = 0;
+    JSON publicJourneys = JSON::Null();
+    std::vector<ServerCatalog::SpritePtr> publicJourneySprites;
+    std::vector<ServerCatalog::OnSpriteReady> publicJourneySpritesCallEnded;
+    JSON cards = JSON::Null();
+    // Raised by every rebuild of a list (and by Reset), so that a picture
+    // asked for by an older build is dropped when it arrives.
+    std::uint64_t sponsorsBuild = 0;
+    std::uint64_t introsBuild = 0;
+    std::uint64_t journeysBuild = 0;
+    std::uint64_t categoriesBuild = 0;
+};
+ServerCatalogState state;
 
 // The picture address of a record; nullopt when it has none to ask for.
 std::optional<std::string> PictureAddress(const JSON& record, const char* key) {
@@ -66,13 +67,57 @@ void RunReady(const char* label, F&& f) {
 
 }  // namespace
 
+// ----- State -----------------------------------------------------------------
+
+JSON& ServerCatalog::categories() {
+    return state.categories;
+}
+JSON& ServerCatalog::sponsors() {
+    return state.sponsors;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::sponsorSprites() {
+    return state.sponsorSprites;
+}
+bool ServerCatalog::SetSponsorSpriteCallEnded(std::size_t position, SponsorSpriteReady ready) {
+    if (position >= state.sponsorSpritesCallEnded.size()) return false;
+    state.sponsorSpritesCallEnded[position] = std::move(ready);
+    return true;
+}
+JSON& ServerCatalog::sponsorIntros() {
+    return state.sponsorIntros;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::sponsorIntrosImg() {
+    return state.sponsorIntrosImg;
+}
+std::int64_t ServerCatalog::numSponsorIntrosLoading() {
+    return state.numSponsorIntrosLoading;
+}
+void ServerCatalog::SetSponsorIntrosLoading(std::vector<SpritePtr> pictures, std::int64_t loading) {
+    state.sponsorIntrosImg = std::move(pictures);
+    state.numSponsorIntrosLoading = loading;
+}
+JSON& ServerCatalog::publicJourneys() {
+    return state.publicJourneys;
+}
+const std::vector<ServerCatalog::SpritePtr>& ServerCatalog::publicJourneySprites() {
+    return state.publicJourneySprites;
+}
+bool ServerCatalog::SetPublicJourneySpriteCallEnded(std::size_t position, OnSpriteReady ready) {
+    if (position >= state.publicJourneySpritesCallEnded.size()) return false;
+    state.publicJourneySpritesCallEnded[position] = std::move(ready);
+    return true;
+}
+JSON& ServerCatalog::cards() {
+    return state.cards;
+}
+
 // ----- Pictures ------------------------------------------------------------------
 
 ServerCatalog::SpritePtr ServerCatalog::BlankSprite() {
     // One blank per white texture: every placeholder is the same picture.
     static std::shared_ptr<const engine::Texture> madeFrom;
     static SpritePtr blank;
-    std::shared_ptr<const engine::Texture> white = GameStaticData::whiteTex;
+    std::shared_ptr<const engine::Texture> white = GameStaticData::whiteTex();
     if (!white) {
         static const std::shared_ptr<const engine::Texture> pixel =
             engine::Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white");
@@ -100,10 +145,10 @@ ServerCatalog::SpritePtr ServerCatalog::WholePicture(
 
 void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
     engine::Log::Info("Server.SetCategories");
-    const std::uint64_t build = ++categoriesBuild_;
+    const std::uint64_t build = ++state.categoriesBuild;
     const JSON built = JSON::Dict();
     built.Set("0", JSON::Rec({{"id", "0"}, {"name", "Geral"}}));
-    categories = built;
+    state.categories = built;
     const auto& source = categoriesOriginal.dict();
     if (!source) return;
     for (const auto& entry : *source) {
@@ -117,23 +162,23 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
         built.Set(id, record);
         const JSON color = record["color"];
         if (color.AsBool() && !color.Str().empty()) {
-            GameStaticData::categoryColors[id] = Global::HexColor(color.Str());
+            GameStaticData::SetCategoryColor(id, Global::HexColor(color.Str()));
         }
-        if (GameStaticData::categorySprites.contains(id)) continue;
+        if (GameStaticData::categorySprites().contains(id)) continue;
         const SpritePtr placeholder = BlankSprite();
-        GameStaticData::categorySprites[id] = placeholder;
+        GameStaticData::SetCategorySprite(id, placeholder);
         const std::string path = "/categories/" + id + ".png";
         ExternalAssets::GetResourceImage(
             path,
             [build, id, path, placeholder](ExternalAssets::TexturePtr texture) {
-                if (build != categoriesBuild_) return;
+                if (build != state.categoriesBuild) return;
                 SpritePtr picture = WholePicture(path, texture);
                 if (!picture) return;
                 // A built-in icon that arrived meanwhile stays.
-                auto& sprites = GameStaticData::categorySprites;
+                const auto& sprites = GameStaticData::categorySprites();
                 auto it = sprites.find(id);
                 if (it != sprites.end() && it->second != placeholder) return;
-                sprites[id] = std::move(picture);
+                GameStaticData::SetCategorySprite(id, std::move(picture));
             },
             true);
     }
@@ -144,38 +189,39 @@ void ServerCatalog::SetCategories(const JSON& categoriesOriginal) {
 void ServerCatalog::SetSponsors(const JSON& raw) {
     engine::Log::Info("Server.SetSponsors");
     if (raw.IsNull()) return;
-    const std::uint64_t build = ++sponsorsBuild_;
+    const std::uint64_t build = ++state.sponsorsBuild;
     try {
         RequireList(raw, "sponsors");
-        sponsors = raw;
-        sponsorSprites.clear();
-        sponsorSpritesCallEnded.clear();
+        state.sponsors = raw;
+        state.sponsorSprites.clear();
+        state.sponsorSpritesCallEnded.clear();
         const JSONList records = raw.As<JSONList>();
         for (std::size_t i = 0; i < records.size(); ++i) {
-            sponsorSprites.push_back(BlankSprite());
-            sponsorSpritesCallEnded.emplace_back();
+            state.sponsorSprites.push_back(BlankSprite());
+            state.sponsorSpritesCallEnded.emplace_back();
             const auto address = PictureAddress(records[i], "thumbnail");
             if (!address) continue;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != sponsorsBuild_ || i >= sponsorSprites.size()) return;
+                    if (build != state.sponsorsBuild || i >= state.sponsorSprites.size()) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    sponsorSprites[i] = picture;
+                    state.sponsorSprites[i] = picture;
                     // Copied: the callback may replace itself.
-                    if (SponsorSpriteReady ready = sponsorSpritesCallEnded[i]) {
+                    if (SponsorSpriteReady ready = state.sponsorSpritesCallEnded[i]) {
                         RunReady("sponsorSpritesCallEnded", [&] { ready(picture); });
                     }
                 },
                 true);
         }
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() + StackTrace());
-        ++sponsorsBuild_;
-        sponsors = JSON::List();
-        sponsorSprites.clear();
-        sponsorSpritesCallEnded.clear();
+        engine::Log::Error(std::string("ERROR IN SetSponsor: ") + e.what() +
+                           GlobalLog::StackTrace());
+        ++state.sponsorsBuild;
+        state.sponsors = JSON::List();
+        state.sponsorSprites.clear();
+        state.sponsorSpritesCallEnded.clear();
     }
 }
 
@@ -185,10 +231,10 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
     if (list.IsNull()) return;
     // Pictures of an earlier build are dropped when they arrive, so its
     // count goes too.
-    const std::uint64_t build = ++introsBuild_;
-    sponsorIntros = JSON::List();
-    sponsorIntrosImg.clear();
-    numSponsorIntrosLoading = 0;
+    const std::uint64_t build = ++state.introsBuild;
+    state.sponsorIntros = JSON::List();
+    state.sponsorIntrosImg.clear();
+    state.numSponsorIntrosLoading = 0;
     try {
         RequireList(list, "sponsorIntros");
         const std::int64_t now = Global::GetJsTime();
@@ -197,24 +243,25 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
             const auto address = PictureAddress(intro, "img");
             if (!address) continue;
             // Counted before asking: a cached picture answers at once.
-            ++numSponsorIntrosLoading;
+            ++state.numSponsorIntrosLoading;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, intro, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != introsBuild_) return;
+                    if (build != state.introsBuild) return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    Append(sponsorIntros, intro);
-                    sponsorIntrosImg.push_back(std::move(picture));
-                    --numSponsorIntrosLoading;
+                    Append(state.sponsorIntros, intro);
+                    state.sponsorIntrosImg.push_back(std::move(picture));
+                    --state.numSponsorIntrosLoading;
                 },
                 true);
         }
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() + StackTrace());
-        ++introsBuild_;
-        sponsorIntros = JSON::List();
-        sponsorIntrosImg.clear();
+        engine::Log::Error(std::string("ERROR IN SetSponsorIntros: ") + e.what() +
+                           GlobalLog::StackTrace());
+        ++state.introsBuild;
+        state.sponsorIntros = JSON::List();
+        state.sponsorIntrosImg.clear();
     }
 }
 
@@ -222,27 +269,28 @@ void ServerCatalog::SetSponsorIntros(const JSON& list) {
 
 void ServerCatalog::SetPublicJourneys(const JSON& raw) {
     engine::Log::Info("Server.SetPublicJourneys");
-    if (raw.IsNull() || !publicJourneys.IsNullRef()) return;
-    const std::uint64_t build = ++journeysBuild_;
+    if (raw.IsNull() || !state.publicJourneys.IsNullRef()) return;
+    const std::uint64_t build = ++state.journeysBuild;
     try {
         RequireList(raw, "publicJourneys");
-        publicJourneys = raw;
-        publicJourneySprites.clear();
-        publicJourneySpritesCallEnded.clear();
+        state.publicJourneys = raw;
+        state.publicJourneySprites.clear();
+        state.publicJourneySpritesCallEnded.clear();
         const JSONList records = raw.As<JSONList>();
         for (std::size_t i = 0; i < records.size(); ++i) {
-            publicJourneySprites.push_back(BlankSprite());
-            publicJourneySpritesCallEnded.emplace_back();
+            state.publicJourneySprites.push_back(BlankSprite());
+            state.publicJourneySpritesCallEnded.emplace_back();
             const auto address = PictureAddress(records[i], "thumbnail");
             if (!address) continue;
             ExternalAssets::GetResourceImage(
                 *address,
                 [build, i, name = *address](ExternalAssets::TexturePtr texture) {
-                    if (build != journeysBuild_ || i >= publicJourneySprites.size()) return;
+                    if (build != state.journeysBuild || i >= state.publicJourneySprites.size())
+                        return;
                     SpritePtr picture = WholePicture(name, texture);
                     if (!picture) return;
-                    publicJourneySprites[i] = std::move(picture);
-                    if (OnSpriteReady ready = publicJourneySpritesCallEnded[i]) {
+                    state.publicJourneySprites[i] = std::move(picture);
+                    if (OnSpriteReady ready = state.publicJourneySpritesCallEnded[i]) {
                         RunReady("publicJourneySpritesCallEnded", ready);
                     }
                 },
@@ -250,17 +298,17 @@ void ServerCatalog::SetPublicJourneys(const JSON& raw) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPublicJourneys: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
-        ++journeysBuild_;
-        publicJourneys = JSON::List();
-        publicJourneySprites.clear();
-        publicJourneySpritesCallEnded.clear();
+                           " STACKTRACE: " + GlobalLog::StackTrace());
+        ++state.journeysBuild;
+        state.publicJourneys = JSON::List();
+        state.publicJourneySprites.clear();
+        state.publicJourneySpritesCallEnded.clear();
     }
 }
 
 JSON ServerCatalog::GetSponsorPublicJourney(std::string_view title) {
-    if (publicJourneys.IsNullRef()) return JSON::Null();
-    for (const JSON& journey : publicJourneys.As<JSONList>()) {
+    if (state.publicJourneys.IsNullRef()) return JSON::Null();
+    for (const JSON& journey : state.publicJourneys.As<JSONList>()) {
         const JSON journeyTitle = journey["title"];
         if (journeyTitle.type() == JSONTYPE::SRT && journeyTitle.Str() == title) return journey;
     }
@@ -279,7 +327,7 @@ void ServerCatalog::SetCards(const JSON& cardsO) {
         RequireList(cardsO, "cards");
         const JSON built = JSON::List();
         for (const JSON& card : cardsO.As<JSONList>()) Append(built, card);
-        cards = built;
+        state.cards = built;
         for (const JSON& card : built.As<JSONList>()) {
             if (const auto address = PictureAddress(card, "image")) {
                 ExternalAssets::GetResourceData(*address, nullptr, false);
@@ -287,25 +335,25 @@ void ServerCatalog::SetCards(const JSON& cardsO) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetCards: ") + e.what());
-        cards = JSON::List();
+        state.cards = JSON::List();
     }
 }
 
 // ----- Wiring ------------------------------------------------------------------------
 
 void ServerCatalog::UpdateCatalogLists() {
-    LocalStorage* global = Server::globalStorage;
+    LocalStorage* global = Server::globalStorage();
     const JSON stored = global ? global->data : JSON::Dict();
     if (!stored["categories"].AsBool()) {
         engine::Log::Warning(
             "globalStorage.data[categories] WAS NULL!!!! : using defaultCategoriesJSONstring");
         stored.Set("categories", JSON::Parse(GameStaticData::defaultCategoriesJSONstring));
     }
-    if (categories.IsNullRef()) SetCategories(stored["categories"].Clone());
-    if (sponsors.IsNullRef()) SetSponsors(stored["sponsors"].Clone());
-    if (sponsorIntros.IsNullRef()) SetSponsorIntros(stored["sponsorIntros"].Clone());
-    if (publicJourneys.IsNullRef()) SetPublicJourneys(stored["publicJourneys"].Clone());
-    if (cards.IsNullRef()) SetCards(stored["cards"].Clone());
+    if (state.categories.IsNullRef()) SetCategories(stored["categories"].Clone());
+    if (state.sponsors.IsNullRef()) SetSponsors(stored["sponsors"].Clone());
+    if (state.sponsorIntros.IsNullRef()) SetSponsorIntros(stored["sponsorIntros"].Clone());
+    if (state.publicJourneys.IsNullRef()) SetPublicJourneys(stored["publicJourneys"].Clone());
+    if (state.cards.IsNullRef()) SetCards(stored["cards"].Clone());
 }
 
 void ServerCatalog::OnCatalogStored(std::string_view key) {
@@ -317,34 +365,34 @@ void ServerCatalog::OnCatalogStored(std::string_view key) {
 }
 
 void ServerCatalog::Install() {
-    Server::onCatalogStored = OnCatalogStored;
-    Server::updateCatalogLists = UpdateCatalogLists;
+    Server::SetOnCatalogStored(OnCatalogStored);
+    Server::SetUpdateCatalogLists(UpdateCatalogLists);
 }
 
 void ServerCatalog::ClearSponsors() {
-    ++sponsorsBuild_;
-    sponsors = JSON::Null();
-    sponsorSprites.clear();
-    sponsorSpritesCallEnded.clear();
+    ++state.sponsorsBuild;
+    state.sponsors = JSON::Null();
+    state.sponsorSprites.clear();
+    state.sponsorSpritesCallEnded.clear();
 }
 
 void ServerCatalog::ClearPublicJourneys() {
-    ++journeysBuild_;
-    publicJourneys = JSON::Null();
-    publicJourneySprites.clear();
-    publicJourneySpritesCallEnded.clear();
+    ++state.journeysBuild;
+    state.publicJourneys = JSON::Null();
+    state.publicJourneySprites.clear();
+    state.publicJourneySpritesCallEnded.clear();
 }
 
 void ServerCatalog::Reset() {
-    ++categoriesBuild_;
-    categories = JSON::Null();
+    ++state.categoriesBuild;
+    state.categories = JSON::Null();
     ClearSponsors();
-    ++introsBuild_;
-    sponsorIntros = JSON::Null();
-    sponsorIntrosImg.clear();
-    numSponsorIntrosLoading = 0;
+    ++state.introsBuild;
+    state.sponsorIntros = JSON::Null();
+    state.sponsorIntrosImg.clear();
+    state.numSponsorIntrosLoading = 0;
     ClearPublicJourneys();
-    cards = JSON::Null();
+    state.cards = JSON::Null();
 }
 
 }  // namespace vorn

@@ -25,7 +25,7 @@ namespace vorn {
 // UpdateLocalValues. A picture that arrives after its list was rebuilt (or
 // after Reset) is ignored.
 //
-// A base of Server: reach these as Server::categories, Server::SetSponsors
+// A base of Server: reach these as Server::categories(), Server::SetSponsors
 // and so on. Main thread only.
 class ServerCatalog {
   public:
@@ -35,41 +35,46 @@ class ServerCatalog {
 
     // Category id (text) to category record, the general category "0"
     // ("Geral") first, then the stored ones in their stored order.
-    static JSON categories;
+    static JSON& categories();
     // The stored sponsor records, and per position the sponsor's picture (a
-    // blank one until it arrives) and a callback a screen may set to be told
-    // when it arrives (not called for a picture that arrived before).
-    static JSON sponsors;
-    static std::vector<SpritePtr> sponsorSprites;
-    static std::vector<SponsorSpriteReady> sponsorSpritesCallEnded;
+    // blank one until it arrives).
+    static JSON& sponsors();
+    static const std::vector<SpritePtr>& sponsorSprites();
+    // Sets the callback told when the picture of the sponsor at `position`
+    // arrives (not called for a picture that arrived before); false when
+    // there is no sponsor there.
+    static bool SetSponsorSpriteCallEnded(std::size_t position, SponsorSpriteReady ready);
     // The introductions still running whose picture has arrived, in the
     // order of arrival, and their pictures at the same positions.
-    static JSON sponsorIntros;
-    static std::vector<SpritePtr> sponsorIntrosImg;
+    static JSON& sponsorIntros();
+    static const std::vector<SpritePtr>& sponsorIntrosImg();
     // Introduction pictures asked for and not arrived. A failed picture
     // leaves it raised: the start-up sequence waits only so many tries.
-    static std::int64_t numSponsorIntrosLoading;
-    // The stored public journey groups, their pictures and ready-callbacks,
-    // as for the sponsors.
-    static JSON publicJourneys;
-    static std::vector<SpritePtr> publicJourneySprites;
-    static std::vector<OnSpriteReady> publicJourneySpritesCallEnded;
+    static std::int64_t numSponsorIntrosLoading();
+    // The arrived introduction pictures and the count still loading, as if
+    // the downloads had gone so (tests stage the start-up with it).
+    static void SetSponsorIntrosLoading(std::vector<SpritePtr> pictures, std::int64_t loading);
+    // The stored public journey groups and their pictures, as for the
+    // sponsors.
+    static JSON& publicJourneys();
+    static const std::vector<SpritePtr>& publicJourneySprites();
+    static bool SetPublicJourneySpriteCallEnded(std::size_t position, OnSpriteReady ready);
     // Copies of the stored card records.
-    static JSON cards;
+    static JSON& cards();
 
     // ----- Building ----------------------------------------------------------
 
-    // Builds `categories` from a map of id text to record: a true "color"
+    // Builds `categories()` from a map of id text to record: a true "color"
     // overwrites the id's category colour; an id without a category image
     // gets the blank one until "/categories/<id>.png" arrives.
     static void SetCategories(const JSON& categoriesOriginal);
-    // Builds `sponsors` and their pictures; nothing for null. A malformed
+    // Builds `sponsors()` and their pictures; nothing for null. A malformed
     // list is logged and leaves an empty one.
     static void SetSponsors(const JSON& raw);
     // Asks for the pictures of the introductions whose "dateEnd" has not
     // passed; nothing for null. A malformed list leaves an empty one.
     static void SetSponsorIntros(const JSON& list);
-    // Builds `publicJourneys` and their pictures once; nothing for null or
+    // Builds `publicJourneys()` and their pictures once; nothing for null or
     // when already built. A malformed list leaves an empty one.
     static void SetPublicJourneys(const JSON& raw);
     // Copies the card records and prefetches each "image" into the disk
@@ -103,13 +108,6 @@ class ServerCatalog {
                                   const std::shared_ptr<const engine::Texture>& texture);
     static void ClearSponsors();
     static void ClearPublicJourneys();
-
-    // Raised by every rebuild of a list (and by Reset), so that a picture
-    // asked for by an older build is dropped when it arrives.
-    static std::uint64_t sponsorsBuild_;
-    static std::uint64_t introsBuild_;
-    static std::uint64_t journeysBuild_;
-    static std::uint64_t categoriesBuild_;
 };
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/PPrefs.h"
@@ -16,19 +17,15 @@
 
 namespace vorn {
 
-std::int64_t ServerProgress::lastProgressDatetime = 0;
-std::int64_t ServerProgress::lastSentProgressDate = 0;
-std::function<void()> ServerProgress::updateCatalogLists;
-
 namespace {
 
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
-
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
-}
+// The state behind the accessors of the same names.
+struct ServerProgressState {
+    std::int64_t lastProgressDatetime = 0;
+    std::int64_t lastSentProgressDate = 0;
+    std::function<void()> updateCatalogLists;
+};
+ServerProgressState state;
 
 std::int64_t Datetime(const JSON& record) {
     return record["datetime"].AsLong();
@@ -42,16 +39,6 @@ std::int64_t NewestDatetime(const JSON& list) {
         for (const JSON& record : *items) newest = std::max(newest, Datetime(record));
     }
     return newest;
-}
-
-void SaveStorage(LocalStorage* storage, const char* what) {
-    try {
-        storage->Save();
-    } catch (const std::exception& e) {
-        // Still marked for saving: the end of the frame tries again.
-        engine::Log::Error(std::string(what) + ": could not save " + storage->filename + ": " +
-                           e.what());
-    }
 }
 
 // ----- Merging ---------------------------------------------------------------
@@ -113,6 +100,21 @@ void AddScores(const JSON& scores, const std::string& key, const JSON& info) {
 
 }  // namespace
 
+// ----- State -----------------------------------------------------------------
+
+std::int64_t ServerProgress::lastProgressDatetime() {
+    return state.lastProgressDatetime;
+}
+std::int64_t ServerProgress::lastSentProgressDate() {
+    return state.lastSentProgressDate;
+}
+void ServerProgress::SetLastSentProgressDate(std::int64_t datetime) {
+    state.lastSentProgressDate = datetime;
+}
+void ServerProgress::SetUpdateCatalogLists(std::function<void()> build) {
+    state.updateCatalogLists = std::move(build);
+}
+
 // ----- Booking -------------------------------------------------------------------
 
 void ServerProgress::AddScoreProgress(std::int32_t score, std::int32_t total_corrects,
@@ -139,21 +141,21 @@ void ServerProgress::GetPrize(const JSON& prize, const std::string& type) {
 }
 
 void ServerProgress::AddProgress(const char* type, const JSON& info) {
-    LocalStorage* storage = Server::userStorage;
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(std::string("progress \"") + type +
-                           "\" booked without a user document: " + Describe(info));
+                           "\" booked without a user document: " + info.ToString());
         return;
     }
     const JSON list = ProgressList(storage);
     // Strictly after every record already kept, whatever the device clock
     // does: a clock set back (even across restarts) must not make a new
     // record look older than one that may have been sent already.
-    const std::int64_t last = std::max(lastProgressDatetime, NewestDatetime(list));
+    const std::int64_t last = std::max(state.lastProgressDatetime, NewestDatetime(list));
     std::int64_t datetime = Global::GetJsTime();
     if (datetime <= last) datetime = last + 1;
     list.Add(JSON::Rec({{"type", type}, {"datetime", datetime}, {"info", info}}));
-    lastProgressDatetime = datetime;
+    state.lastProgressDatetime = datetime;
 }
 
 JSON ServerProgress::ProgressList(LocalStorage* storage) {
@@ -186,8 +188,8 @@ JSONList ServerProgress::MergeProgressList(const JSONList& records) {
         if (t <= lastTime) {
             // Two records of one time cannot be told apart inside a merged
             // record, so this one travels on its own rather than being lost.
-            engine::Log::Error("progress " + Describe(record) + " has lower datetime than " +
-                               Describe(lastRecord));
+            engine::Log::Error("progress " + record.ToString() + " has lower datetime than " +
+                               lastRecord.ToString());
             output.push_back(record.Clone());
             continue;
         }
@@ -238,7 +240,7 @@ JSONList ServerProgress::MergeProgressList(const JSONList& records) {
 }
 
 void ServerProgress::MergeLocalProgress() {
-    MergeStorage(Server::userStorage);
+    MergeStorage(Server::userStorage());
 }
 
 void ServerProgress::MergeStorage(LocalStorage* storage) {
@@ -259,23 +261,23 @@ void ServerProgress::MergeStorage(LocalStorage* storage) {
 // ----- Local values ------------------------------------------------------------------
 
 void ServerProgress::UpdateLocalValues() {
-    LocalStorage* storage = Server::userStorage;
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Warning("UpdateLocalValues without a user document");
         return;
     }
     const JSON data = storage->data;
-    Server::user = data["user"].Clone();
-    Server::scores = data["scores"].Clone();
-    if (!Server::scores.IsMap()) Server::scores = JSON::Dict();
-    if (auto build = updateCatalogLists) {
+    Server::user() = data["user"].Clone();
+    Server::scores() = data["scores"].Clone();
+    if (!Server::scores().IsMap()) Server::scores() = JSON::Dict();
+    if (auto build = state.updateCatalogLists) {
         try {
             build();
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("UpdateLocalValues catalog lists: ") + e.what());
         }
     }
-    ApplyProgress(Server::user, Server::scores, ProgressList(storage).As<JSONList>());
+    ApplyProgress(Server::user(), Server::scores(), ProgressList(storage).As<JSONList>());
 }
 
 void ServerProgress::ApplyProgress(const JSON& userRecord, const JSON& scoresRecord,
@@ -338,9 +340,9 @@ void ServerProgress::RemoveSentProgress(LocalStorage* storage, std::int64_t last
 }
 
 void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync) {
-    engine::Log::Info(std::string("SyncWithServer offlineMode[") + TrueFalse(Server::offlineMode) +
-                      "]");
-    LocalStorage* storage = Server::userStorage;
+    engine::Log::Info(std::string("SyncWithServer offlineMode[") +
+                      GlobalLog::TrueFalse(Server::offlineMode()) + "]");
+    LocalStorage* storage = Server::userStorage();
     if (!storage) {
         engine::Log::Error(
             " CALL SyncWithServer without userStorage! - SyncWithServer after logout?");
@@ -350,7 +352,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
     auto report = [cbSync = std::move(cbSync)](bool ok) {
         if (cbSync) cbSync(ok);
     };
-    if (Server::offlineMode && !Server::tryingToReconnect) {
+    if (Server::offlineMode() && !Server::tryingToReconnect()) {
         UpdateLocalValues();
         report(false);
         return;
@@ -358,7 +360,7 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
     // Kept with this call: another synchronisation may start before this one
     // ends, and only what this call sent may be removed when it succeeds.
     const std::int64_t lastSent = PrepareProgressToSend(storage);
-    lastSentProgressDate = lastSent;
+    state.lastSentProgressDate = lastSent;
     Server::Call(
         Fn::userProgress,
         JSON::Rec({{"progressList", ProgressList(storage)}, {"returnInfos", returnInfos}}),
@@ -367,35 +369,35 @@ void ServerProgress::SyncWithServer(const JSON& returnInfos, SyncCallback cbSync
             report(true);
         },
         [storage, report](JSON error) {
-            if (Server::tryingToReconnect) {
-                engine::Log::Warning("Error while trying to reconnect :" + Describe(error));
+            if (Server::tryingToReconnect()) {
+                engine::Log::Warning("Error while trying to reconnect :" + error.ToString());
             } else if (error["type"] == "CONNECTION") {
                 engine::Log::Warning("FAIL to SyncWithServer because of CONNECTION");
             } else {
                 Msg::Error(error);
             }
-            if (storage == Server::userStorage) UpdateLocalValues();
+            if (storage == Server::userStorage()) UpdateLocalValues();
             report(false);
         },
         JSON::Rec({{"_deviceid", PPrefs::Get("deviceID", "").Str()}}));
 }
 
 void ServerProgress::OnSynced(LocalStorage* storage, std::int64_t lastSent, const JSON& resp) {
-    engine::Log::Info("respSyncWithServer: " + Describe(resp));
+    engine::Log::Info("respSyncWithServer: " + resp.ToString());
     if (lastSent > 0) RemoveSentProgress(storage, lastSent);
     for (const char* key : {"user", "scores"}) {
         if (resp[key].AsBool()) storage->data.Set(key, resp[key]);
     }
-    SaveStorage(storage, "SyncWithServer");
+    storage->TrySave("SyncWithServer");
     // The user may have logged out while the call ran: that document is
     // up to date now, but it is not the one on screen.
-    if (storage == Server::userStorage) UpdateLocalValues();
+    if (storage == Server::userStorage()) UpdateLocalValues();
 }
 
 void ServerProgress::Reset() {
-    lastProgressDatetime = 0;
-    lastSentProgressDate = 0;
-    updateCatalogLists = nullptr;
+    state.lastProgressDatetime = 0;
+    state.lastSentProgressDate = 0;
+    state.updateCatalogLists = nullptr;
 }
 
 }  // namespace vorn

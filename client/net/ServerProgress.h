@@ -37,15 +37,16 @@ class ServerProgress {
     static constexpr std::int64_t MAX_ITEMS = 50;
 
     // The "datetime" of the last record added in this process.
-    static std::int64_t lastProgressDatetime;
+    static std::int64_t lastProgressDatetime();
     // The newest "datetime" of the list the last synchronisation sent; 0 for
     // an empty list.
-    static std::int64_t lastSentProgressDate;
+    static std::int64_t lastSentProgressDate();
+    static void SetLastSentProgressDate(std::int64_t datetime);
 
     // Builds the catalog's in-memory lists still missing from the global
     // document (and stores the default categories when it has none); run by
     // every UpdateLocalValues. The catalog sets it.
-    static std::function<void()> updateCatalogLists;
+    static void SetUpdateCatalogLists(std::function<void()> build);
 
     // ----- Booking -----------------------------------------------------------
 
@@ -70,7 +71,7 @@ class ServerProgress {
 
     // ----- Local values and synchronisation --------------------------------
 
-    // Server::user and Server::scores := the stored records with the unsent
+    // Server::user() and Server::scores() := the stored records with the unsent
     // progress applied on top; item counts clamped to 0..MAX_ITEMS.
     static void UpdateLocalValues();
     // The user record and scores record with `progress` applied (pure).

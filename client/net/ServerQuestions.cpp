@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/core/GlobalLog.h"
 #include "client/data/LocalStorage.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
@@ -12,13 +13,17 @@
 
 namespace vorn {
 
-ServerQuestions::QuestionStatus ServerQuestions::questionStatus =
-    ServerQuestions::QuestionStatus::NONE;
-ServerQuestions::QuestionsCrude ServerQuestions::questionsCrude;
-ServerQuestions::QuestionPriorities ServerQuestions::questionPriorities;
-std::uint64_t ServerQuestions::generation_ = 0;
-
 namespace {
+
+// The state behind the accessors of the same names.
+struct ServerQuestionsState {
+    ServerQuestions::QuestionStatus questionStatus = ServerQuestions::QuestionStatus::NONE;
+    ServerQuestions::QuestionsCrude questionsCrude;
+    ServerQuestions::QuestionPriorities questionPriorities;
+    // Bumped by Reset, so that a download of an earlier run is dropped.
+    std::uint64_t generation = 0;
+};
+ServerQuestionsState state;
 
 // U+00B0 in UTF-8. Its second byte is also the tail of other characters, so
 // the two bytes are searched together.
@@ -27,12 +32,6 @@ constexpr std::string_view kIdKey = "id\":";
 constexpr const char* kGlobalStorage = "global";
 constexpr const char* kLastUpdateKey = "questionsLastUpdate";
 constexpr const char* kPrioritiesKey = "questionPriorities";
-
-// No portable stack trace in this toolchain: the error texts keep their
-// place for one, empty.
-std::string StackTrace() {
-    return {};
-}
 
 std::string_view TrimSpaces(std::string_view s) {
     constexpr std::string_view kSpaces = " \t\r\n";
@@ -98,14 +97,32 @@ LocalStorage* GlobalStorage() {
 
 }  // namespace
 
+// ----- State -----------------------------------------------------------------
+
+ServerQuestions::QuestionStatus ServerQuestions::questionStatus() {
+    return state.questionStatus;
+}
+void ServerQuestions::SetQuestionStatus(QuestionStatus status) {
+    state.questionStatus = status;
+}
+const ServerQuestions::QuestionsCrude& ServerQuestions::questionsCrude() {
+    return state.questionsCrude;
+}
+const ServerQuestions::QuestionPriorities& ServerQuestions::questionPriorities() {
+    return state.questionPriorities;
+}
+void ServerQuestions::SetQuestionPriorities(QuestionPriorities priorities) {
+    state.questionPriorities = std::move(priorities);
+}
+
 // ----- PriorityGroup -------------------------------------------------------------
 
 ServerQuestions::PriorityGroup::PriorityGroup(std::string catId, const JSON& priorityGroupJson)
     : categoryId(std::move(catId)),
       prob(priorityGroupJson["prob"].AsFloat()),
       idRanges(priorityGroupJson["idRanges"]) {
-    const auto lines = questionsCrude.find(categoryId);
-    if (lines == questionsCrude.end()) return;
+    const auto lines = state.questionsCrude.find(categoryId);
+    if (lines == state.questionsCrude.end()) return;
     try {
         const std::vector<IdRange> ranges = ReadRanges(idRanges);
         for (std::size_t i = 0; i < lines->second.size(); ++i) {
@@ -115,7 +132,7 @@ ServerQuestions::PriorityGroup::PriorityGroup(std::string catId, const JSON& pri
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN PriorityGroup: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
+                           " STACKTRACE: " + GlobalLog::StackTrace());
     }
 }
 
@@ -147,7 +164,7 @@ std::int64_t ServerQuestions::QuestionsLastUpdate() {
 
 bool ServerQuestions::CheckQuestionsLastUpdate(const JSON& questionsLastUpdate) {
     if (!questionsLastUpdate.AsBool()) return false;
-    if (questionStatus == QuestionStatus::LOADING) return false;
+    if (state.questionStatus == QuestionStatus::LOADING) return false;
     LoadServerQuestions(questionsLastUpdate.AsLong());
     return true;
 }
@@ -155,19 +172,19 @@ bool ServerQuestions::CheckQuestionsLastUpdate(const JSON& questionsLastUpdate) 
 // ----- Download --------------------------------------------------------------------
 
 void ServerQuestions::LoadServerQuestions(std::int64_t questionsLastUpdate) {
-    if (questionStatus == QuestionStatus::LOADING) return;
-    questionStatus = QuestionStatus::LOADING;
+    if (state.questionStatus == QuestionStatus::LOADING) return;
+    state.questionStatus = QuestionStatus::LOADING;
     engine::Log::Info("GetServerQuestions " + std::to_string(questionsLastUpdate));
 
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = state.generation;
     auto request = std::make_shared<Request>(
-        Server::serverURL + "/getQuestions", JSON::Null(),
+        Server::serverURL() + "/getQuestions", JSON::Null(),
         [generation, questionsLastUpdate](const std::string& text) {
-            if (generation == generation_) OnDownloaded(questionsLastUpdate, text);
+            if (generation == state.generation) OnDownloaded(questionsLastUpdate, text);
         },
         [generation](JSON error) {
-            if (generation != generation_) return;
-            OnDownloadFailed(error.IsNullRef() ? std::string("null") : error.ToString());
+            if (generation != state.generation) return;
+            OnDownloadFailed(error.ToString());
         });
     request->Send(QUESTIONS_TIMEOUT);
 }
@@ -201,16 +218,16 @@ void ServerQuestions::OnDownloaded(std::int64_t questionsLastUpdate, std::string
                                e.what());
         }
     }
-    questionsCrude = std::move(bank);
+    state.questionsCrude = std::move(bank);
     SetPriorityQuestions();
-    questionStatus = QuestionStatus::DONE;
+    state.questionStatus = QuestionStatus::DONE;
 }
 
 void ServerQuestions::OnDownloadFailed(const std::string& reason) {
     engine::Log::Warning("GetServerQuestions ERROR: " + reason);
     // Single-player keeps working on the bank the device already holds; its
     // version is left as it was, so the next start asks again.
-    questionStatus = LoadQuestionsFile() ? QuestionStatus::DONE : QuestionStatus::FAIL;
+    state.questionStatus = LoadQuestionsFile() ? QuestionStatus::DONE : QuestionStatus::FAIL;
 }
 
 // ----- Local file --------------------------------------------------------------------
@@ -220,16 +237,16 @@ std::string ServerQuestions::QuestionsFilePath() {
 }
 
 void ServerQuestions::LoadLocalQuestions() {
-    if (questionStatus != QuestionStatus::NONE) {
+    if (state.questionStatus != QuestionStatus::NONE) {
         engine::Log::Info(std::string("LoadLocalQuestions ignored, questionStatus ") +
-                          StatusName(questionStatus));
+                          StatusName(state.questionStatus));
         return;
     }
     if (LoadQuestionsFile()) {
-        questionStatus = QuestionStatus::DONE;
+        state.questionStatus = QuestionStatus::DONE;
         return;
     }
-    questionStatus = QuestionStatus::FAIL;
+    state.questionStatus = QuestionStatus::FAIL;
     // Without a readable file the stored version no longer describes what
     // the device holds; forgetting it makes the next start download again.
     try {
@@ -258,7 +275,7 @@ bool ServerQuestions::LoadQuestionsFile() {
                            " holds no category");
         return false;
     }
-    questionsCrude = std::move(bank);
+    state.questionsCrude = std::move(bank);
     SetPriorityQuestions();
     return true;
 }
@@ -302,7 +319,7 @@ ServerQuestions::QuestionsCrude ServerQuestions::SplitBank(
 }
 
 void ServerQuestions::FillQuestionsCrude(std::string questionsStr) {
-    questionsCrude = SplitBank(std::make_shared<const std::string>(std::move(questionsStr)));
+    state.questionsCrude = SplitBank(std::make_shared<const std::string>(std::move(questionsStr)));
 }
 
 std::int32_t ServerQuestions::LineId(std::string_view line) {
@@ -330,14 +347,14 @@ std::int32_t ServerQuestions::LineId(std::string_view line) {
 // ----- Priorities ----------------------------------------------------------------------
 
 void ServerQuestions::SetPriorityQuestions() {
-    questionPriorities = QuestionPriorities();
+    state.questionPriorities = QuestionPriorities();
     try {
         const JSON stored = GlobalStorage()->data[kPrioritiesKey];
         engine::Log::Info("Server.SetPriorityQuestions = " + stored.ToString());
         if (!stored.AsBool()) return;
         if (!stored.IsMap()) throw std::invalid_argument("questionPriorities is not an object");
         for (const auto& [catId, groups] : *stored.dict()) {
-            auto& list = questionPriorities[catId];
+            auto& list = state.questionPriorities[catId];
             if (!groups.IsList()) {
                 throw std::invalid_argument("the groups of category " + catId + " are not a list");
             }
@@ -345,17 +362,17 @@ void ServerQuestions::SetPriorityQuestions() {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("ERROR IN SetPriorityQuestions: ") + e.what() +
-                           " STACKTRACE: " + StackTrace());
+                           " STACKTRACE: " + GlobalLog::StackTrace());
     }
 }
 
 // ----- Start state -----------------------------------------------------------------------
 
 void ServerQuestions::Reset() {
-    questionStatus = QuestionStatus::NONE;
-    questionsCrude.clear();
-    questionPriorities.clear();
-    ++generation_;
+    state.questionStatus = QuestionStatus::NONE;
+    state.questionsCrude.clear();
+    state.questionPriorities.clear();
+    ++state.generation;
 }
 
 }  // namespace vorn

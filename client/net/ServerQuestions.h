@@ -19,7 +19,7 @@ namespace vorn {
 // line is parsed only when a round picks it. Priority groups (ranges of
 // question ids with a probability) are turned into positions of those lines.
 //
-// A base of Server: reach these as Server::questionStatus and so on. Main
+// A base of Server: reach these as Server::questionStatus() and so on. Main
 // thread only.
 class ServerQuestions {
   public:
@@ -75,11 +75,13 @@ class ServerQuestions {
     // The bank file's name in the app's data folder.
     static constexpr const char* QUESTIONS_FILE = "questions.sav";
 
-    static QuestionStatus questionStatus;
+    static QuestionStatus questionStatus();
+    static void SetQuestionStatus(QuestionStatus status);
     // Category id text to its question lines.
-    static QuestionsCrude questionsCrude;
+    static const QuestionsCrude& questionsCrude();
     // Category id text to its groups, in the order received.
-    static QuestionPriorities questionPriorities;
+    static const QuestionPriorities& questionPriorities();
+    static void SetQuestionPriorities(QuestionPriorities priorities);
 
     // "NONE", "LOADING", "FAIL" or "DONE".
     static const char* StatusName(QuestionStatus status);
@@ -133,9 +135,6 @@ class ServerQuestions {
     static bool LoadQuestionsFile();
     static void OnDownloaded(std::int64_t questionsLastUpdate, std::string text);
     static void OnDownloadFailed(const std::string& reason);
-
-    // Bumped by Reset, so that a download of an earlier run is dropped.
-    static std::uint64_t generation_;
 };
 
 }  // namespace vorn

@@ -18,39 +18,29 @@
 
 namespace vorn {
 
-std::string ServerSession::id;
-LocalStorage* ServerSession::userStorage = nullptr;
-LocalStorage* ServerSession::globalStorage = nullptr;
-JSON ServerSession::user = JSON::Null();
-JSON ServerSession::scores = JSON::Null();
-JSON ServerSession::dailyBonus = JSON::Null();
-JSON ServerSession::popup = JSON::Null();
-std::function<void(std::string_view)> ServerSession::onCatalogStored;
-std::function<void()> ServerSession::onLoggedOut;
-
 namespace {
+
+// The state behind the accessors of the same names.
+struct ServerSessionState {
+    std::string id;
+    LocalStorage* userStorage = nullptr;
+    LocalStorage* globalStorage = nullptr;
+    JSON user = JSON::Null();
+    JSON scores = JSON::Null();
+    JSON dailyBonus = JSON::Null();
+    JSON popup = JSON::Null();
+    std::function<void(std::string_view)> onCatalogStored;
+    std::function<void()> onLoggedOut;
+};
+ServerSessionState state;
 
 constexpr const char* kLastLoggedUserId = "last_logged_user_id";
 constexpr std::size_t kMaxUserIdLength = 64;
-
-std::string Describe(const JSON& value) {
-    return value.IsNullRef() ? std::string("null") : value.ToString();
-}
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-void SaveStorage(LocalStorage* storage, const char* what) {
-    try {
-        storage->Save();
-    } catch (const std::exception& e) {
-        // Still marked for saving: the end of the frame tries again.
-        engine::Log::Error(std::string(what) + ": could not save " + storage->filename + ": " +
-                           e.what());
-    }
 }
 
 LocalStorage* OpenStorage(const std::string& name, bool create) {
@@ -68,6 +58,51 @@ std::int64_t StoredVersion(const JSON& value) {
 }
 
 }  // namespace
+
+// ----- State -----------------------------------------------------------------
+
+const std::string& ServerSession::id() {
+    return state.id;
+}
+void ServerSession::SetId(std::string id) {
+    state.id = std::move(id);
+}
+LocalStorage* ServerSession::userStorage() {
+    return state.userStorage;
+}
+void ServerSession::SetUserStorage(LocalStorage* storage) {
+    state.userStorage = storage;
+}
+LocalStorage* ServerSession::globalStorage() {
+    return state.globalStorage;
+}
+void ServerSession::SetGlobalStorage(LocalStorage* storage) {
+    state.globalStorage = storage;
+}
+JSON& ServerSession::user() {
+    return state.user;
+}
+JSON& ServerSession::scores() {
+    return state.scores;
+}
+const JSON& ServerSession::dailyBonus() {
+    return state.dailyBonus;
+}
+const JSON& ServerSession::popup() {
+    return state.popup;
+}
+const std::function<void(std::string_view key)>& ServerSession::onCatalogStored() {
+    return state.onCatalogStored;
+}
+void ServerSession::SetOnCatalogStored(std::function<void(std::string_view key)> stored) {
+    state.onCatalogStored = std::move(stored);
+}
+const std::function<void()>& ServerSession::onLoggedOut() {
+    return state.onLoggedOut;
+}
+void ServerSession::SetOnLoggedOut(std::function<void()> loggedOut) {
+    state.onLoggedOut = std::move(loggedOut);
+}
 
 // ----- Sign-in -------------------------------------------------------------------
 
@@ -211,7 +246,7 @@ bool ServerSession::SetLocalUserToken(const JSON& respLogin) {
     if (!storage) return false;
     storage->data.Set("token", token);
     if (!storage->data["progress"].IsList()) storage->data.Set("progress", JSON::List());
-    SaveStorage(storage, "SetLocalUserToken");
+    storage->TrySave("SetLocalUserToken");
     return true;
 }
 
@@ -242,7 +277,7 @@ void ServerSession::LocalLogin(SessionCallback cb) {
         report(false);
         return;
     }
-    userStorage = storage;
+    state.userStorage = storage;
     const JSON data = storage->data;
     if (data["quizzes"].AsBool() || data["journeys"].AsBool()) {
         engine::Log::Warning("CLEARING quizzes and journeys!");
@@ -250,19 +285,19 @@ void ServerSession::LocalLogin(SessionCallback cb) {
         data.dict()->erase("journeys");
         data.UpdateJson();
     }
-    id = *saved;
-    Server::token = data["token"].Str();
-    globalStorage = OpenStorage(GLOBAL_STORAGE, true);
-    if (!globalStorage) {
+    state.id = *saved;
+    Server::SetToken(data["token"].Str());
+    state.globalStorage = OpenStorage(GLOBAL_STORAGE, true);
+    if (!state.globalStorage) {
         report(false);
         return;
     }
-    const JSON global = globalStorage->data;
+    const JSON global = state.globalStorage->data;
     const std::int64_t questions = StoredVersion(global["questionsLastUpdate"]);
     const std::int64_t cards = StoredVersion(global["cardVersion"]);
 
     const std::int64_t lastSent = Server::PrepareProgressToSend(storage);
-    Server::lastSentProgressDate = lastSent;
+    Server::SetLastSentProgressDate(lastSent);
     if (lastSent > 0) {
         engine::Log::Info("Has progress to send, lastSentProgressDate:" + std::to_string(lastSent));
     }
@@ -287,7 +322,7 @@ void ServerSession::LocalLogin(SessionCallback cb) {
 }
 
 void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, const JSON& resp) {
-    const std::string text = Describe(resp);
+    const std::string text = resp.ToString();
     engine::Log::Info("respStartLength: " + std::to_string(text.size()));
     engine::Log::Info("respStart: " + text);
 
@@ -298,9 +333,9 @@ void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, co
     for (const char* key : {"user", "scores"}) {
         if (resp[key].AsBool()) storage->data.Set(key, resp[key]);
     }
-    SaveStorage(storage, "LocalLogin");
+    storage->TrySave("LocalLogin");
 
-    LocalStorage* global = globalStorage;
+    LocalStorage* global = state.globalStorage;
     if (!global) return;
     const JSON g = global->data;
     for (const char* key : {"categories", "cards", "cardVersion"}) {
@@ -311,35 +346,35 @@ void ServerSession::OnStartSync(LocalStorage* storage, std::int64_t lastSent, co
     if (resp["questionsLastUpdate"].AsBool()) {
         ServerQuestions::CheckQuestionsLastUpdate(resp["questionsLastUpdate"]);
     }
-    dailyBonus = resp["dailyBonus"].Clone();
+    state.dailyBonus = resp["dailyBonus"].Clone();
     if (resp["popup"].AsBool()) {
-        popup = resp["popup"].Clone();
-        const JSON intros = popup["sponsorIntros"];
+        state.popup = resp["popup"].Clone();
+        const JSON intros = state.popup["sponsorIntros"];
         g.Set("sponsorIntros", intros.AsBool() ? intros : JSON::Null());
     }
     for (const char* key : {"sponsors", "publicJourneys"}) {
         if (!resp[key].AsBool()) continue;
         g.Set(key, resp[key]);
-        if (auto stored = onCatalogStored) stored(key);
+        if (auto stored = state.onCatalogStored) stored(key);
     }
-    SaveStorage(global, "LocalLogin");
+    global->TrySave("LocalLogin");
 }
 
 void ServerSession::SetUser(const JSON& val) {
-    if (!userStorage) {
+    if (!state.userStorage) {
         engine::Log::Warning("SetUser without a user document");
         return;
     }
-    userStorage->data.Set("user", val);
+    state.userStorage->data.Set("user", val);
     Server::UpdateLocalValues();
 }
 
 JSON ServerSession::localInfo() {
-    if (!userStorage) {
+    if (!state.userStorage) {
         engine::Log::Warning("localInfo without a user document");
         return JSON::Dict();
     }
-    const JSON data = userStorage->data;
+    const JSON data = state.userStorage->data;
     JSON info = data["localInfo"];
     if (!info.IsMap()) {
         data.Set("localInfo", JSON::Dict());
@@ -349,27 +384,27 @@ JSON ServerSession::localInfo() {
 }
 
 void ServerSession::localInfo(const JSON& value) {
-    if (!userStorage) {
+    if (!state.userStorage) {
         engine::Log::Warning("localInfo without a user document");
         return;
     }
-    userStorage->data.Set("localInfo", value.IsMap() ? value : JSON::Dict());
+    state.userStorage->data.Set("localInfo", value.IsMap() ? value : JSON::Dict());
 }
 
 void ServerSession::ClearSession() {
-    id.clear();
-    userStorage = nullptr;
-    globalStorage = nullptr;
-    user = JSON::Null();
-    scores = JSON::Null();
-    dailyBonus = JSON::Null();
-    popup = JSON::Null();
+    state.id.clear();
+    state.userStorage = nullptr;
+    state.globalStorage = nullptr;
+    state.user = JSON::Null();
+    state.scores = JSON::Null();
+    state.dailyBonus = JSON::Null();
+    state.popup = JSON::Null();
 }
 
 void ServerSession::Reset() {
     ClearSession();
-    onCatalogStored = nullptr;
-    onLoggedOut = nullptr;
+    state.onCatalogStored = nullptr;
+    state.onLoggedOut = nullptr;
 }
 
 }  // namespace vorn

@@ -23,33 +23,38 @@ class LocalStorage;
 // every user of the device shares (catalog, question bank version and
 // priorities). Both stay on the device at log-out.
 //
-// A base of Server: reach these as Server::user, Server::LocalLogin and so
+// A base of Server: reach these as Server::user(), Server::LocalLogin and so
 // on. Main thread only. The session token and passwords never reach the log.
 class ServerSession {
   public:
     using SessionCallback = std::function<void(bool ok)>;
 
     // The signed-in user's id; empty when signed out.
-    static std::string id;
+    static const std::string& id();
+    static void SetId(std::string id);
     // The signed-in user's document; nullptr when signed out.
-    static LocalStorage* userStorage;
+    static LocalStorage* userStorage();
+    static void SetUserStorage(LocalStorage* storage);
     // The document "global", shared by every user of the device.
-    static LocalStorage* globalStorage;
+    static LocalStorage* globalStorage();
+    static void SetGlobalStorage(LocalStorage* storage);
     // Working copies of the user and scores records with the unsent local
     // progress applied (rebuilt by UpdateLocalValues).
-    static JSON user;
-    static JSON scores;
+    static JSON& user();
+    static JSON& scores();
     // From the last start-up synchronisation.
-    static JSON dailyBonus;
-    static JSON popup;
+    static const JSON& dailyBonus();
+    static const JSON& popup();
 
     // Told after the start-up synchronisation stored new "sponsors" or
     // "publicJourneys" in the global document, with that key: the catalog
     // drops its in-memory list so that the next UpdateLocalValues rebuilds it.
-    static std::function<void(std::string_view key)> onCatalogStored;
+    static const std::function<void(std::string_view key)>& onCatalogStored();
+    static void SetOnCatalogStored(std::function<void(std::string_view key)> stored);
     // Opens the log-in screen after a log-out without a callback (the
     // screen tree sets it).
-    static std::function<void()> onLoggedOut;
+    static const std::function<void()>& onLoggedOut();
+    static void SetOnLoggedOut(std::function<void()> loggedOut);
 
     static constexpr const char* GLOBAL_STORAGE = "global";
 

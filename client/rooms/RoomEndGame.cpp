@@ -26,7 +26,7 @@ struct EndJoin {
         if (!synced || !shown || ran) return;
         ran = true;
         if (cbEndGame) cbEndGame();
-        if (Game::instance) Game::instance->CloseScreen();
+        if (Game::instance()) Game::instance()->CloseScreen();
     }
 };
 
@@ -37,7 +37,7 @@ void Room::RoomEndGame(const std::string& message, std::function<void()> cbEndGa
     join->cbEndGame = std::move(cbEndGame);
 
     Global::LockScreen(true);
-    const bool signedIn = Server::userStorage != nullptr;
+    const bool signedIn = Server::userStorage() != nullptr;
     Server::SyncWithServer(JSON::Rec({{"user", 1}, {"scores", 1}}), [join](bool ok) {
         Global::LockScreen(false);
         if (!ok) engine::Log::Warning("Some problem to get SyncWithServer!");
@@ -47,12 +47,12 @@ void Room::RoomEndGame(const std::string& message, std::function<void()> cbEndGa
     // answers; the lock must not stay over the log-in screen.
     if (!signedIn) Global::LockScreen(false);
 
-    if (Game::instance == nullptr) {
+    if (Game::instance() == nullptr) {
         engine::Log::Error("RoomEndGame: no match screen");
         join->Done(&EndJoin::shown);
         return;
     }
-    Game::instance->EndGame(message, [join] { join->Done(&EndJoin::shown); });
+    Game::instance()->EndGame(message, [join] { join->Done(&EndJoin::shown); });
 }
 
 }  // namespace vorn

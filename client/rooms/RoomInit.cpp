@@ -5,24 +5,47 @@
 
 namespace vorn {
 
-std::unique_ptr<RoomOffline> Room::offlineOwned_;
-std::unique_ptr<Room> Room::onlineOwned_;
+namespace {
+
+// The rooms and the state behind the accessors of the same names.
+struct RoomState {
+    std::unique_ptr<RoomOffline> offlineOwned;
+    std::unique_ptr<Room> onlineOwned;
+    Room* onlineRoom = nullptr;
+    RoomOffline* offlineRoom = nullptr;
+    std::int32_t enterRoomTryNum = 0;
+};
+RoomState state;
+
+}  // namespace
+
+Room* Room::onlineRoom() {
+    return state.onlineRoom;
+}
+
+RoomOffline* Room::offlineRoom() {
+    return state.offlineRoom;
+}
+
+std::int32_t Room::enterRoomTryNum() {
+    return state.enterRoomTryNum;
+}
 
 void Room::Init() {
-    if (!offlineOwned_) {
-        offlineOwned_ = std::make_unique<RoomOffline>();
-        offlineRoom = offlineOwned_.get();
+    if (!state.offlineOwned) {
+        state.offlineOwned = std::make_unique<RoomOffline>();
+        state.offlineRoom = state.offlineOwned.get();
     }
     // The online room comes with the real-time channel; until then it
     // stays null.
 }
 
 void Room::Reset() {
-    offlineRoom = nullptr;
-    onlineRoom = nullptr;
-    offlineOwned_.reset();
-    onlineOwned_.reset();
-    enterRoomTryNum = 0;
+    state.offlineRoom = nullptr;
+    state.onlineRoom = nullptr;
+    state.offlineOwned.reset();
+    state.onlineOwned.reset();
+    state.enterRoomTryNum = 0;
 }
 
 }  // namespace vorn

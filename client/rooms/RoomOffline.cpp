@@ -8,6 +8,7 @@
 
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/match/Game.h"
 #include "client/net/Server.h"
@@ -20,10 +21,8 @@ namespace {
 
 constexpr const char* kMode = "SINGLE";
 
-// No portable stack trace in this toolchain: the error text keeps its place.
-std::string StackTrace() {
-    return {};
-}
+// The last match number given in this process.
+std::uint64_t lastGeneration = 0;
 
 void OpenHome() {
     try {
@@ -41,40 +40,44 @@ std::string SecondsText(float seconds) {
 
 }  // namespace
 
+void RoomOffline::NextGeneration() {
+    generation_ = ++lastGeneration;
+}
+
 // ----- Entering -----------------------------------------------------------------
 
 void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     if (!CheckStatus(RoomStatus::OFF, true)) return;
 
-    if (Server::questionStatus != Server::QuestionStatus::DONE) {
+    if (Server::questionStatus() != Server::QuestionStatus::DONE) {
         engine::Log::Warning(std::string("EnterRoom offline = Server.questionStatus ") +
-                             Server::StatusName(Server::questionStatus));
+                             Server::StatusName(Server::questionStatus()));
         const char* text = START_FAILED_MESSAGE;
-        if (Server::questionStatus == Server::QuestionStatus::LOADING) text = LOADING_MESSAGE;
-        if (Server::questionStatus == Server::QuestionStatus::FAIL) text = LOAD_FAILED_MESSAGE;
+        if (Server::questionStatus() == Server::QuestionStatus::LOADING) text = LOADING_MESSAGE;
+        if (Server::questionStatus() == Server::QuestionStatus::FAIL) text = LOAD_FAILED_MESSAGE;
         Msg::Alert("", text, [] { OpenHome(); });
         return;
     }
 
     const std::string key = std::to_string(catId);
-    if (Server::categories.IsNull() || !Server::categories.HasKey(key)) {
+    if (Server::categories().IsNull() || !Server::categories().HasKey(key)) {
         engine::Log::Error("EnterRoom offline categories doesn't contain this categoryId[" + key +
                            "]!");
         FailEnterRoom();
         return;
     }
-    const auto lines = Server::questionsCrude.find(key);
-    if (lines == Server::questionsCrude.end()) {
+    const auto lines = Server::questionsCrude().find(key);
+    if (lines == Server::questionsCrude().end()) {
         engine::Log::Error("EnterRoom offline questionsCrude not loaded yet!");
         FailEnterRoom();
         return;
     }
 
     status = RoomStatus::ONGAME;
-    category = Server::categories[key];
+    category = Server::categories()[key];
     categoryId_ = catId;
-    Game::roomMode = kMode;
-    Game::room = this;
+    Game::SetRoomMode(kMode);
+    Game::SetRoom(this);
     roundNum = -1;
     score = corrects = totalAnswers = 0;
     answeredRound_ = -1;
@@ -84,13 +87,13 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
     users = {LocalPlayer()};
 
     try {
-        const auto groups = Server::questionPriorities.find(key);
+        const auto groups = Server::questionPriorities().find(key);
         questions = OfflineQuestionPicker::ChooseQuestions(
-            lines->second, groups == Server::questionPriorities.end() ? nullptr : &groups->second,
+            lines->second, groups == Server::questionPriorities().end() ? nullptr : &groups->second,
             numRounds, key, questionDice);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("EnterRoom offline error: ") + e.what() + " \n " +
-                           StackTrace());
+                           GlobalLog::StackTrace());
         questions.clear();
         FailEnterRoom();
         return;
@@ -98,16 +101,16 @@ void RoomOffline::EnterRoom(int catId, const std::string& /*inviteId*/) {
 
     // StartRoom only opens a closed match screen; a room left ONGAME
     // without one would refuse every later match.
-    if (Game::instance == nullptr || Game::state != GameState::OFF) {
-        engine::Log::Error(Game::instance == nullptr
+    if (Game::instance() == nullptr || Game::state() != GameState::OFF) {
+        engine::Log::Error(Game::instance() == nullptr
                                ? "EnterRoom offline: no match screen"
                                : std::string("EnterRoom offline: match screen in ") +
-                                     GameStateName(Game::state));
+                                     GameStateName(Game::state()));
         FailEnterRoom();
         return;
     }
-    Game::newRoundResp = JSON::Null();
-    Game::instance->UpdateGamePlayers(true);
+    Game::newRoundResp() = JSON::Null();
+    Game::instance()->UpdateGamePlayers(true);
     Game::StartRoom(WhilePlaying([this] { NewRound(); }));
 }
 
@@ -119,10 +122,10 @@ void RoomOffline::FailEnterRoom() {
 }
 
 JSON RoomOffline::LocalPlayer() {
-    return JSON::Rec({{"id", Server::id},
-                      {"thumbnail", Server::user["thumbnail"].Str()},
-                      {"name", Server::user["name"].Str()},
-                      {"level", Server::user["level"].AsInt()},
+    return JSON::Rec({{"id", Server::id()},
+                      {"thumbnail", Server::user()["thumbnail"].Str()},
+                      {"name", Server::user()["name"].Str()},
+                      {"level", Server::user()["level"].AsInt()},
                       {"on", true},
                       {"score", 0}});
 }
@@ -138,7 +141,7 @@ void RoomOffline::NewRound() {
     }
     ++totalAnswers;
 
-    const JSON items = Server::user["items"];
+    const JSON items = Server::user()["items"];
     const JSON nrr =
         JSON::Rec({{"roundNum", roundNum},
                    {"totalRounds", numRounds},
@@ -147,23 +150,24 @@ void RoomOffline::NewRound() {
                    {"roundPlayerIndex", -1},
                    {"items", items.IsMap() ? items.Clone() : JSON::Rec({})},
                    {"question", questions[static_cast<std::size_t>(roundNum)]["question"]}});
-    Game::newRoundResp = nrr;
-    if (Game::instance == nullptr) {
+    Game::newRoundResp() = nrr;
+    if (Game::instance() == nullptr) {
         engine::Log::Error("RoomOffline NewRound: no match screen");
         status = RoomStatus::OFF;
         return;
     }
-    Game::instance->ShowNewRound(nrr, WhilePlaying([this](bool /*ended*/) { ShowRoundOptions(); }));
-    Game::instance->UpdateGamePlayers(false);
+    Game::instance()->ShowNewRound(nrr,
+                                   WhilePlaying([this](bool /*ended*/) { ShowRoundOptions(); }));
+    Game::instance()->UpdateGamePlayers(false);
 }
 
 void RoomOffline::ShowRoundOptions() {
-    if (Game::instance == nullptr) {
+    if (Game::instance() == nullptr) {
         engine::Log::Error("RoomOffline ShowOptions: no match screen");
         return;
     }
     const JSON& round = questions[static_cast<std::size_t>(roundNum)];
-    Game::instance->ShowOptions(
+    Game::instance()->ShowOptions(
         JSON::Rec({{"options", round["options"]}, {"timeToAnswer", TIME_TO_ANSWER}}), true);
 }
 
@@ -188,10 +192,10 @@ void RoomOffline::SelectOption(int numOpc, float timeToAnswer) {
             score += CORRECT_ANSWER_SCORE;
             ++corrects;
         }
-        if (Game::instance) Game::instance->ShowCorrectOption(correct);
+        if (Game::instance()) Game::instance()->ShowCorrectOption(correct);
     }
     if (!users.empty()) users.front().Set("score", score);
-    if (Game::instance) Game::instance->UpdateGamePlayers(false);
+    if (Game::instance()) Game::instance()->UpdateGamePlayers(false);
     Global::Wait(TIME_AFTER_ANSWER, WhilePlaying([this] { NewRound(); }));
 }
 

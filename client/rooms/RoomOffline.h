@@ -113,12 +113,11 @@ class RoomOffline : public Room {
         };
     }
     // A new match number, never given before in this process.
-    void NextGeneration() { generation_ = ++lastGeneration_; }
+    void NextGeneration();
     // What follows the end display: the results and reward screens. Until
     // those exist the player goes back to the home screen.
     void ContinueAfterMatch();
 
-    static inline std::uint64_t lastGeneration_ = 0;
     std::uint64_t generation_ = 0;
     // Alive as long as the room: delayed steps hold it weakly.
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);

@@ -43,7 +43,14 @@ void Anim(const engine::GameObject* object, std::string_view clipName, AnimEnded
     engine::AnimationEndCallback report;
     if (onEnded) {
         report = [onEnded = std::move(onEnded)](const engine::AnimationEnd& end) {
-            onEnded(end.reason != engine::AnimationEndReason::Superseded);
+            if (end.reason != engine::AnimationEndReason::Superseded) {
+                onEnded(true);
+                return;
+            }
+            // The newer play is still being set up by its caller (a message
+            // box filling its texts): the older one hears of its end later,
+            // at the end of the frame, never inside the newer call.
+            engine::Engine::AtEndOfFrame([onEnded] { onEnded(false); });
         };
     }
     if (player->Play(clipName, report) == 0 && report) {

@@ -14,7 +14,8 @@ namespace vorn {
 namespace CoreExtension {
 
 // Called once when a play started by Anim is over: `ended` is false when
-// another play on the same player superseded it, true otherwise (the clip
+// another play on the same player superseded it (told at the end of that
+// frame, not inside the newer call), true otherwise (the clip
 // reached its end, was stopped, or could not play at all).
 using AnimEnded = std::function<void(bool ended)>;
 

@@ -1,6 +1,7 @@
 #include "client/ui/BaseUI.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "client/ui/ScreenUI.h"
@@ -19,13 +20,7 @@ constexpr int kMaxScreenChain = 256;
 
 }  // namespace
 
-std::array<engine::Vector3, 4> BaseUI::corners{};
-
 BaseUI::~BaseUI() = default;
-
-void BaseUI::Reset() {
-    corners = {};
-}
 
 std::string BaseUI::ToString() const {
     return std::string(GetTypeName()) + "::" + GetName();
@@ -96,6 +91,7 @@ float BaseUI::AxisScale(Direction direction) const {
 engine::Vector2 BaseUI::GetMinMax(const engine::RectTransform* rect, engine::Vector2 minmax,
                                   Direction direction, int maxDescend) const {
     if (!rect) return minmax;
+    std::array<engine::Vector3, 4> corners{};
     rect->GetWorldCorners(corners);
     for (const engine::Vector3& corner : corners) {
         const float value = direction == Direction::Horizontal ? corner.x : corner.y;

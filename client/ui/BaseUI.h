@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "client/core/ExtendedBehaviour.h"
@@ -37,9 +36,6 @@ class BaseUI : public ExtendedBehaviour {
     engine::Vector2 scaleUI = {1.f, 1.f};
     // The nearest screen above the element (never the element itself).
     engine::WeakRef<ScreenUI> parentScreen;
-    // Scratch space for the world corners of a rectangle while measuring,
-    // shared by every element.
-    static std::array<engine::Vector3, 4> corners;
 
     // "<type>::<object name>".
     virtual std::string ToString() const;
@@ -68,9 +64,6 @@ class BaseUI : public ExtendedBehaviour {
     // rectangle's pivot, in this element's layout units.
     engine::Vector2 GetMinMaxRelative(const engine::RectTransform* rect, Direction direction,
                                       int maxDescend) const;
-
-    // Back to the start state (tests).
-    static void Reset();
 
   protected:
     void OnEnable() override;

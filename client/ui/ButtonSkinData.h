@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/ui/ButtonStyleFields.h"
 #include "engine/math/Color.h"
 #include "engine/scene/WeakRef.h"
 
@@ -34,7 +35,7 @@ enum class BtStyletype {
 // The look shared by buttons: a JSON asset under skins/ ("skin": "Pink" reads
 // skins/Pink.json). Buttons work on a private copy; the loaded asset is never
 // changed.
-class ButtonSkinData {
+class ButtonSkinData : public ButtonStyle {
   public:
     static constexpr std::string_view kAssetFolder = "skins";
     static constexpr std::string_view kAssetExtension = ".json";
@@ -44,17 +45,6 @@ class ButtonSkinData {
     std::string name;
     BtStyletype type = BtStyletype::None;
     engine::WeakRef<ButtonUI> target;
-    engine::Color mainColor = engine::Color::White();
-    engine::Color secondColor = {0.5f, 0.5f, 0.5f, 1.f};
-    engine::Color textColor = engine::Color::White();
-    engine::Color iconColor = engine::Color::White();
-    int fontSize = 20;
-    std::string textFont;
-    std::shared_ptr<const engine::Sprite> bg;
-    std::shared_ptr<const engine::Sprite> border;
-    std::shared_ptr<const engine::Sprite> icon;
-    std::string text;
-    float spacing = 20.f;
 
     // For each style kind, the properties a button's own values override.
     static const std::array<std::vector<std::string>, 6> overridableProperies;

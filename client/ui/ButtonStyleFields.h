@@ -1,14 +1,36 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/assets/SceneFields.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+class Sprite;
+}
 
 namespace vorn {
 
-// The style fields a button and a skin share (colours, font, pictures,
-// caption, spacing), read from a scene or skin file. Each keeps its value
+// The style values a button and a skin share (colours, font, pictures,
+// caption, spacing); a button's own values override its skin's.
+struct ButtonStyle {
+    engine::Color mainColor = engine::Color::White();
+    engine::Color secondColor = {0.5f, 0.5f, 0.5f, 1.f};
+    engine::Color textColor = engine::Color::White();
+    engine::Color iconColor = engine::Color::White();
+    int fontSize = 20;
+    std::string textFont;
+    std::shared_ptr<const engine::Sprite> bg;
+    std::shared_ptr<const engine::Sprite> border;
+    std::shared_ptr<const engine::Sprite> icon;
+    std::string text;
+    float spacing = 20.f;
+};
+
+// Reads the style fields from a scene or skin file; each keeps its value
 // when the file does not name it.
-template <class Style>
-void LoadButtonStyleFields(const engine::SceneFields& fields, Style& style) {
+inline void LoadButtonStyleFields(const engine::SceneFields& fields, ButtonStyle& style) {
     style.mainColor = fields.GetColor("mainColor", style.mainColor);
     style.secondColor = fields.GetColor("secondColor", style.secondColor);
     style.textColor = fields.GetColor("textColor", style.textColor);

@@ -20,12 +20,29 @@
 
 namespace vorn {
 
-double ButtonUI::timeToUnlockBts = 0.0;
+namespace {
+
+// The state behind the accessors of the same names.
+struct ButtonUIState {
+    double timeToUnlockBts = 0.0;
+};
+ButtonUIState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+double ButtonUI::timeToUnlockBts() {
+    return state.timeToUnlockBts;
+}
+void ButtonUI::SetTimeToUnlockBts(double seconds) {
+    state.timeToUnlockBts = seconds;
+}
 
 ButtonUI::~ButtonUI() = default;
 
 void ButtonUI::Reset() {
-    timeToUnlockBts = 0.0;
+    state.timeToUnlockBts = 0.0;
 }
 
 std::string ButtonUI::ToString() const {
@@ -116,8 +133,8 @@ void ButtonUI::OnPointerUp(engine::PointerEventData& eventData) {
     if (ScrollUI* scroll = parentScroll.Get()) scroll->OnPointerUp(eventData);
     if (!valid) return;
     if (checkCanvasGroup && AncestorGroupFading()) return;
-    if (engine::Time::GetTime() < timeToUnlockBts) return;
-    timeToUnlockBts = engine::Time::GetTime() + kUnlockSeconds;
+    if (engine::Time::GetTime() < state.timeToUnlockBts) return;
+    state.timeToUnlockBts = engine::Time::GetTime() + kUnlockSeconds;
     if (!sound.empty()) Global::Sound(sound);
     FireClick();
 }

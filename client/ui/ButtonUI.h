@@ -26,8 +26,10 @@ class ScrollUI;
 // Every tappable control of the app. It decides itself what a tap is (held
 // briefly, barely moved, no other button fired just before) so that taps
 // live together with the app's scroll views and drags, and it draws itself
-// from a shared skin whose values its own values partly override.
+// from a shared skin whose values its own (ButtonStyle) partly override, as
+// far as the skin's type lets them (ButtonSkinData::OverridableFor).
 class ButtonUI : public BaseUI,
+                 public ButtonStyle,
                  public engine::IPointerDownHandler,
                  public engine::IPointerUpHandler {
     VORN_COMPONENT(ButtonUI, BaseUI)
@@ -42,19 +44,6 @@ class ButtonUI : public BaseUI,
 
     ButtonUI() = default;
     ~ButtonUI() override;
-
-    // ---- Own style values (the skin's type decides which ones count)
-    engine::Color mainColor = engine::Color::White();
-    engine::Color secondColor = {0.5f, 0.5f, 0.5f, 1.f};
-    engine::Color textColor = engine::Color::White();
-    engine::Color iconColor = engine::Color::White();
-    int fontSize = 20;
-    std::string textFont;
-    std::shared_ptr<const engine::Sprite> bg;
-    std::shared_ptr<const engine::Sprite> border;
-    std::string text;
-    std::shared_ptr<const engine::Sprite> icon;
-    float spacing = 20.f;
 
     std::shared_ptr<const ButtonSkinData> skin;
     // The scene's bindings, then the code's handlers.
@@ -73,7 +62,8 @@ class ButtonUI : public BaseUI,
     std::string sound = "click";
 
     // App time before which no button fires; shared by all.
-    static double timeToUnlockBts;
+    static double timeToUnlockBts();
+    static void SetTimeToUnlockBts(double seconds);
 
     // ---- Virtual slots
     // "ButtonUI::<parent name>/<own name>".

@@ -1,15 +1,34 @@
 #include "client/ui/DragUI.h"
 
+#include <utility>
+
 #include "client/ui/ScreenUI.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/scene/GameObject.h"
 
 namespace vorn {
 
-engine::WeakRef<DragUI> DragUI::currentDrag;
+namespace {
+
+// The state behind the accessors of the same names.
+struct DragUIState {
+    engine::WeakRef<DragUI> currentDrag;
+};
+DragUIState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<DragUI>& DragUI::currentDrag() {
+    return state.currentDrag;
+}
+void DragUI::SetCurrentDrag(engine::WeakRef<DragUI> drag) {
+    state.currentDrag = std::move(drag);
+}
 
 void DragUI::Reset() {
-    currentDrag.Reset();
+    state.currentDrag.Reset();
 }
 
 void DragUI::OnEnable() {
@@ -28,11 +47,11 @@ void DragUI::OnBeginDrag(engine::PointerEventData& eventData) {
     originalLocalPosition = rectTransform->GetLocalPosition();
     originalParent = rectTransform->GetParent();
     // Lifted under the root screen, it draws above every other screen.
-    if (ScreenUI* top = ScreenUI::root.Get()) {
+    if (ScreenUI* top = ScreenUI::root().Get()) {
         if (top->GetTransform() != rectTransform)
             rectTransform->SetParent(top->GetTransform(), true);
     }
-    currentDrag = this;
+    state.currentDrag = this;
 }
 
 void DragUI::OnDrag(engine::PointerEventData& eventData) {
@@ -48,7 +67,7 @@ void DragUI::OnEndDrag(engine::PointerEventData& /*eventData*/) {
     // An element its owner destroyed during the drag (in a drop handler)
     // stays where it is: there is nothing left to put back.
     if (!rectTransform || !IsAlive() || IsDestroyPending() || GetGameObject()->IsDestroyPending()) {
-        if (currentDrag.Get() == this) currentDrag.Reset();
+        if (state.currentDrag.Get() == this) state.currentDrag.Reset();
         return;
     }
     if (engine::RectTransform* parent = originalParent.Get()) {
@@ -57,7 +76,7 @@ void DragUI::OnEndDrag(engine::PointerEventData& /*eventData*/) {
         rectTransform->SetLocalPosition(originalLocalPosition);
     }
     if (onDragEnd) onDragEnd();
-    if (currentDrag.Get() == this) currentDrag.Reset();
+    if (state.currentDrag.Get() == this) state.currentDrag.Reset();
 }
 
 }  // namespace vorn

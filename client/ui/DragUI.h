@@ -29,7 +29,8 @@ class DragUI : public engine::Behaviour,
 
     // The element being dragged, or none. Buttons ignore releases and scroll
     // views stop scrolling while it is set.
-    static engine::WeakRef<DragUI> currentDrag;
+    static const engine::WeakRef<DragUI>& currentDrag();
+    static void SetCurrentDrag(engine::WeakRef<DragUI> drag);
 
     // The element's rectangle (fetched when enabled if not yet set).
     engine::RectTransform* rectTransform = nullptr;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "client/core/GameStaticData.h"
 #include "client/core/GlobalLog.h"
@@ -17,14 +18,31 @@
 
 namespace vorn {
 
-engine::WeakRef<HomeScreen> HomeScreen::instance;
-std::function<void(int numRounds)> HomeScreen::onPlaySolo;
+namespace {
+
+// The state behind the accessors of the same names.
+struct HomeScreenState {
+    engine::WeakRef<HomeScreen> instance;
+    std::function<void(int numRounds)> onPlaySolo;
+};
+HomeScreenState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<HomeScreen>& HomeScreen::instance() {
+    return state.instance;
+}
+void HomeScreen::SetOnPlaySolo(std::function<void(int numRounds)> playSolo) {
+    state.onPlaySolo = std::move(playSolo);
+}
 
 HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::Reset() {
-    instance.Reset();
-    onPlaySolo = nullptr;
+    state.instance.Reset();
+    state.onPlaySolo = nullptr;
 }
 
 void HomeScreen::RegisterTypes() {
@@ -36,7 +54,7 @@ void HomeScreen::RegisterTypes() {
 
 void HomeScreen::EnableUI() {
     ScreenUI::EnableUI();
-    instance = this;
+    state.instance = this;
     if (sceneThumbKept_) return;
     sceneThumbKept_ = true;
     if (auto* thumb = Find<engine::RawImage>("userBar/thumb")) sceneThumb_ = thumb->GetTexture();
@@ -61,7 +79,7 @@ void HomeScreen::OpenScreen() {
 
 void HomeScreen::RefreshUserBar() {
     // Signed out there is no record: an empty node reads null for every key.
-    const JSON user = Server::user.IsNullRef() ? JSON() : Server::user;
+    const JSON user = Server::user().IsNullRef() ? JSON() : Server::user();
     const std::int64_t level = user["level"].AsLong();
     if (auto* name = Find<engine::Text>("userBar/name")) name->SetText(user["name"].Str());
     if (auto* text = Find<engine::Text>("userBar/level")) {
@@ -69,7 +87,7 @@ void HomeScreen::RefreshUserBar() {
     }
     if (auto* score = Find<engine::Text>("userBar/score")) {
         // The overall score: the scores entry "0", with the local progress.
-        const JSON scores = Server::scores.IsNullRef() ? JSON() : Server::scores;
+        const JSON scores = Server::scores().IsNullRef() ? JSON() : Server::scores();
         score->SetText(std::to_string(scores["0"]["score"].AsLong()) + " Pts");
     }
     if (auto* icon = Find<engine::Image>("userBar/levelIcon")) {
@@ -97,12 +115,12 @@ void HomeScreen::btPlaySolo12() {
 }
 
 void HomeScreen::PlaySolo(int numRounds) {
-    if (!onPlaySolo) {
+    if (!state.onPlaySolo) {
         engine::Log::Warning("HomeScreen: nothing starts a single-player match (" +
                              std::to_string(numRounds) + " rounds)");
         return;
     }
-    onPlaySolo(numRounds);
+    state.onPlaySolo(numRounds);
 }
 
 }  // namespace vorn

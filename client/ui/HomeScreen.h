@@ -22,9 +22,9 @@ class HomeScreen : public ScreenUI {
     HomeScreen() = default;
     ~HomeScreen() override;
 
-    static engine::WeakRef<HomeScreen> instance;
+    static const engine::WeakRef<HomeScreen>& instance();
     // Starts a single-player match of that many rounds; set by the app.
-    static std::function<void(int numRounds)> onPlaySolo;
+    static void SetOnPlaySolo(std::function<void(int numRounds)> playSolo);
 
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;
@@ -35,8 +35,8 @@ class HomeScreen : public ScreenUI {
     // Nothing: the back key does not leave the app from home.
     void BackMethod() override;
 
-    // The user bar from Server::user ("name", "level", "thumbnail") and the
-    // overall score of Server::scores.
+    // The user bar from Server::user() ("name", "level", "thumbnail") and the
+    // overall score of Server::scores().
     void RefreshUserBar();
 
     // ---- Button actions (bound in the scene)

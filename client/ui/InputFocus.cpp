@@ -21,16 +21,32 @@ float WorldHeight(const engine::RectTransform& rect) {
     return corners[1].y - corners[0].y;
 }
 
+// The state behind the accessors of the same names.
+struct InputFocusState {
+    engine::WeakRef<InputFocus> currentFocus;
+    engine::WeakRef<ScreenUI> currentScreenFocus;
+    engine::Vector3 originalScreenPos;
+};
+InputFocusState state;
+
 }  // namespace
 
-engine::WeakRef<InputFocus> InputFocus::currentFocus;
-engine::WeakRef<ScreenUI> InputFocus::currentScreenFocus;
-engine::Vector3 InputFocus::originalScreenPos;
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<InputFocus>& InputFocus::currentFocus() {
+    return state.currentFocus;
+}
+const engine::WeakRef<ScreenUI>& InputFocus::currentScreenFocus() {
+    return state.currentScreenFocus;
+}
+const engine::Vector3& InputFocus::originalScreenPos() {
+    return state.originalScreenPos;
+}
 
 void InputFocus::Reset() {
-    currentFocus.Reset();
-    currentScreenFocus.Reset();
-    originalScreenPos = {};
+    state.currentFocus.Reset();
+    state.currentScreenFocus.Reset();
+    state.originalScreenPos = {};
 }
 
 void InputFocus::Awake() {
@@ -38,7 +54,7 @@ void InputFocus::Awake() {
 }
 
 void InputFocus::OnDisable() {
-    if (currentFocus.Get() == this) ClearFocus();
+    if (state.currentFocus.Get() == this) ClearFocus();
 }
 
 bool InputFocus::InputFocused() const {
@@ -51,7 +67,7 @@ void InputFocus::Update() {
         ClearFocus();
         return;
     }
-    InputFocus* current = currentFocus.Get();
+    InputFocus* current = state.currentFocus.Get();
     if (!current) {
         if (InputFocused()) SetFocus();
     } else if (current == this) {
@@ -64,7 +80,7 @@ void InputFocus::Update() {
 }
 
 float InputFocus::ScreenHeight() const {
-    if (ScreenUI* top = ScreenUI::root.Get()) {
+    if (ScreenUI* top = ScreenUI::root().Get()) {
         if (engine::RectTransform* rect = top->GetTransform()) return WorldHeight(*rect);
     }
     const engine::GameObject* object = GetGameObject();
@@ -83,7 +99,7 @@ void InputFocus::SetFocus() {
     engine::GameObject* object = GetGameObject();
     for (int level = 0; level < kMaxScreenDepth; ++level) {
         if (auto* found = object->GetComponent<ScreenUI>()) {
-            if (found->isRoot || found == ScreenUI::root.Get()) break;
+            if (found->isRoot || found == ScreenUI::root().Get()) break;
             screen = found;
         }
         engine::GameObject* parent = object->GetParent();
@@ -97,22 +113,23 @@ void InputFocus::SetFocus() {
         engine::Log::Error("Problem to find screen");
         return;
     }
-    currentFocus = this;
-    currentScreenFocus = screen;
+    state.currentFocus = this;
+    state.currentScreenFocus = screen;
     engine::RectTransform* rect = screen->GetTransform();
-    originalScreenPos = rect->GetPosition();
-    rect->SetPosition({originalScreenPos.x, originalScreenPos.y + shift, originalScreenPos.z});
+    state.originalScreenPos = rect->GetPosition();
+    rect->SetPosition(
+        {state.originalScreenPos.x, state.originalScreenPos.y + shift, state.originalScreenPos.z});
 }
 
 void InputFocus::ClearFocus() {
-    if (!currentFocus) {
+    if (!state.currentFocus) {
         // The focused component may be gone while its screen is still up.
-        if (!currentScreenFocus) return;
+        if (!state.currentScreenFocus) return;
     }
-    currentFocus.Reset();
-    if (ScreenUI* screen = currentScreenFocus.Get())
-        screen->GetTransform()->SetPosition(originalScreenPos);
-    currentScreenFocus.Reset();
+    state.currentFocus.Reset();
+    if (ScreenUI* screen = state.currentScreenFocus.Get())
+        screen->GetTransform()->SetPosition(state.originalScreenPos);
+    state.currentScreenFocus.Reset();
 }
 
 }  // namespace vorn

@@ -31,9 +31,9 @@ class InputFocus : public engine::Behaviour {
 
     // The component whose input has the keyboard, the screen that was moved
     // and that screen's world position before the move.
-    static engine::WeakRef<InputFocus> currentFocus;
-    static engine::WeakRef<ScreenUI> currentScreenFocus;
-    static engine::Vector3 originalScreenPos;
+    static const engine::WeakRef<InputFocus>& currentFocus();
+    static const engine::WeakRef<ScreenUI>& currentScreenFocus();
+    static const engine::Vector3& originalScreenPos();
 
     // Puts any moved screen back, then raises this input's screen.
     void SetFocus();

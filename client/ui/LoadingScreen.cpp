@@ -23,16 +23,26 @@ engine::GameObject* FindDescendant(engine::GameObject* object, std::string_view 
     return nullptr;
 }
 
+// The state behind the accessors of the same names.
+struct LoadingScreenState {
+    engine::WeakRef<LoadingScreen> instance;
+};
+LoadingScreenState state;
+
 }  // namespace
 
-engine::WeakRef<LoadingScreen> LoadingScreen::instance;
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<LoadingScreen>& LoadingScreen::instance() {
+    return state.instance;
+}
 
 void LoadingScreen::Reset() {
-    instance.Reset();
+    state.instance.Reset();
 }
 
 void LoadingScreen::Awake() {
-    instance = this;
+    state.instance = this;
     canvasGroup = GetComponent<engine::CanvasGroup>();
     if (engine::GameObject* found = FindDescendant(GetGameObject(), "spin"))
         spin = found->GetTransform();

@@ -34,7 +34,7 @@ class LoadingScreen : public ScreenUI {
 
     LoadingScreen() = default;
 
-    static engine::WeakRef<LoadingScreen> instance;
+    static const engine::WeakRef<LoadingScreen>& instance();
 
     // Seconds shown: up while open, down three times faster while closing.
     float timeOpen = 0.f;

@@ -1,6 +1,7 @@
 #include "client/ui/LoginScreen.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "client/core/Global.h"
 #include "client/core/GlobalLog.h"
@@ -20,14 +21,34 @@
 
 namespace vorn {
 
-engine::WeakRef<LoginScreen> LoginScreen::instance;
-std::function<void()> LoginScreen::onSessionStarted;
+namespace {
+
+// The state behind the accessors of the same names.
+struct LoginScreenState {
+    engine::WeakRef<LoginScreen> instance;
+    std::function<void()> onSessionStarted;
+};
+LoginScreenState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<LoginScreen>& LoginScreen::instance() {
+    return state.instance;
+}
+const std::function<void()>& LoginScreen::onSessionStarted() {
+    return state.onSessionStarted;
+}
+void LoginScreen::SetOnSessionStarted(std::function<void()> started) {
+    state.onSessionStarted = std::move(started);
+}
 
 LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::Reset() {
-    instance.Reset();
-    onSessionStarted = nullptr;
+    state.instance.Reset();
+    state.onSessionStarted = nullptr;
 }
 
 void LoginScreen::RegisterTypes() {
@@ -41,9 +62,9 @@ void LoginScreen::RegisterTypes() {
 
 void LoginScreen::EnableUI() {
     ScreenUI::EnableUI();
-    instance = this;
+    state.instance = this;
     // A log-out without its own continuation comes back here.
-    if (!Server::onLoggedOut) Server::onLoggedOut = [] { ScreenUI::OpenRootScreen("Login"); };
+    if (!Server::onLoggedOut()) Server::SetOnLoggedOut([] { ScreenUI::OpenRootScreen("Login"); });
     if (wired_) return;
     wired_ = true;
     Bind("areaLogin/btLogin", &LoginScreen::btLogin);
@@ -120,7 +141,7 @@ void LoginScreen::AfterSignIn(bool ok) {
         Server::Logout({});
         return;
     }
-    if (onSessionStarted) onSessionStarted();
+    if (state.onSessionStarted) state.onSessionStarted();
 }
 
 // ---- Sign-in
@@ -176,7 +197,7 @@ void LoginScreen::btBackFromRegister() {
 
 std::string LoginScreen::PrivacyPolicyURL() {
     std::string host = engine::Config::Get("server.filesURL", "");
-    if (host.empty()) host = Server::serverURL + "/resources";
+    if (host.empty()) host = Server::serverURL() + "/resources";
     if (!host.empty() && host.back() != '/') host += '/';
     return host + PRIVACY_FILE;
 }

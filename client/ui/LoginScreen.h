@@ -28,10 +28,11 @@ class LoginScreen : public ScreenUI {
     LoginScreen() = default;
     ~LoginScreen() override;
 
-    static engine::WeakRef<LoginScreen> instance;
+    static const engine::WeakRef<LoginScreen>& instance();
     // Told with true once a sign-in has restored the session (the home
     // screen starts there). A failed restore logs out instead.
-    static std::function<void()> onSessionStarted;
+    static const std::function<void()>& onSessionStarted();
+    static void SetOnSessionStarted(std::function<void()> started);
 
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;

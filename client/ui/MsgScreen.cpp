@@ -38,14 +38,24 @@ float Height(const engine::RectTransform* rect) {
     return rect ? rect->GetRect().height : 0.f;
 }
 
+// The state behind the accessors of the same names.
+struct MsgScreenState {
+    engine::WeakRef<MsgScreen> instance;
+};
+MsgScreenState state;
+
 }  // namespace
 
-engine::WeakRef<MsgScreen> MsgScreen::instance;
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<MsgScreen>& MsgScreen::instance() {
+    return state.instance;
+}
 
 MsgScreen::~MsgScreen() = default;
 
 void MsgScreen::Reset() {
-    instance.Reset();
+    state.instance.Reset();
 }
 
 void MsgScreen::RegisterTypes() {
@@ -53,7 +63,7 @@ void MsgScreen::RegisterTypes() {
 }
 
 void MsgScreen::Awake() {
-    instance = this;
+    state.instance = this;
     boxMsg = Find(*this, "boxMsg");
     titleMsg = Find(*this, "boxMsg/titleMsg");
     textMsg = Find(*this, "boxMsg/textMsg");

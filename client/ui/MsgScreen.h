@@ -35,7 +35,7 @@ class MsgScreen : public ScreenUI, public Msg::View {
     MsgScreen() = default;
     ~MsgScreen() override;
 
-    static engine::WeakRef<MsgScreen> instance;
+    static const engine::WeakRef<MsgScreen>& instance();
 
     engine::WeakRef<engine::RectTransform> boxMsg;
     engine::WeakRef<engine::RectTransform> btYes;

@@ -52,14 +52,24 @@ std::vector<ScreenUI*> ScreensBelow(const engine::GameObject& object) {
     return found;
 }
 
+// The state behind the accessors of the same names.
+struct ScreenUIState {
+    engine::WeakRef<ScreenUI> root;
+};
+ScreenUIState state;
+
 }  // namespace
 
-engine::WeakRef<ScreenUI> ScreenUI::root;
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<ScreenUI>& ScreenUI::root() {
+    return state.root;
+}
 
 ScreenUI::~ScreenUI() = default;
 
 void ScreenUI::Reset() {
-    root.Reset();
+    state.root.Reset();
 }
 
 std::string ScreenUI::ToString() const {
@@ -82,7 +92,7 @@ void ScreenUI::EnableUI() {
     searchT = rectTransform;
     if (rectTransform && !rectTransform->GetParent()) {
         isRoot = true;
-        root = this;
+        state.root = this;
         // The registry is built once; enabling the root again later keeps
         // the screens as they are.
         if (!treeAwake_) {
@@ -139,7 +149,7 @@ std::pair<ScreenUI*, ScreenUI*> ScreenUI::FindScreen(const std::string& name) {
     ScreenUI* owner = this;
     auto it = screens.find(name);
     if (it == screens.end()) {
-        owner = root.Get();
+        owner = state.root.Get();
         if (!owner) throw std::out_of_range("ScreenUI: no screen \"" + name + "\" and no root");
         it = owner->screens.find(name);
         if (it == owner->screens.end()) {
@@ -172,13 +182,13 @@ ScreenUI* ScreenUI::CloseScreen(const std::string& name) {
 }
 
 ScreenUI* ScreenUI::OpenRootScreen(const std::string& name) {
-    ScreenUI* top = root.Get();
+    ScreenUI* top = state.root.Get();
     if (!top) throw std::out_of_range("ScreenUI: no root screen to open \"" + name + "\"");
     return top->OpenScreen(name);
 }
 
 ScreenUI* ScreenUI::CloseRootScreen(const std::string& name) {
-    ScreenUI* top = root.Get();
+    ScreenUI* top = state.root.Get();
     if (!top) throw std::out_of_range("ScreenUI: no root screen to close \"" + name + "\"");
     return top->CloseScreen(name);
 }

@@ -45,7 +45,7 @@ class ScreenUI : public BaseUI {
     ~ScreenUI() override;
 
     // The root screen of the scene.
-    static engine::WeakRef<ScreenUI> root;
+    static const engine::WeakRef<ScreenUI>& root();
 
     // From the scene ("isPartial"): opens without replacing the parent's
     // current screen.

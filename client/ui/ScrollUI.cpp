@@ -16,14 +16,31 @@
 
 namespace vorn {
 
-engine::WeakRef<ScrollUI> ScrollUI::currentVerticalScroll;
-engine::WeakRef<ScrollUI> ScrollUI::currentHorizontalScroll;
+namespace {
+
+// The state behind the accessors of the same names.
+struct ScrollUIState {
+    engine::WeakRef<ScrollUI> currentVerticalScroll;
+    engine::WeakRef<ScrollUI> currentHorizontalScroll;
+};
+ScrollUIState state;
+
+}  // namespace
+
+// ----- State ---------------------------------------------------------------
+
+const engine::WeakRef<ScrollUI>& ScrollUI::currentVerticalScroll() {
+    return state.currentVerticalScroll;
+}
+const engine::WeakRef<ScrollUI>& ScrollUI::currentHorizontalScroll() {
+    return state.currentHorizontalScroll;
+}
 
 ScrollUI::~ScrollUI() = default;
 
 void ScrollUI::Reset() {
-    currentVerticalScroll = nullptr;
-    currentHorizontalScroll = nullptr;
+    state.currentVerticalScroll = nullptr;
+    state.currentHorizontalScroll = nullptr;
 }
 
 std::string ScrollUI::ToString() const {
@@ -34,11 +51,12 @@ std::string ScrollUI::ToString() const {
 }
 
 bool ScrollUI::IsDragInProgress() {
-    return DragUI::currentDrag.Get() != nullptr;
+    return DragUI::currentDrag().Get() != nullptr;
 }
 
 engine::WeakRef<ScrollUI>& ScrollUI::AxisSlot() const {
-    return direction == Direction::Horizontal ? currentHorizontalScroll : currentVerticalScroll;
+    return direction == Direction::Horizontal ? state.currentHorizontalScroll
+                                              : state.currentVerticalScroll;
 }
 
 void ScrollUI::EnableUI() {
@@ -160,8 +178,8 @@ void ScrollUI::LateUpdate() {
         amountScrolled = 0.f;
         scrollSpeed = 0.f;
         pointerId = kNoPointer;
-        currentVerticalScroll = nullptr;
-        currentHorizontalScroll = nullptr;
+        state.currentVerticalScroll = nullptr;
+        state.currentHorizontalScroll = nullptr;
     }
     if (onScroll) {
         const float v = ValueFromPointer();

@@ -55,9 +55,9 @@ class ScrollUI : public BaseUI,
     std::function<void()> onScrollEnd;
 
     // The scroll view of each axis that follows a finger, or none.
-    static engine::WeakRef<ScrollUI> currentVerticalScroll;
-    static engine::WeakRef<ScrollUI> currentHorizontalScroll;
-    // Whether an element is being dragged and dropped (DragUI::currentDrag):
+    static const engine::WeakRef<ScrollUI>& currentVerticalScroll();
+    static const engine::WeakRef<ScrollUI>& currentHorizontalScroll();
+    // Whether an element is being dragged and dropped (DragUI::currentDrag()):
     // scrolling stops and buttons ignore releases meanwhile.
     static bool IsDragInProgress();
 

@@ -49,6 +49,7 @@ void Engine::RunFrame() {
     Loop::RunHooks(FramePhase::LateUpdate);
 
     Loop::RunHooks(FramePhase::EndOfFrame);
+    Loop::RunHooks(FramePhase::Save);
     Prefs::SaveIfChanged();
     World::FlushDestroyed();
 

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
@@ -45,6 +46,7 @@ void ResetAll() {
     InputField::Reset();
     Input::Reset();
     HttpClient::Reset();
+    WebSocket::Reset();
     Prefs::Reset();
     DataFolder::Reset();
     Device::Reset();

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kPhaseCount = 6;
+constexpr std::size_t kPhaseCount = 7;
 
 const char* PhaseName(FramePhase phase) {
     switch (phase) {
@@ -25,6 +25,8 @@ const char* PhaseName(FramePhase phase) {
             return "LateUpdate";
         case FramePhase::EndOfFrame:
             return "EndOfFrame";
+        case FramePhase::Save:
+            return "Save";
         case FramePhase::Draw:
             return "Draw";
     }

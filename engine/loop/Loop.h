@@ -14,7 +14,9 @@ enum class FramePhase {
     Update,      // Start() for new behaviours, then Update() of every enabled one
     Tasks,       // per-frame tasks: timers, waits, tweens
     LateUpdate,  // LateUpdate() of every enabled behaviour
-    EndOfFrame,  // end-of-frame callbacks (storage saves), preferences, deferred destroys
+    EndOfFrame,  // end-of-frame callbacks
+    Save,        // saves of what changed, after every end-of-frame callback; then the
+                 // preferences and the deferred destroys
     Draw,        // the renderer
 };
 

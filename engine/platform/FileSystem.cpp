@@ -89,7 +89,13 @@ FileResult FileSystem::WriteFileAtomic(const std::string& path, std::string_view
 
     // Owner-only: the files hold the session. The mode is set again after
     // creation because the umask may have taken the owner's bits away too.
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    int created = -1;
+    if (g_fault == Fault::Create) {
+        errno = EACCES;  // as the open in a read-only folder fails
+    } else {
+        created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    FileDescriptor fd(created);
     if (fd.Get() < 0) {
         return FileResult::Fail("cannot write " + path +
                                 ": create temporary file: " + ErrnoText(errno));

@@ -47,7 +47,9 @@ class FileSystem {
 
     // Test hook: make the next atomic writes fail at one step, as a full disk
     // or a crash would, to check what is left behind.
-    enum class Fault { None, Write, Sync, Rename };
+    // Create refuses the temporary file as a read-only folder does (EACCES),
+    // which folder permissions cannot do to the superuser.
+    enum class Fault { None, Create, Write, Sync, Rename };
     static void SetFault(Fault fault);
     // Back to the start state: no fault.
     static void Reset();

@@ -19,7 +19,7 @@ void LogThrown(std::string_view context, std::string_view exceptionText);
 // std::exception reads "unknown exception". Returns false when `call` threw.
 //
 // This is the one place that catches everything; other code catches only
-// the exception types it expects (docs/client-errors.md).
+// the exception types it expects (docs/client.md, "Errors").
 template <class Context, class Call>
 bool Guarded(const Context& context, Call&& call) {
     auto log = [&context](std::string_view text) {

@@ -9,6 +9,7 @@
 #include "server/functions/PersonName.h"
 #include "server/records/UserRecord.h"
 #include "server/store/StoreError.h"
+#include "server/util/ClientAddress.h"
 
 namespace server {
 
@@ -101,8 +102,8 @@ void RefuseUnless(HashPool::Admission admission) {
 // and so does one address that already has its share of the queue.
 template <typename Work, typename Done>
 void Hash(CallContext& call, Work work, Done done) {
-    RefuseUnless(call.server.hashing.Run(SignInLimits::AddressKey(call.clientAddress),
-                                         std::move(work), std::move(done)));
+    RefuseUnless(call.server.hashing.Run(ClientAddressKey(call.clientAddress), std::move(work),
+                                         std::move(done)));
 }
 
 void Login(CallContext& call, Complete complete) {
@@ -111,7 +112,7 @@ void Login(CallContext& call, Complete complete) {
     const EmailAddress email = RequireEmail(fields, "login");
     const std::string password = fields.String("password", kMaxPasswordBytes);
     const std::string deviceId = fields.OptionalString("deviceId", "", kMaxDeviceIdBytes);
-    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    const std::string address = ClientAddressKey(call.clientAddress);
     SignInLimits& limits = server.limits;
     SignInLimits::RefuseIfWaiting(std::max(limits.failedSignInsByAccount.WaitMs(email.key),
                                            limits.failedSignInsByAddress.WaitMs(address)),
@@ -192,7 +193,7 @@ void RegisterUser(CallContext& call, Complete complete) {
 Json RecoverPassword(CallContext& call) {
     ServerContext& server = call.server;
     const EmailAddress email = RequireEmail(call.Fields(), "login");
-    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    const std::string address = ClientAddressKey(call.clientAddress);
     SignInLimits& limits = server.limits;
     SignInLimits::RefuseIfWaiting(limits.resetRequestsByAddress.WaitMs(address),
                                   kTooManyCodeRequests);
@@ -230,7 +231,7 @@ void ResetPassword(CallContext& call, Complete complete) {
     const std::string code = fields.String("code", 32);
     const std::string password = fields.String("password", kMaxPasswordBytes);
     CheckNewPassword(password);
-    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    const std::string address = ClientAddressKey(call.clientAddress);
     SignInLimits::RefuseIfWaiting(server.limits.wrongCodesByAddress.WaitMs(address),
                                   kTooManyWrongCodes);
     const UserRow user = RequireUser(server, email);
@@ -276,7 +277,7 @@ void ChangePassword(CallContext& call, Complete complete) {
     const auto user = server.store.Users().FindById(call.UserId());
     if (!user) throw ApiError(401, ErrorType::kAuth, "Conta não encontrada. Entre novamente.");
     const std::string account = AccountKey(user->email);
-    const std::string address = SignInLimits::AddressKey(call.clientAddress);
+    const std::string address = ClientAddressKey(call.clientAddress);
     SignInLimits& limits = server.limits;
     SignInLimits::RefuseIfWaiting(std::max(limits.failedSignInsByAccount.WaitMs(account),
                                            limits.failedSignInsByAddress.WaitMs(address)),

@@ -1,7 +1,5 @@
 #include "server/limits/SignInLimits.h"
 
-#include <boost/asio/ip/address.hpp>
-
 #include <algorithm>
 
 #include "server/api/ApiError.h"
@@ -38,19 +36,6 @@ SignInLimits::SignInLimits(const ServerSettings& s, const Clock& clock)
       resetRequestsByAccount(clock, Hard(s.resetRequests, s.resetWindowMinutes)),
       resetRequestsByAddress(clock, Hard(s.resetRequestsPerAddress, s.resetWindowMinutes)),
       wrongCodesByAddress(clock, Hard(s.resetCodeTriesPerAddress, s.resetWindowMinutes)) {}
-
-std::string SignInLimits::AddressKey(std::string_view address) {
-    boost::system::error_code ec;
-    auto parsed = boost::asio::ip::make_address(std::string(address), ec);
-    if (ec) return std::string(address);
-    if (parsed.is_v6() && parsed.to_v6().is_v4_mapped()) {
-        parsed = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6());
-    }
-    if (parsed.is_v4()) return parsed.to_string();
-    auto bytes = parsed.to_v6().to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
-}
 
 void SignInLimits::RefuseIfWaiting(int64_t waitMs, const std::string& what) {
     if (waitMs <= 0) return;

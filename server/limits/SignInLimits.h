@@ -23,9 +23,6 @@ struct SignInLimits {
     AttemptLimiter resetRequestsByAddress;
     AttemptLimiter wrongCodesByAddress;
 
-    // The key of a client address: IPv4 as it is, IPv6 by its /64 network,
-    // which one subscriber usually holds whole.
-    static std::string AddressKey(std::string_view address);
     // Throws TOOMANYATTEMPTS (429) when `waitMs` > 0, saying how long to wait.
     static void RefuseIfWaiting(int64_t waitMs, const std::string& what);
 };

@@ -1,7 +1,5 @@
 #include "server/routes/LogsRoute.h"
 
-#include <boost/asio/ip/address.hpp>
-
 #include <algorithm>
 
 #include "engine/platform/Log.h"
@@ -9,23 +7,11 @@
 #include "server/api/FieldReader.h"
 #include "server/api/JsonText.h"
 #include "server/util/Base64.h"
+#include "server/util/ClientAddress.h"
 #include "server/util/Gzip.h"
 #include "server/util/LogText.h"
 
 namespace server {
-
-std::string LogsRoute::AddressKey(const std::string& address) {
-    boost::system::error_code ec;
-    const auto parsed = boost::asio::ip::make_address(address, ec);
-    if (ec || !parsed.is_v6()) return address;
-    const auto v6 = parsed.to_v6();
-    if (v6.is_v4_mapped()) {
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
-    }
-    auto bytes = v6.to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
-}
 
 LogsRoute::LogsRoute(LogStore& logs, const Clock& clock, const ServerSettings& settings)
     : logs_(logs),
@@ -52,7 +38,7 @@ HttpReply LogsRoute::TooMany(RateLimit& limit, const std::string& key, int64_t n
 HttpReply LogsRoute::Handle(const HttpRequest& request) {
     const int64_t nowMs = clock_.NowMs();
     // Every try counts, readable or not: each one costs the server its work.
-    const std::string address = AddressKey(request.remoteAddress);
+    const std::string address = ClientAddressKey(request.remoteAddress);
     if (!perAddress_.Allow(address, nowMs)) {
         engine::Log::Warning("sendLogs: too many uploads from " + LogText::Printable(address, 64));
         return TooMany(perAddress_, address, nowMs,

@@ -24,9 +24,6 @@ class LogsRoute {
     // The largest body a log of `maxLogBytes` can come in: the Base64 of a
     // stored (incompressible) gzip member, and the JSON around it.
     static std::size_t MaxBodyBytes(std::size_t maxLogBytes);
-    // What an address counts as for the per-address limit: an IPv6 address
-    // by its /64 (one host usually holds all of it), IPv4 (also mapped) as it is.
-    static std::string AddressKey(const std::string& address);
 
     HttpReply Handle(const HttpRequest& request);
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "server/api/JsonText.h"
-#include "server/limits/SignInLimits.h"
+#include "server/util/ClientAddress.h"
 #include "server/records/UserRecord.h"
 #include "server/util/LogText.h"
 
@@ -45,7 +45,7 @@ void SocketChannel::Upgrade(boost::asio::ip::tcp::socket socket,
     boost::system::error_code ec;
     const auto peer = socket.remote_endpoint(ec);
     const std::string address = ec ? std::string() : peer.address().to_string();
-    const std::string key = SignInLimits::AddressKey(address);
+    const std::string key = ClientAddressKey(address);
     auto session =
         std::make_shared<SocketSession>(std::move(socket), key, server_.clock, limits_, events_);
     sessions_[session.get()] = session;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/limits/SignInLimits.h"
+#include "server/util/ClientAddress.h"
 
 namespace server_test {
 namespace {
@@ -76,7 +77,8 @@ TEST_F(AttemptLimiterTest, AFloodOfNewKeysStaysWithinTheKeyBound) {
     for (int i = 0; i < 100; ++i) EXPECT_GT(limiter.WaitMs("fresh" + std::to_string(i)), 0) << i;
 }
 
-TEST(SignInLimitsTest, AddressKeys) {
+// Every per-address limit (sign-ins, reset codes, log uploads) counts by this key.
+TEST(ClientAddressTest, AddressKeys) {
     struct Case {
         const char* address;
         const char* key;
@@ -86,11 +88,13 @@ TEST(SignInLimitsTest, AddressKeys) {
         {"::ffff:203.0.113.7", "203.0.113.7"},  // a v4 client on a v6 socket
         {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
         {"2001:db8:1:2:ffff::1", "2001:db8:1:2::/64"},  // same network, same key
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},       // the next network, another
+        {"10.0.0.2", "10.0.0.2"},
         {"::1", "::/64"},
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(server::SignInLimits::AddressKey(c.address), c.key) << c.address;
+        EXPECT_EQ(server::ClientAddressKey(c.address), c.key) << c.address;
     }
 }
 

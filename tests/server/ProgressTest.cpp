@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "server/game/LevelTable.h"
 #include "server/game/MatchLimits.h"
 #include "server/store/Database.h"
 #include "server/store/Store.h"
@@ -207,6 +206,30 @@ TEST_F(ProgressTest, AMergedRecordAddsOnlyWhatWasNotCountedYet) {
     EXPECT_EQ(body["scores"]["0"]["score"], 67);
 }
 
+TEST_F(ProgressTest, AnEarlierMergedRecordIsTakenOffOnceWhateverItsDates) {
+    // Merged prizes of two kinds, both without a category, whose times meet
+    // at kT and kT + 2: each kind keeps its own dates.
+    const List first = {Merged(Score(0, 30, 0, 0, 0), {kT, kT + 1, kT + 2}),
+                        Merged(Items(0, {{"Cola", 2}}), {kT, kT + 2})};
+    Json body = SyncOk(first);
+    EXPECT_EQ(body["progressResult"], Counts(2, 0, 0));
+    EXPECT_EQ(body["scores"]["0"], Entry(30, 0, 0));
+    EXPECT_EQ(body["user"]["items"]["Cola"], 2);
+
+    // Both grow by one and cover every date of the earlier ones.
+    const List grown = {Merged(Score(0, 50, 0, 0, 0), {kT, kT + 1, kT + 2, kT + 3}),
+                        Merged(Items(0, {{"Cola", 3}}), {kT, kT + 2, kT + 3})};
+    body = SyncOk(grown);
+    EXPECT_EQ(body["progressResult"], Counts(2, 0, 0));
+    EXPECT_EQ(body["scores"]["0"], Entry(50, 0, 0));
+    EXPECT_EQ(body["user"]["items"]["Cola"], 3);
+
+    body = SyncOk(grown);
+    EXPECT_EQ(body["progressResult"], Counts(0, 2, 0));
+    EXPECT_EQ(body["scores"]["0"], Entry(50, 0, 0));
+    EXPECT_EQ(body["user"]["items"]["Cola"], 3);
+}
+
 TEST_F(ProgressTest, ARecordThatContradictsWhatWasCountedIsRefused) {
     SyncOk({Merged(Score(0, 30, 3, 3, 5), {kT, kT + 1})});
     struct Case {
@@ -280,20 +303,16 @@ TEST_F(ProgressTest, MalformedRecordsAreRefusedWithoutFailingTheCall) {
 }
 
 TEST_F(ProgressTest, TheLevelFollowsTheTotalScoreAndItsBonusIsShownOnce) {
-    using server::LevelTable;
     Json body = SyncOk(Earn(kT - 100, 4999, 1));
     EXPECT_EQ(body["user"]["level"], 0);
     EXPECT_TRUE(body["user"]["new_level_bonus"].is_null());
 
     body = SyncOk({Score(kT + 1, 1, 0, 0, 1)});
-    const LevelTable::Bonus bonus = LevelTable::BonusFor(1);
+    const Json bonusItems = {{"Escudo", 1}, {"Resposta certa", 1}};
     EXPECT_EQ(body["user"]["level"], 1);
-    EXPECT_EQ(body["user"]["new_level_bonus"]["score"], bonus.score);
-    for (const auto& [item, count] : bonus.items) {
-        EXPECT_EQ(body["user"]["new_level_bonus"]["items"][item], count) << item;
-        EXPECT_EQ(body["user"]["items"][item], count) << "the bonus is credited: " << item;
-    }
-    EXPECT_EQ(body["scores"]["0"]["score"], 5000 + bonus.score);
+    EXPECT_EQ(body["user"]["new_level_bonus"], (Json{{"score", 500}, {"items", bonusItems}}));
+    EXPECT_EQ(body["user"]["items"], bonusItems) << "the bonus is credited";
+    EXPECT_EQ(body["scores"]["0"]["score"], 5000 + 500);
     EXPECT_EQ(body["scores"]["1"]["score"], 5000) << "bonus points count in the totals only";
 
     // The device showed it and says so; an older report never lowers the level.
@@ -304,12 +323,10 @@ TEST_F(ProgressTest, TheLevelFollowsTheTotalScoreAndItsBonusIsShownOnce) {
 }
 
 TEST_F(ProgressTest, ABonusThatPassesTheNextThresholdRaisesTheLevelAgain) {
-    using server::LevelTable;
-    // 49,000 points reach level 3; its bonus passes 50,000, level 4. Records
-    // climb a few matches at a time, so the total is put in the store first
-    // (a store of a server that levelled in other ways).
-    const int64_t start = LevelTable::Threshold(4) - LevelTable::BonusFor(3).score / 2;
-    ASSERT_GE(start, LevelTable::Threshold(3));
+    // 49,250 points reach level 3; its bonus of 1,500 passes 50,000, level 4
+    // (bonus 2,000). Records climb a few matches at a time, so the total is
+    // put in the store first (a store of a server that levelled in other ways).
+    const int64_t start = 49'250;
     const int64_t userId = SyncOk({})["user"]["id"];
     {
         server::Database db(DataDir() / server::Store::kFileName);
@@ -319,7 +336,7 @@ TEST_F(ProgressTest, ABonusThatPassesTheNextThresholdRaisesTheLevelAgain) {
             .Run();
     }
     const Json body = SyncOk({Score(kT, 1, 1, 1, 2)});
-    const int64_t bonuses = LevelTable::BonusFor(3).score + LevelTable::BonusFor(4).score;
+    const int64_t bonuses = 1'500 + 2'000;
     EXPECT_EQ(body["user"]["level"], 4);
     EXPECT_EQ(body["scores"]["0"]["score"], start + bonuses);
     EXPECT_EQ(body["user"]["new_level_bonus"]["score"], bonuses);

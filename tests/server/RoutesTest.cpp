@@ -158,17 +158,6 @@ TEST_F(RoutesTest, SendLogsKeepsTheNewestLogsWithinTheStoreLimit) {
     }
 }
 
-TEST(LogsRouteTest, AnIpv6HostCountsByItsSlash64) {
-    using server::LogsRoute;
-    EXPECT_EQ(LogsRoute::AddressKey("2001:db8:1:2:3:4:5:6"),
-              LogsRoute::AddressKey("2001:db8:1:2:ffff::1"));
-    EXPECT_NE(LogsRoute::AddressKey("2001:db8:1:2::1"), LogsRoute::AddressKey("2001:db8:1:3::1"));
-    EXPECT_EQ(LogsRoute::AddressKey("::ffff:10.0.0.1"), "10.0.0.1");
-    EXPECT_EQ(LogsRoute::AddressKey("10.0.0.1"), "10.0.0.1");
-    EXPECT_NE(LogsRoute::AddressKey("10.0.0.1"), LogsRoute::AddressKey("10.0.0.2"));
-    EXPECT_EQ(LogsRoute::AddressKey(""), "");
-}
-
 TEST_F(RoutesTest, GetQuestionsSendsTheBankGzippedWhenLarge) {
     settings.compressThreshold = 1024;  // the shipped bank is far larger
     Restart();

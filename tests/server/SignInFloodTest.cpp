@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,15 @@ class SignInFloodTest : public ServerFixture {
         threads_.emplace_back([this, email, password, slot] { *slot = Login(email, password); });
     }
 
+    // Waits (bounded) until the server holds `count` hashes, running or queued.
+    void AwaitPendingHashes(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server_->PendingHashes() < count) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "hashes never queued";
+            std::this_thread::yield();
+        }
+    }
+
     std::shared_ptr<HashGate> gate_ = std::make_shared<HashGate>();
     std::vector<std::thread> threads_;
     std::vector<std::unique_ptr<ApiResult>> results_;
@@ -98,6 +108,7 @@ TEST_F(SignInFloodTest, OtherRequestsAreAnsweredWhileHashesArePending) {
     // queue is full.
     for (int i = 0; i < 5; ++i) LoginInBackground("ana@example.com", "errada" + std::to_string(i));
     gate_->AwaitWaiting(2);
+    AwaitPendingHashes(5);  // the other three reach the queue on their own threads
 
     // The I/O thread is free: a static file, the redirect file and a call
     // that needs no hash are answered now, while every hash is held.

@@ -88,14 +88,14 @@ TEST_F(MainCreationTest, FreshInstallClearsFilesRecordsVersionAndStartsWithoutAd
     std::ofstream(PathOf("questions.sav")) << "old";
     std::ofstream(PathOf("logs.log")) << "log";
     Main* main = Start();
-    EXPECT_EQ(Main::instance, main);
+    EXPECT_EQ(Main::instance(), main);
     EXPECT_FALSE(Exists("questions.sav"));
     EXPECT_TRUE(Exists("logs.log"));
     EXPECT_EQ(engine::Prefs::GetString("version"), appVersion);
     EXPECT_EQ(engine::Engine::GetTargetFrameRate(), 60);
-    EXPECT_EQ(Server::serverURL, kDefaultApi);
-    EXPECT_EQ(SocketServer::uri, kDefaultSocket);
-    EXPECT_EQ(Server::serverRedirectURL, "http://default.test/vorn_redirect_21.json");
+    EXPECT_EQ(Server::serverURL(), kDefaultApi);
+    EXPECT_EQ(SocketServer::uri(), kDefaultSocket);
+    EXPECT_EQ(Server::serverRedirectURL(), "http://default.test/vorn_redirect_21.json");
     engine::Engine::RunFrame();
     // The server client gives the new device its id.
     std::string saved = LocalStorage::ReadCrypto(PathOf("PPrefs.sav"));
@@ -130,8 +130,8 @@ TEST_F(MainCreationTest, MigrationByStoredVersion) {
         Start();
         EXPECT_EQ(Exists("7.sav"), c.filesKept);
         EXPECT_EQ(engine::Prefs::GetString("version"), appVersion);
-        EXPECT_EQ(Server::serverURL, c.addressesKept ? kLearntApi : kDefaultApi);
-        EXPECT_EQ(SocketServer::uri, c.addressesKept ? kLearntSocket : kDefaultSocket);
+        EXPECT_EQ(Server::serverURL(), c.addressesKept ? kLearntApi : kDefaultApi);
+        EXPECT_EQ(SocketServer::uri(), c.addressesKept ? kLearntSocket : kDefaultSocket);
         // The saved log-in survives unless the files went.
         EXPECT_EQ(PPrefs::Get("last_logged_user_id") == 42, c.filesKept);
     }
@@ -146,8 +146,8 @@ TEST_F(MainCreationTest, AnotherEnvironmentForgetsAddressesAndLogIn) {
         Device(appVersion, name, true);
         Start();
         EXPECT_EQ(PPrefs::Get("ServerName").Str(), "PROD");
-        EXPECT_EQ(Server::serverURL, kDefaultApi);
-        EXPECT_EQ(SocketServer::uri, kDefaultSocket);
+        EXPECT_EQ(Server::serverURL(), kDefaultApi);
+        EXPECT_EQ(SocketServer::uri(), kDefaultSocket);
         EXPECT_TRUE(PPrefs::Get("last_logged_user_id").IsNullRef());
         EXPECT_TRUE(Exists("7.sav"));
     }
@@ -160,8 +160,8 @@ TEST_F(MainCreationTest, SameVersionChangesNoPreference) {
     EXPECT_FALSE(PPrefs::localS()->needSaving);
     engine::Engine::RunFrame();
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), before);
-    EXPECT_EQ(Server::serverURL, kLearntApi);
-    EXPECT_EQ(SocketServer::uri, kLearntSocket);
+    EXPECT_EQ(Server::serverURL(), kLearntApi);
+    EXPECT_EQ(SocketServer::uri(), kLearntSocket);
     EXPECT_TRUE(Exists("7.sav"));
 }
 
@@ -178,6 +178,11 @@ TEST_F(MainCreationTest, ChangesReachDiskAtFrameEndFocusPauseAndQuit) {
     });
     engine::Engine::RunFrame();
     EXPECT_EQ(onDisk()["inFrame"].AsInt(), 1);
+    // Also by an end-of-frame callback registered after Main (the local
+    // sign-in of the start-up is one).
+    engine::Engine::AtEndOfFrame([&] { global->data.Set("atEnd", 1); });
+    engine::Engine::RunFrame();
+    EXPECT_EQ(onDisk()["atEnd"].AsInt(), 1);
 
     // Changed between frames, then the app loses focus, is paused or quits
     // before another frame ends.

@@ -42,6 +42,7 @@
 #include "engine/platform/Config.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/testing/FakeWebSocket.h"
 #include "engine/testing/ScreenDriver.h"
 #include "engine/ui/CanvasVisibility.h"
 #include "engine/ui/InputField.h"
@@ -55,6 +56,8 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
     void SetUp() override {
         ServerTestFixture::SetUp();
         ResetApp();
+        // The channel's sockets stay in the test: it plays the game server's side.
+        engine::FakeWebSocket::Install();
         engine::Config::Set("audio.backend", "silent");
         PointAt(base);
         driver = std::make_unique<engine::ScreenDriver>(clock);
@@ -101,17 +104,17 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
                engine::CanvasVisibility::IsVisible(*object);
     }
     static bool IsCurrent(const char* name) {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         return top && top->currentScreen && top->currentScreen->GetName() == name &&
                top->currentScreen->isOpen;
     }
     static bool TermsOpen() {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         if (!top) return false;
         auto it = top->screens.find(Main::TERMS_SCREEN);
         return it != top->screens.end() && it->second && it->second->isOpen;
     }
-    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages; }
+    static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages(); }
 
     void Tap(const std::string& path) {
         EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();
@@ -124,7 +127,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
         std::optional<bool> ok;
         Server::Register(email, "Bia", "segredo-forte", "segredo-forte", true, [&](bool value) {
             ok = value;
-            if (value) LoginScreen::onSessionStarted();
+            if (value) LoginScreen::onSessionStarted()();
         });
         ASSERT_TRUE(Pump([&] { return ok.has_value() || Msg::IsOpen(); }));
         ASSERT_EQ(ok, true) << Msg::GetText();

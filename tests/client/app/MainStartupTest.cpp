@@ -22,8 +22,8 @@ TEST_F(MainStartupTest, AFirstStartShowsTheSplashThenTheLogInScreenOnceItsTwoSec
     driver->StepFrames(2);
     EXPECT_TRUE(Shown("LoadingAnim"));
     // The address check and the content scene end well before the splash.
-    ASSERT_TRUE(Pump([] { return Server::canTrustURL && !Main::isLoadingContent; }));
-    EXPECT_FALSE(Main::isSceneStarted);
+    ASSERT_TRUE(Pump([] { return Server::canTrustURL() && !Main::isLoadingContent(); }));
+    EXPECT_FALSE(Main::isSceneStarted());
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
     EXPECT_GE(engine::Engine::GetClock().GetUnscaledTime(), Main::SPLASH_TIME);
     EXPECT_FALSE(Shown("LoadingAnim"));
@@ -49,26 +49,26 @@ TEST_F(MainStartupTest, TheSceneStartsOnceWhicheverOfTheThreeWaitsEndsLast) {
         engine::GameObject* object = scene->CreateObject("Main");
         object->SetActive(false);
         Main* main = object->AddComponent<Main>();
-        Main::isAwatingSplashAnim = true;
-        Main::isLoadingContent = true;
-        Server::canTrustURL = false;
+        Main::SetIsAwatingSplashAnim(true);
+        Main::SetIsLoadingContent(true);
+        Server::SetCanTrustURL(false);
         const int before = CountClientLog("StartScene");
         for (std::size_t i = 0; i < order.size(); ++i) {
             switch (order[i]) {
                 case Splash:
-                    Main::isAwatingSplashAnim = false;
+                    Main::SetIsAwatingSplashAnim(false);
                     main->StartScene(true);
                     break;
                 case Content:
                     main->ContentLoaded();
                     break;
                 case Check:
-                    Server::canTrustURL = true;
+                    Server::SetCanTrustURL(true);
                     main->StartScene(true);
                     break;
             }
             driver->StepFrames(1);
-            EXPECT_EQ(Main::isSceneStarted, i == order.size() - 1);
+            EXPECT_EQ(Main::isSceneStarted(), i == order.size() - 1);
         }
         // A late caller changes nothing.
         main->StartScene(true);
@@ -88,14 +88,28 @@ TEST_F(MainStartupTest, RegistrationRunsTheChainToHomeAndARestartWithoutNetworkC
     EXPECT_FALSE(TermsOpen());
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("agree_terms_conditions TRUE"), 1);
-    EXPECT_GE(SocketServer::updates, 1u);
+    // The channel went up with the session, to the address the redirect file
+    // gave; the app's frames deliver its events and run its watchdog.
+    engine::FakeWebSocket* socket = engine::FakeWebSocket::Latest();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->GetUrl(), gameServer->SocketUrl());
+    socket->Accept();
+    driver->StepFrames(1);
+    ASSERT_EQ(socket->Sent().size(), 1u);
+    EXPECT_EQ(socket->Sent()[0], JSON::Rec({{"SetUser", Server::token()}}).ToString());
+    socket->Receive(R"({"UserInfo":{"name":"Bia"}})");
+    driver->StepFrames(1);
+    EXPECT_EQ(SocketServer::mainC()->connectionStatus(), SocketStatus::CONNECTED);
+    driver->StepSeconds(4.5);
+    ASSERT_EQ(socket->Sent().size(), 2u);
+    EXPECT_EQ(socket->Sent()[1], R"({"Ping":1})");
 
     gameServer->Stop();
     Restart(DeadBase());
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_TRUE(IsCurrent("Home"));
-    EXPECT_TRUE(Server::offlineMode);
-    EXPECT_EQ(Server::user["name"].Str(), "Bia");
+    EXPECT_TRUE(Server::offlineMode());
+    EXPECT_EQ(Server::user()["name"].Str(), "Bia");
     // Offline the terms are not asked again.
     EXPECT_EQ(CountClientLog("agree_terms_conditions FALSE = open popup!"), 0);
 }
@@ -110,7 +124,7 @@ class MainTermsTest : public MainStartupTest {
         ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
         Register("bia@vorn.test");
         ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
-        JSON user = Server::user;
+        JSON user = Server::user();
         user.Set("agree_terms_conditions", 0);
         Server::SetUser(user);
     }
@@ -140,7 +154,7 @@ TEST_F(MainTermsTest, DecliningShowsTheAlertAndKeepsThePopupAcceptingContinuesOn
     ASSERT_TRUE(Pump([&] { return continued > 0; }));
     driver->StepSeconds(0.5);
     EXPECT_FALSE(TermsOpen());
-    EXPECT_TRUE(Server::user["agree_terms_conditions"].AsBool());
+    EXPECT_TRUE(Server::user()["agree_terms_conditions"].AsBool());
     EXPECT_EQ(CountClientLogStartingWith("RESP AgreeTermsConditions "), 1);
     EXPECT_EQ(continued, 1);
 }
@@ -159,7 +173,7 @@ TEST_F(MainTermsTest, AcceptingWithoutNetworkShowsTheErrorAndTheChainGoesOnOnlyO
 
     // Back on line, accepting closes it without running the chain again.
     RestartServer();
-    Server::serverURL = base;
+    Server::SetServerURL(base);
     Server::SetOfflineMode(false);
     Tap("UI/PopupAgreeTermsConditions/box/btYes");
     ASSERT_TRUE(Pump([] { return !TermsOpen(); }));
@@ -174,12 +188,12 @@ TEST_F(MainStartupTest, ALogOutAndASecondSignInRunTheWholeChainAgain) {
     Server::Logout({});
     driver->StepSeconds(0.5);
     EXPECT_TRUE(IsCurrent("Login"));
-    Main::isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
+    Main::SetIsFullyLoadedAndLoggedAndShowedAllStartMessages(false);
 
     std::optional<bool> ok;
     Server::ServerLogin(Server::LoginFields("bia@vorn.test", "segredo-forte"), [&](bool value) {
         ok = value;
-        if (value) LoginScreen::onSessionStarted();
+        if (value) LoginScreen::onSessionStarted()();
     });
     ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     EXPECT_EQ(ok, true);
@@ -233,16 +247,15 @@ class MainSponsorTest : public MainStartupTest {
         ASSERT_TRUE(Pump([] { return ChainDone(); }, std::chrono::seconds(40)));
     }
     static ScreenUI* SponsorScreen() {
-        ScreenUI* home = ScreenUI::root->screens.at("Home").Get();
+        ScreenUI* home = ScreenUI::root()->screens.at("Home").Get();
         return home->screens.at(Main::SPONSOR_SCREEN).Get();
     }
     int done = 0;
 };
 
 TEST_F(MainSponsorTest, PicturesThatNeverArriveAreSkippedAfterTheTries) {
-    Server::sponsorIntros = JSON::Parse(R"([{"key": "k", "text": "T", "timeShowMs": 1000}])");
-    Server::sponsorIntrosImg.clear();
-    Server::numSponsorIntrosLoading = 1;
+    Server::sponsorIntros() = JSON::Parse(R"([{"key": "k", "text": "T", "timeShowMs": 1000}])");
+    Server::SetSponsorIntrosLoading({}, 1);
     Main::TryShowSponsorIntros(Main::SPONSOR_TRIES, [&] { ++done; });
     EXPECT_TRUE(Global::isLoadScreenOpen());
     driver->StepSeconds(0.9);
@@ -254,14 +267,14 @@ TEST_F(MainSponsorTest, PicturesThatNeverArriveAreSkippedAfterTheTries) {
 }
 
 TEST_F(MainSponsorTest, AReadyIntroductionSlidesInStaysAndSlidesOut) {
-    ASSERT_TRUE(Server::sponsorIntros.IsList());
-    ASSERT_GE(Server::sponsorIntros.Count(), 1u);
-    JSON first = Server::sponsorIntros[0];
-    Server::sponsorIntros = JSON::Parse("[]");
-    Server::sponsorIntros.Add(first);
-    Server::sponsorIntrosImg.resize(1);
-    ASSERT_NE(Server::sponsorIntrosImg[0], nullptr);
-    Server::numSponsorIntrosLoading = 0;
+    ASSERT_TRUE(Server::sponsorIntros().IsList());
+    ASSERT_GE(Server::sponsorIntros().Count(), 1u);
+    JSON first = Server::sponsorIntros()[0];
+    Server::sponsorIntros() = JSON::Parse("[]");
+    Server::sponsorIntros().Add(first);
+    ASSERT_FALSE(Server::sponsorIntrosImg().empty());
+    Server::SetSponsorIntrosLoading({Server::sponsorIntrosImg()[0]}, 0);
+    ASSERT_NE(Server::sponsorIntrosImg()[0], nullptr);
     const float stay = static_cast<float>(first["timeShowMs"].AsDouble() / 1000.0);
 
     Main::ShowSponsorIntros([&] { ++done; });

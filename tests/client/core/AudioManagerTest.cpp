@@ -255,7 +255,7 @@ TEST_F(AudioManagerTest, AButtonPlaysItsOwnEffectOrNone) {
         if (c.sound) button->sound = c.sound;
         int clicks = 0;
         button->SetClick([&clicks] { ++clicks; });
-        ButtonUI::timeToUnlockBts = 0;
+        ButtonUI::SetTimeToUnlockBts(0);
         const int before = AudioManager::indice();
         engine::PointerEventData tap(0);
         button->OnPointerDown(tap);

@@ -179,7 +179,9 @@ TEST_F(ExternalAssetsDownloadTest, AFailedResourceStaysFailedForTheProcess) {
 TEST_F(ExternalAssetsDownloadTest, OfflineModeAnswersNullAtOnce) {
     const std::string path = "/cards/3.png";
     Serve(path, Png(1, 1, {}));
-    Server::offlineMode = true;
+    // Offline mode needs a session.
+    Server::SetToken("sessao");
+    Server::SetOfflineMode(true);
 
     BytesAnswer resource;
     ExternalAssets::GetResourceData(path, resource.Callback(), true);

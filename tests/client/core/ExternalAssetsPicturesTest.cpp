@@ -196,7 +196,9 @@ TEST_F(ExternalAssetsPicturesTest, ThumbShowsTheLevelEmblemAndTheDefaultPicture)
         // Offline: the download answers at once and the default stays.
         {R"({"level": 9, "thumbnail": "/users/1.png"})", "levels/level_9"},
     };
-    Server::offlineMode = true;
+    // Offline mode needs a session.
+    Server::SetToken("sessao");
+    Server::SetOfflineMode(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         raw->SetTexture(nullptr);

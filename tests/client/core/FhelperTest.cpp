@@ -125,17 +125,17 @@ TEST_F(FhelperTest, AMissingOrInactiveFirstObjectFailsWithTheFindError) {
         EXPECT_EQ(message.rfind("F: Fail to find ( " + std::string(path) + " ) \n ", 0), 0u)
             << message;
     }
-    EXPECT_TRUE(Fhelper::cache.empty());
+    EXPECT_TRUE(Fhelper::cache().empty());
 }
 
 TEST_F(FhelperTest, TheCacheKeepsNonEmptyResultsWhileTheyAreValid) {
     Fhelper first = Fhelper::f("Query/items/#item", true);
-    ASSERT_EQ(Fhelper::cache.count("Query/items/#item"), 1u);
+    ASSERT_EQ(Fhelper::cache().count("Query/items/#item"), 1u);
     // Not asked for the cache: neither read nor written.
     Fhelper::f("Query/list/row", false);
-    EXPECT_EQ(Fhelper::cache.count("Query/list/row"), 0u);
+    EXPECT_EQ(Fhelper::cache().count("Query/list/row"), 0u);
     Fhelper::f("Query/nope", true);
-    EXPECT_EQ(Fhelper::cache.count("Query/nope"), 0u);
+    EXPECT_EQ(Fhelper::cache().count("Query/nope"), 0u);
 
     // A snapshot: a new match only shows once the cached entry is stale.
     top->FindChild("items")->CreateChild("z")->SetTag("item");
@@ -143,25 +143,25 @@ TEST_F(FhelperTest, TheCacheKeepsNonEmptyResultsWhileTheyAreValid) {
     EXPECT_EQ(Fhelper::f("Query/items/#item", false).Count(), 3u);
 
     engine::Object::DestroyImmediate(At(scene, "Query/items/a"));
-    EXPECT_FALSE(Fhelper::cache.at("Query/items/#item").IsValid());
+    EXPECT_FALSE(Fhelper::cache().at("Query/items/#item").IsValid());
     EXPECT_EQ(PathsOf(Fhelper::f("Query/items/#item", true)),
               (Paths{"Query/items/c", "Query/items/z"}));
-    EXPECT_TRUE(Fhelper::cache.at("Query/items/#item").IsValid());
+    EXPECT_TRUE(Fhelper::cache().at("Query/items/#item").IsValid());
 
     Fhelper::ClearCache();
-    EXPECT_TRUE(Fhelper::cache.empty());
+    EXPECT_TRUE(Fhelper::cache().empty());
 }
 
 TEST_F(FhelperTest, AStaleEntryStaysWhenTheNewRunFindsNothing) {
     ASSERT_EQ(Fhelper::f("Query/items/a", true).Count(), 1u);
     engine::Object::DestroyImmediate(At(scene, "Query/items/a"));
     EXPECT_EQ(Fhelper::f("Query/items/a", true).Count(), 0u);
-    ASSERT_EQ(Fhelper::cache.count("Query/items/a"), 1u);
-    EXPECT_FALSE(Fhelper::cache.at("Query/items/a").IsValid());
+    ASSERT_EQ(Fhelper::cache().count("Query/items/a"), 1u);
+    EXPECT_FALSE(Fhelper::cache().at("Query/items/a").IsValid());
     // Once something matches again it replaces the stale entry.
     top->FindChild("items")->CreateChild("a");
     EXPECT_EQ(Fhelper::f("Query/items/a", true).Count(), 1u);
-    EXPECT_TRUE(Fhelper::cache.at("Query/items/a").IsValid());
+    EXPECT_TRUE(Fhelper::cache().at("Query/items/a").IsValid());
 }
 
 TEST_F(FhelperTest, ComponentQueries) {
@@ -299,7 +299,7 @@ TEST_F(FhelperTest, TransformAndSpriteAccessorsRoundTrip) {
     EXPECT_EQ(Fhelper::f("bottomDots/d1", top).sprite(), nullptr);
 }
 
-TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayer) {
+TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayerAndKeepsARunningOneGoing) {
     auto* p1 = At(scene, "Query/anims/p1")->GetComponent<engine::AnimationPlayer>();
     auto* p2 = At(scene, "Query/anims/p2")->GetComponent<engine::AnimationPlayer>();
     EXPECT_EQ(Fhelper::f("anims/.", top).Play(""), p2);
@@ -307,6 +307,16 @@ TEST_F(FhelperTest, PlayStartsTheNamedOrTheFirstClipOnEveryPlayer) {
     EXPECT_TRUE(p2->IsPlaying("close"));
     EXPECT_EQ(Fhelper::f("anims/.", top).Play("pulse"), p2);
     EXPECT_TRUE(p2->IsPlaying("pulse"));
+    EXPECT_FALSE(p2->IsPlaying("close"));
+    // Playing a running clip again does not rewind it; the empty name does.
+    p1->Step(0.1f);
+    const float running = p1->GetState("pulse")->GetTime();
+    ASSERT_GT(running, 0.f);
+    Fhelper::f("anims/p1", top).Play("pulse");
+    EXPECT_TRUE(p1->IsPlaying("pulse"));
+    EXPECT_FLOAT_EQ(p1->GetState("pulse")->GetTime(), running);
+    Fhelper::f("anims/p1", top).Play("");
+    EXPECT_FLOAT_EQ(p1->GetState("pulse")->GetTime(), 0.f);
     EXPECT_EQ(Fhelper::f("anims/none", top).Play(""), nullptr);
     EXPECT_EQ(Fhelper::f("nope", top).Play("pulse"), nullptr);
 }
@@ -335,7 +345,7 @@ TEST_F(FhelperTest, CoreExtensionEntryPointsStartAtTheGivenObject) {
 TEST_F(FhelperTest, GlobalShortFormsAreSceneWide) {
     EXPECT_EQ(GlobalQueries::F("Query/items/#item").Count(), 2u);
     EXPECT_EQ(GlobalQueries::C("Query/items/c", true), At(scene, "Query/items/c")->GetTransform());
-    EXPECT_EQ(Fhelper::cache.count("Query/items/c"), 1u);
+    EXPECT_EQ(Fhelper::cache().count("Query/items/c"), 1u);
     EXPECT_EQ(GlobalQueries::C<engine::Text>("Query/items/c")->GetText(), "hello");
     EXPECT_EQ(GlobalQueries::Cs<engine::Image>("Query/bottomDots/.").size(), 2u);
     EXPECT_THROW(GlobalQueries::C("Missing"), std::runtime_error);

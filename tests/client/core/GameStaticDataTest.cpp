@@ -185,22 +185,22 @@ TEST_F(GameStaticDataTest, DefaultCategoriesAndTheirColours) {
         EXPECT_EQ(std::to_string(category["id"].AsInt()), c.id);
         EXPECT_EQ(category["name"].Str(), c.name);
         EXPECT_EQ(category["color"].Str(), c.color);
-        ASSERT_EQ(GameStaticData::categoryColors.count(c.id), 1u);
-        EXPECT_EQ(GameStaticData::categoryColors.at(c.id), GlobalColors::HexColor(c.color));
+        ASSERT_EQ(GameStaticData::categoryColors().count(c.id), 1u);
+        EXPECT_EQ(GameStaticData::categoryColors().at(c.id), GlobalColors::HexColor(c.color));
     }
     // The general category and the Enem group have colours but no catalogue record.
     EXPECT_FALSE(categories.HasKey("0"));
     EXPECT_FALSE(categories.HasKey("enem"));
-    EXPECT_EQ(GameStaticData::categoryColors.at("0"), GlobalColors::HexColor("5b62ff"));
-    EXPECT_EQ(GameStaticData::categoryColors.at("enem"), GlobalColors::HexColor("ea3781"));
-    EXPECT_EQ(GameStaticData::categoryColors.size(), std::size(expected) + 2);
+    EXPECT_EQ(GameStaticData::categoryColors().at("0"), GlobalColors::HexColor("5b62ff"));
+    EXPECT_EQ(GameStaticData::categoryColors().at("enem"), GlobalColors::HexColor("ea3781"));
+    EXPECT_EQ(GameStaticData::categoryColors().size(), std::size(expected) + 2);
 
     // Reset undoes what the catalogue loader wrote.
-    GameStaticData::categoryColors["1"] = GlobalColors::HexColor("000000");
-    GameStaticData::categoryColors["99"] = GlobalColors::HexColor("111111");
+    GameStaticData::SetCategoryColor("1", GlobalColors::HexColor("000000"));
+    GameStaticData::SetCategoryColor("99", GlobalColors::HexColor("111111"));
     GameStaticData::Reset();
-    EXPECT_EQ(GameStaticData::categoryColors.at("1"), GlobalColors::HexColor("fdb03e"));
-    EXPECT_EQ(GameStaticData::categoryColors.count("99"), 0u);
+    EXPECT_EQ(GameStaticData::categoryColors().at("1"), GlobalColors::HexColor("fdb03e"));
+    EXPECT_EQ(GameStaticData::categoryColors().count("99"), 0u);
 }
 
 TEST_F(GameStaticDataTest, RoundCountsRewardsAndPictureSizes) {
@@ -234,8 +234,8 @@ TEST_F(GameStaticDataTest, ImageSetsComeFromTheAssetsFolderByDefault) {
 
     for (const char* id : {"0", "1", "9", "10", "14", "enem"}) {
         SCOPED_TRACE(id);
-        ASSERT_EQ(GameStaticData::categorySprites.count(id), 1u);
-        EXPECT_EQ(GameStaticData::categorySprites.at(id)->GetName(),
+        ASSERT_EQ(GameStaticData::categorySprites().count(id), 1u);
+        EXPECT_EQ(GameStaticData::categorySprites().at(id)->GetName(),
                   std::string("categories/") + id);
     }
     // Every item has its icon, the balloons under their accented name.
@@ -255,7 +255,7 @@ TEST_F(GameStaticDataTest, ImageSetsComeFromTheAssetsFolderByDefault) {
         {GameStaticData::userOffLineThumb(), "defaults/offline_user"},
         {GameStaticData::defaultQuizThumb(), "defaults/default_quiz"},
         {GameStaticData::defaultJourneyThumb(), "defaults/default_journey"},
-        {GameStaticData::whiteTex, "defaults/white"},
+        {GameStaticData::whiteTex(), "defaults/white"},
     };
     for (const auto& [texture, name] : defaults) {
         SCOPED_TRACE(name);
@@ -286,8 +286,8 @@ TEST_F(GameStaticDataTest, SceneListsReplaceTheDefaults) {
     EXPECT_EQ(GameStaticData::LevelSprite(9)->GetName(), "levels/level_1");
     EXPECT_EQ(warnings.size(), 1u);
 
-    ASSERT_EQ(GameStaticData::categorySprites.size(), 1u);
-    EXPECT_EQ(GameStaticData::categorySprites.count("enem"), 1u);
+    ASSERT_EQ(GameStaticData::categorySprites().size(), 1u);
+    EXPECT_EQ(GameStaticData::categorySprites().count("enem"), 1u);
     ASSERT_EQ(GameStaticData::itemsSprites().size(), 2u);
     EXPECT_EQ(GameStaticData::itemsSprites().count("Balão"), 1u);
     EXPECT_EQ(GameStaticData::itemsSprites().count("Escudo"), 1u);

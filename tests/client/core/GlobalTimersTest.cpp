@@ -176,7 +176,7 @@ TEST_F(WaitAnimTest, EndsInTheFrameTheClipEnds) {
         EXPECT_EQ(calls, 1);
         Frame(0.125);
         EXPECT_EQ(calls, 1);
-        EXPECT_TRUE(Global::checkAnim.empty());
+        EXPECT_TRUE(Global::checkAnim().empty());
         player->Stop();
     }
 }
@@ -199,16 +199,16 @@ TEST_F(WaitAnimTest, ASecondWaitEndsTheFirstOnTheNextFrame) {
     Frame(0.125);
     EXPECT_TRUE(calls.empty());
     Global::WaitAnim(player, [&] { calls.push_back("second"); });
-    ASSERT_EQ(Global::checkAnim.size(), 1u);
+    ASSERT_EQ(Global::checkAnim().size(), 1u);
     Frame(0.125);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     // The second still waits for the clip, and holds the player's token.
-    EXPECT_EQ(Global::checkAnim.count(player->GetInstanceId()), 1u);
+    EXPECT_EQ(Global::checkAnim().count(player->GetInstanceId()), 1u);
     Frame(0.125);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     Frame(0.125);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
-    EXPECT_TRUE(Global::checkAnim.empty());
+    EXPECT_TRUE(Global::checkAnim().empty());
 }
 
 TEST_F(WaitAnimTest, WaitsOnDifferentPlayersDoNotTouch) {
@@ -269,7 +269,7 @@ TEST_F(WaitAnimTest, NothingPlayingCallsBackOnTheNextFrame) {
     EXPECT_EQ(warnings.size(), 2u);
     Frame();
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(Global::checkAnim.empty());
+    EXPECT_TRUE(Global::checkAnim().empty());
 }
 
 }  // namespace

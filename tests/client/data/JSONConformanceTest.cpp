@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,22 +161,79 @@ TEST(JSONConformance, RejectedTextsAreUnreadable) {
     }
 }
 
-TEST(JSONConformance, ImplementationDefinedTextsAreRecorded) {
+// What this reader makes of each text a reader may take either way. Every
+// outcome is one the app can live with: numbers out of range read as 0 (an
+// integer, or one with an exponent but no ".") or as an infinite double that
+// is written as null, malformed UTF-8 and lone surrogates become U+FFFD one
+// per bad unit, UTF-16 texts and a UTF-8 BOM are refused, and deep but
+// reasonable nesting is read.
+TEST(JSONConformance, ImplementationDefinedTextsReadAsRecorded) {
+    const std::string nested500 = std::string(500, '[') + std::string(500, ']');
+    const std::map<std::string, std::string> expected = {
+        {"i_number_double_huge_neg_exp", "LIST of DOUBLE [0]"},
+        {"i_number_huge_exp", "LIST of DOUBLE [null]"},
+        {"i_number_neg_int_huge_exp", "LIST of LONG [0]"},
+        {"i_number_pos_double_huge_exp", "LIST of DOUBLE [null]"},
+        {"i_number_real_neg_overflow", "LIST of LONG [0]"},
+        {"i_number_real_pos_overflow", "LIST of LONG [0]"},
+        {"i_number_real_underflow", "LIST of LONG [0]"},
+        {"i_number_too_big_neg_int", "LIST of LONG [0]"},
+        {"i_number_too_big_pos_int", "LIST of LONG [0]"},
+        {"i_number_very_big_negative_int", "LIST of LONG [0]"},
+        {"i_object_key_lone_2nd_surrogate", R"(DICT {"\ufffd":0})"},
+        {"i_string_1st_surrogate_but_2nd_missing", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_1st_valid_surrogate_2nd_invalid", R"(LIST of SRT ["\ufffd\u1234"])"},
+        {"i_string_UTF-16LE_with_BOM", "unreadable"},
+        {"i_string_UTF-8_invalid_sequence", R"(LIST of SRT ["\u65e5\u0448\ufffd"])"},
+        {"i_string_UTF8_surrogate_U+D800", R"(LIST of SRT ["\ufffd\ufffd\ufffd"])"},
+        {"i_string_incomplete_surrogate_and_escape_valid", R"(LIST of SRT ["\ufffd\n"])"},
+        {"i_string_incomplete_surrogate_pair", R"(LIST of SRT ["\ufffda"])"},
+        {"i_string_incomplete_surrogates_escape_valid", R"(LIST of SRT ["\ufffd\ufffd\n"])"},
+        {"i_string_invalid_lonely_surrogate", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_invalid_surrogate", R"(LIST of SRT ["\ufffdabc"])"},
+        {"i_string_invalid_utf-8", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_inverted_surrogates_U+1D11E", R"(LIST of SRT ["\ufffd\ufffd"])"},
+        {"i_string_iso_latin_1", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_lone_second_surrogate", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_lone_utf8_continuation_byte", R"(LIST of SRT ["\ufffd"])"},
+        {"i_string_not_in_unicode_range", R"(LIST of SRT ["\ufffd\ufffd\ufffd\ufffd"])"},
+        {"i_string_overlong_sequence_2_bytes", R"(LIST of SRT ["\ufffd\ufffd"])"},
+        {"i_string_overlong_sequence_6_bytes",
+         R"(LIST of SRT ["\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"])"},
+        {"i_string_overlong_sequence_6_bytes_null",
+         R"(LIST of SRT ["\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"])"},
+        {"i_string_truncated-utf-8", R"(LIST of SRT ["\ufffd\ufffd"])"},
+        {"i_string_utf16BE_no_BOM", "unreadable"},
+        {"i_string_utf16LE_no_BOM", "unreadable"},
+        {"i_structure_500_nested_arrays", "LIST of LIST " + nested500},
+        {"i_structure_UTF-8_BOM_empty_object", "unreadable"},
+    };
+    std::set<std::string> seen;
     for (const fs::path& file : SuiteFiles('i')) {
-        SCOPED_TRACE(file.filename().string());
-        const std::string text = ReadFile(file);
-        const JSON value = JSON::Deserialize(text);
+        const std::string name = file.stem().string();
+        SCOPED_TRACE(name);
+        seen.insert(name);
+        const JSON value = JSON::Deserialize(ReadFile(file));
         std::string outcome = "unreadable";
         if (!value.IsNullRef()) {
             const std::string compact = value.ToString();
-            outcome = std::string(JSONTypeName(value.type())) + " " +
-                      (compact.size() > 60 ? compact.substr(0, 60) + "..." : compact);
+            outcome = std::string(JSONTypeName(value.type()));
+            if (value.IsList() && value.Count() > 0) {
+                outcome += " of " + std::string(JSONTypeName(value[0].type()));
+            }
+            outcome += " " + compact;
             // Whatever was read is written as valid, printable JSON.
             EXPECT_TRUE(IsPrintableAscii(compact)) << compact;
             EXPECT_TRUE(nlohmann::json::accept(compact)) << compact;
         }
-        std::cout << "  " << file.filename().string() << ": " << outcome << "\n";
+        const auto it = expected.find(name);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "no recorded outcome; it reads as " << outcome;
+        } else {
+            EXPECT_EQ(outcome, it->second);
+        }
     }
+    for (const auto& [name, outcome] : expected) EXPECT_TRUE(seen.contains(name)) << name;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -114,6 +115,22 @@ TEST(JSONRead, StringsAreUnescapedAndWrittenBackCompactly) {
         EXPECT_EQ(key.dict()->entry(0).first, c.value);
         EXPECT_EQ(key.UpdateJson(), std::string("{") + c.compact + ":1}");
         EXPECT_EQ(alone.UpdateJson(), c.compact);
+        // The same inside longer text, at other offsets of the reader's
+        // sixteen-byte scan.
+        for (const std::size_t n : {7u, 15u, 16u, 17u, 31u}) {
+            const std::string pad(n, 'x');
+            const std::string inner(c.text + 1, std::strlen(c.text) - 2);
+            const std::string compactInner(c.compact + 1, std::strlen(c.compact) - 2);
+            const JSON padded = JSON::Parse("{\"k\":\"" + pad + inner + pad + "\"}");
+            EXPECT_EQ(padded["k"].Str(), pad + c.value + pad) << n;
+            EXPECT_EQ(padded["k"].ToString(), "\"" + pad + compactInner + pad + "\"") << n;
+        }
+    }
+    // A raw control character is refused wherever it stands.
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string text = "[\"" + std::string(40, 'y') + "\"]";
+        text[2 + at] = '\x01';
+        EXPECT_EQ(JSON::Parse(text).type(), JSONTYPE::NULL_) << at;
     }
 }
 
@@ -171,6 +188,11 @@ TEST(JSONRead, RepeatedKeyKeepsFirstPositionAndLastValue) {
     EXPECT_EQ(deep["x"][0].ToString(), R"({"k":"second"})");
     EXPECT_EQ(deep["y"].ToString(), R"("after")");
     EXPECT_EQ(deep["x"][0].parent().parent().node(), deep.node());
+
+    // The rewritten text escapes keys as any written text does, at every depth.
+    const JSON quoted = JSON::Deserialize(R"({"a\"b":1,"o":{"c\\d\n":[]},"x":2,"x":3})");
+    EXPECT_EQ(quoted.ToString(), R"({"a\"b":1,"o":{"c\\d\n":[]},"x":3})");
+    EXPECT_EQ(quoted["o"].ToString(), R"({"c\\d\n":[]})");
 }
 
 TEST(JSONRead, NodesKnowTheirParents) {

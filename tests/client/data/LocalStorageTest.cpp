@@ -23,7 +23,7 @@ TEST_F(LocalStorageTest, FirstInitOfPreferencesCreatesScrambledEmptyDocument) {
     PPrefs::Init();
     ASSERT_TRUE(Exists("PPrefs.sav"));
     std::string raw = RawBytes(PathOf("PPrefs.sav"));
-    EXPECT_EQ(raw, Scramble("{}", LocalStorage::scrambleBits));
+    EXPECT_EQ(raw, Scramble("{}", LocalStorage::scrambleBits()));
     EXPECT_NE(raw, "{}");
     EXPECT_EQ(LocalStorage::ReadCrypto(PathOf("PPrefs.sav")), "{}");
 }
@@ -145,6 +145,28 @@ TEST_F(LocalStorageTest, FailedSaveIsLoggedAndRetriedAtTheNextCheck) {
 
     std::filesystem::remove_all(s->filePath);
     LocalStorage::CheckAllNeedsSaving();
+    EXPECT_FALSE(s->needSaving);
+    EXPECT_EQ(LocalStorage::ReadCrypto(s->filePath), R"({"a":1})");
+}
+
+TEST_F(LocalStorageTest, TrySaveLogsAFailureNamingTheCallerAndKeepsTheDocumentMarked) {
+    std::vector<std::string> errors;
+    engine::Log::SetListener(
+        [&](engine::LogLevel level, const std::string& message, const std::string&) {
+            if (level == engine::LogLevel::Error) errors.push_back(message);
+        });
+    LocalStorage* s = LocalStorage::Get("global", true);
+    std::filesystem::remove(s->filePath);
+    std::filesystem::create_directories(std::filesystem::path(s->filePath) / "blocker");
+    s->data.Set("a", 1);
+    EXPECT_FALSE(s->TrySave("LocalLogin"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("LocalLogin: could not save global: ", 0), 0u) << errors[0];
+    EXPECT_TRUE(s->needSaving);
+
+    std::filesystem::remove_all(s->filePath);
+    EXPECT_TRUE(s->TrySave("LocalLogin"));
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(s->needSaving);
     EXPECT_EQ(LocalStorage::ReadCrypto(s->filePath), R"({"a":1})");
 }

@@ -61,7 +61,7 @@ TEST_F(LoggerSecretsTest, NoTokenNorPasswordReachesTheLogAfterASignIn) {
     ASSERT_TRUE(Logger::Init());
     InitAgainstServer();
     const std::int64_t userId = SignIn("ana@example.com", password);
-    const std::string token = Server::token;
+    const std::string token = Server::token();
     ASSERT_GE(token.size(), LoggerRedactor::MIN_SECRET_LENGTH);
 
     // Careless lines of the kind a handler might write.

@@ -16,7 +16,7 @@ class LoggerTest : public LoggerFixture {
         // Errors start uploads, which these tests keep out of the way: an app
         // that is quitting sends nothing. (NewProcess() clears the flag.)
         Global::SetOnClosing(true);
-        Server::serverURL = DeadBase();
+        Server::SetServerURL(DeadBase());
     }
 };
 
@@ -63,27 +63,29 @@ TEST_F(LoggerTest, HandleLogCutsTheStackTraceApartFromTheMessage) {
     EXPECT_EQ(entries[1].str, "aviso");
 }
 
-TEST_F(LoggerTest, WritesWaitForTheEndOfAFrameWithMoreThanFifteenEntries) {
+TEST_F(LoggerTest, TheSixteenthEntryWritesTheBufferAtOnce) {
     ASSERT_TRUE(Logger::Init());
     for (int i = 0; i < 15; ++i) engine::Log::Info("linha " + std::to_string(i));
     Frames(1);
     EXPECT_EQ(FileText(), "") << "fifteen entries stay buffered";
     EXPECT_EQ(Logger::logs().size(), 15u);
 
+    // The sixteenth is written with the others at once, not at the end of
+    // the frame: a crash later in the frame loses nothing of them.
     engine::Log::Info("linha 15");
-    EXPECT_EQ(FileText(), "") << "nothing is written while the frame runs on";
-    Frames(1);
     const auto entries = FileEntries();
     ASSERT_EQ(entries.size(), 16u);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(entries[i].str, "linha " + std::to_string(i));
     EXPECT_TRUE(Logger::logs().empty());
 
-    // Messages logged inside a frame are written at that frame's end.
+    // Inside a frame too: twenty messages give one write of sixteen, and the
+    // last four wait.
     engine::Engine::AddHook(engine::FramePhase::Update, [] {
         for (int i = 0; i < 20; ++i) engine::Log::Info("no quadro");
     });
     Frames(1);
-    EXPECT_EQ(FileEntries().size(), 36u);
+    EXPECT_EQ(FileEntries().size(), 32u);
+    EXPECT_EQ(Logger::logs().size(), 4u);
 }
 
 TEST_F(LoggerTest, FocusPauseAndQuitWriteWhatIsBuffered) {

@@ -89,7 +89,7 @@ TEST_F(LoggerUploadTest, ASecondErrorWithinTenSecondsOfASuccessOnlyRaisesTheOwed
 }
 
 TEST_F(LoggerUploadTest, ANetworkFailureWaitsSixtySecondsAndStaysOwed) {
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     ASSERT_TRUE(Logger::Init());
     engine::Log::Error("sem rede");
     ASSERT_TRUE(PumpUpload());
@@ -99,7 +99,7 @@ TEST_F(LoggerUploadTest, ANetworkFailureWaitsSixtySecondsAndStaysOwed) {
         << ::testing::PrintToString(Buffered());
     EXPECT_EQ(Parse(FileText()).size(), 1u) << "the file is kept";
 
-    Server::serverURL = base;
+    Server::SetServerURL(base);
     Advance(59);
     engine::Log::Info("cedo");
     EXPECT_FALSE(Logger::sendingLogs());
@@ -120,7 +120,7 @@ TEST_F(LoggerUploadTest, ANetworkFailureWaitsSixtySecondsAndStaysOwed) {
 }
 
 TEST_F(LoggerUploadTest, AnOwedUploadSurvivesARestart) {
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     ASSERT_TRUE(Logger::Init());
     engine::Log::Error("antes de fechar");
     ASSERT_TRUE(PumpUpload());
@@ -128,7 +128,7 @@ TEST_F(LoggerUploadTest, AnOwedUploadSurvivesARestart) {
     Logger::OnQuitApp();
 
     NewProcess();
-    Server::serverURL = base;
+    Server::SetServerURL(base);
     EXPECT_EQ(Owed(), 1);
     ASSERT_TRUE(Logger::Init());
     engine::Log::Info("novo processo");
@@ -160,7 +160,7 @@ TEST_F(LoggerUploadTest, FailuresAreRefusalsOnlyWhenTheServerSaysSo) {
     const Case cases[] = {{"/json", true}, {"/html", false}, {"/list", false}, {"/conn", false}};
     for (const Case& c : cases) {
         Logger::Reset();
-        Server::serverURL = fake.Url(c.base);
+        Server::SetServerURL(fake.Url(c.base));
         ASSERT_TRUE(Logger::Init());
         engine::Log::Error("falha");
         ASSERT_TRUE(PumpUpload()) << c.base;
@@ -176,7 +176,7 @@ TEST_F(LoggerUploadTest, ThreeRefusalsSwitchTheLoggerOffAndTheNextStartReportsIt
         return {500, kJson, "{\"error\":\"Falhou\",\"type\":\"SERVER\"}", ""};
     });
     PPrefs::Set("deviceID", "device-7");
-    Server::serverURL = refusing.Url("");
+    Server::SetServerURL(refusing.Url(""));
     ASSERT_TRUE(Logger::Init());
     engine::Log::Error("erro 1");
     const std::string firstSent = FileText();
@@ -212,7 +212,7 @@ TEST_F(LoggerUploadTest, ThreeRefusalsSwitchTheLoggerOffAndTheNextStartReportsIt
     EXPECT_EQ(body["version"].Str(), engine::Device::GetAppVersion());
 
     NewProcess();
-    Server::serverURL = base;
+    Server::SetServerURL(base);
     ASSERT_TRUE(Logger::Init());
     ASSERT_TRUE(Logger::sendingLogs());
     ASSERT_TRUE(PumpUpload());
@@ -278,7 +278,7 @@ TEST_F(LoggerUploadTest, WritesWaitDuringAnUploadAndOnlyTheSentTextIsRemoved) {
     TestHttpServer held([](const ReceivedRequest&) -> CannedResponse {
         return {200, kJson, "{\"success\":true,\"id\":9}", "upload"};
     });
-    Server::serverURL = held.Url("");
+    Server::SetServerURL(held.Url(""));
     ASSERT_TRUE(Logger::Init());
     engine::Log::Error("primeiro");
     ASSERT_TRUE(Logger::sendingLogs());

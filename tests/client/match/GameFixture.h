@@ -89,7 +89,7 @@ class GameScreenTest : public SessionTest {
         driver = std::make_unique<engine::ScreenDriver>(clock);
         BuildTree();
         driver->StepFrames(2);
-        ASSERT_NE(Game::instance, nullptr);
+        ASSERT_NE(Game::instance(), nullptr);
     }
 
     void TearDown() override {
@@ -125,13 +125,13 @@ class GameScreenTest : public SessionTest {
     // Starts a match in `mode` with `users` (the signed-in player "me" when
     // none) and waits for the opening clip.
     void StartMatch(const std::string& mode = "SINGLE", JSONList users = {}) {
-        if (Server::id.empty()) Server::id = "me";
-        if (users.empty()) users.push_back(Player(Server::id));
+        if (Server::id().empty()) Server::SetId("me");
+        if (users.empty()) users.push_back(Player(Server::id()));
         room.status = RoomStatus::ONGAME;
         room.users = std::move(users);
         room.category = JSON::Rec({{"id", 8}, {"name", "Enem - Matemática"}});
-        Game::room = &room;
-        Game::roomMode = mode;
+        Game::SetRoom(&room);
+        Game::SetRoomMode(mode);
         bool opened = false;
         Game::StartRoom([&] { opened = true; });
         ASSERT_TRUE(driver->RunUntil([&] { return opened; }, 2.0));
@@ -141,13 +141,13 @@ class GameScreenTest : public SessionTest {
     // Round `roundNum` (from 0) of `total`, its banner played to the end.
     void NewRound(int roundNum, int total, const std::string& question = "Quanto é 2 + 2?",
                   float bannerSeconds = 1.f) {
-        Game::newRoundResp = JSON::Rec({{"roundNum", roundNum},
-                                        {"totalRounds", total},
-                                        {"timeToShowNewRound", bannerSeconds},
-                                        {"roundPlayerIndex", -1},
-                                        {"question", question}});
+        Game::newRoundResp() = JSON::Rec({{"roundNum", roundNum},
+                                          {"totalRounds", total},
+                                          {"timeToShowNewRound", bannerSeconds},
+                                          {"roundPlayerIndex", -1},
+                                          {"question", question}});
         bannerEnded.reset();
-        Screen()->ShowNewRound(Game::newRoundResp, [this](bool ended) { bannerEnded = ended; });
+        Screen()->ShowNewRound(Game::newRoundResp(), [this](bool ended) { bannerEnded = ended; });
         ASSERT_TRUE(driver->RunUntil([&] { return bannerEnded.has_value(); }, bannerSeconds + 1));
     }
 
@@ -163,7 +163,7 @@ class GameScreenTest : public SessionTest {
 
     // ---- Looking
 
-    static Game* Screen() { return Game::instance; }
+    static Game* Screen() { return Game::instance(); }
     static engine::GameObject* Find(const std::string& path) {
         return engine::ScreenDriver::Find(G(path));
     }

@@ -22,8 +22,8 @@ class GameLeaveTest : public GameScreenTest {
     }
 
     static bool HomeOpen() {
-        auto it = ScreenUI::root->screens.find("Home");
-        return it != ScreenUI::root->screens.end() && it->second && it->second->isOpen;
+        auto it = ScreenUI::root()->screens.find("Home");
+        return it != ScreenUI::root()->screens.end() && it->second && it->second->isOpen;
     }
 
     // The leave button, then the answer to the confirmation.
@@ -49,7 +49,7 @@ TEST_F(GameLeaveTest, LeavingIsRefusedOutsideAMatch) {
         Screen()->BackMethod();
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(room.exits, 0);
-        EXPECT_EQ(Game::state, GameState::NEWROUND);
+        EXPECT_EQ(Game::state(), GameState::NEWROUND);
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(GameLeaveTest, SayingNoKeepsTheMatchGoing) {
     Leave(false);
     driver->StepSeconds(0.5);
     EXPECT_EQ(room.exits, 0);
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
     EXPECT_FALSE(Global::isLoadScreenOpen());
     Tap("options/opc0/bt");
     EXPECT_EQ(room.answers.size(), 1u);
@@ -78,14 +78,14 @@ TEST_F(GameLeaveTest, AConfirmedLeaveExitsTheRoomSynchronisesAndEndsOnHome) {
     Msg::CloseMsg(true);
     ASSERT_TRUE(driver->RunUntil([] { return !Msg::IsOpen(); }, 1.0));
     EXPECT_EQ(room.exits, 1);
-    EXPECT_EQ(Game::state, GameState::OFF);
+    EXPECT_EQ(Game::state(), GameState::OFF);
     EXPECT_EQ(CountClientLog("BtBack on Game"), 1);
     EXPECT_TRUE(Global::isLoadScreenOpen());
     ASSERT_TRUE(Pump([] { return HomeOpen(); }));
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_EQ(CountClientLog("Call APP userProgress"), syncsBefore + 1);
     // The signed-in user's items each found their button when the screen opened.
-    EXPECT_TRUE(Server::user["items"].IsMap());
+    EXPECT_TRUE(Server::user()["items"].IsMap());
     EXPECT_EQ(CountClientLogStartingWith("Game: "), 0);
     // The match screen closes behind it, and its countdown no longer reports.
     driver->StepSeconds(6.0);

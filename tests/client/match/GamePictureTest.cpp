@@ -1,6 +1,6 @@
 // A round with a formula question drawn offscreen, one picture per moment:
 // the banner, the question with its options, the answer marked and the end.
-// The pictures go to /work/shots/game/ for people to look at.
+// The pictures go to shots/game/ in the build folder for people to look at.
 
 #include <filesystem>
 #include <string>
@@ -21,10 +21,9 @@ class GamePictureTest : public GameScreenTest {
         engine::OffscreenTarget target(720, 1280);
         engine::Renderer renderer(target);
         renderer.Render();
-        const std::filesystem::path dir = "/work/shots/game";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        target.SavePng((ec ? std::filesystem::path(VORN_BINARY_DIR) : dir) / (name + ".png"));
+        const std::filesystem::path dir = std::filesystem::path(VORN_BINARY_DIR) / "shots" / "game";
+        std::filesystem::create_directories(dir);
+        target.SavePng(dir / (name + ".png"));
         return target.ReadPixels();
     }
     // The colour in the middle of the object, a little in from its left edge.
@@ -42,13 +41,13 @@ class GamePictureTest : public GameScreenTest {
 TEST_F(GamePictureTest, AFormulaRoundDrawsBannerQuestionMarkingAndEnd) {
     StartMatch("VERSUS", {Player("me", 1200), Player("ana", 900), Player("bia", 400, false),
                           Player("caio", 1500)});
-    Game::newRoundResp =
+    Game::newRoundResp() =
         JSON::Rec({{"roundNum", 2},
                    {"totalRounds", 4},
                    {"timeToShowNewRound", 1.0},
                    {"roundPlayerIndex", 1},
                    {"question", "Quanto vale \\(\\frac{1}{2} + \\frac{1}{4}\\)?"}});
-    Screen()->ShowNewRound(Game::newRoundResp, {});
+    Screen()->ShowNewRound(Game::newRoundResp(), {});
     Screen()->UpdateGamePlayers(false);
     driver->StepSeconds(0.5);
     const engine::PixelBuffer banner = Draw("game_banner");
@@ -59,15 +58,15 @@ TEST_F(GamePictureTest, AFormulaRoundDrawsBannerQuestionMarkingAndEnd) {
 
     driver->StepSeconds(0.6);
     // The item phase with an item picked: its description opens under the bar.
-    Game::newRoundResp.Set("timeToItems", 5.0);
-    Game::newRoundResp.Set("items", JSON::Rec({{"Terremoto", 2}, {"Escudo", 1}, {"Cola", 0}}));
+    Game::newRoundResp().Set("timeToItems", 5.0);
+    Game::newRoundResp().Set("items", JSON::Rec({{"Terremoto", 2}, {"Escudo", 1}, {"Cola", 0}}));
     Screen()->ShowItems();
-    Game::selectedItem = "Escudo";
+    Game::SetSelectedItem("Escudo");
     driver->StepSeconds(1.0);
     const engine::PixelBuffer itemsShot = Draw("game_items");
     EXPECT_GT(Inside(itemsShot, "items/card", 30.f).r, 200);
     driver->StepSeconds(4.1);
-    ASSERT_EQ(Game::state, GameState::ITEM_SENDING);
+    ASSERT_EQ(Game::state(), GameState::ITEM_SENDING);
     Screen()->ExecuteItems(JSON::List());
     Screen()->ShowOptions(
         Options({"\\(\\frac{3}{4}\\)", "\\(\\frac{2}{6}\\)", "\\(\\frac{1}{8}\\)"}, 10.f), false);
@@ -110,7 +109,7 @@ TEST_F(GamePictureTest, ATrueOrFalseQuestionRunsOutOfTime) {
              "química, liberando oxigênio para a atmosfera durante o dia?");
     ShowOptions({"Verdadeiro", "Falso"}, 4.f);
     driver->StepSeconds(4.0);
-    ASSERT_EQ(Game::state, GameState::TIME_OVER);
+    ASSERT_EQ(Game::state(), GameState::TIME_OVER);
     const engine::PixelBuffer shot = Draw("game_timeover");
     // Dimmed, not gone: the options are still there to read.
     const engine::Rgba8 option = Inside(shot, "options/opc0/bt", 40.f);

@@ -47,7 +47,7 @@ TEST_F(GamePlayersTest, SeatsBeyondThePlayersAreHiddenAndEachSeatHasItsColour) {
     }
     EXPECT_EQ(TextOf("top/playersList/player (0)/score"), "120");
     EXPECT_EQ(TextOf("top/playersList/player (1)/score"), "80");
-    EXPECT_EQ(Game::idsToIndex.at("bia"), 2);
+    EXPECT_EQ(Game::idsToIndex().at("bia"), 2);
     // Nobody answered yet: the markers wait off the bar.
     EXPECT_FLOAT_EQ(LocalPosition("top/timeBar/pos (1)").x, -1000.f);
 }
@@ -76,7 +76,7 @@ TEST_F(GamePlayersTest, ASinglePlayerHasNoTargetAndSitsAtTheStartOfTheCircle) {
 TEST_F(GamePlayersTest, AnswersColourTheBorderAndPlaceTheMarkerWhereTheBarWas) {
     StartMatch("VERSUS", {Player("me"), Player("ana"), Player("bia")});
     NewRound(0, 4);
-    Game::state = GameState::SHOW_ITEMS_USES;
+    Game::SetState(GameState::SHOW_ITEMS_USES);
     Screen()->ShowOptions(Options({"a", "b", "c"}, 10.f), false);
     room.users[1].Set("lastAnswer", JSON::Rec({{"correct", true}, {"time", 2.5}}));
     room.users[2].Set("lastAnswer", JSON::Rec({{"correct", false}, {"time", 10.0}}));
@@ -136,7 +136,7 @@ TEST_F(GamePlayersTest, APlayerWhoLeftKeepsTheSeatGreyWithTheOfflinePicture) {
 TEST_F(GamePlayersTest, TheRoundsPlayerIsHighlightedOnAllThreeIcons) {
     StartMatch("VERSUS", {Player("me"), Player("ana"), Player("bia")});
     NewRound(0, 4);
-    Game::newRoundResp.Set("roundPlayerIndex", 2);
+    Game::newRoundResp().Set("roundPlayerIndex", 2);
     Screen()->UpdateGamePlayers(false);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -147,7 +147,7 @@ TEST_F(GamePlayersTest, TheRoundsPlayerIsHighlightedOnAllThreeIcons) {
         EXPECT_EQ(Find(Seat("itemsUses/circle/icon", i) + "/roundBorder")->IsActiveSelf(), i == 2);
     }
     // Without a round message nobody is.
-    Game::newRoundResp = JSON::Null();
+    Game::newRoundResp() = JSON::Null();
     Screen()->UpdateGamePlayers(false);
     EXPECT_FALSE(Find("top/playersList/player (2)/icon/roundBorder")->IsActiveSelf());
 }
@@ -157,7 +157,7 @@ TEST_F(GamePlayersTest, TheLocalPlayersEffectsBecomeTheRoundsEffects) {
     room.users[1].Set(
         "effects", JSON::List({JSON::Rec({{"item", "Cola"}}), JSON::Rec({{"item", "Congelar"}})}));
     Screen()->UpdateGamePlayers(false);
-    ASSERT_EQ(Game::effects.size(), 2u);
+    ASSERT_EQ(Game::effects().size(), 2u);
     EXPECT_TRUE(Screen()->CheckEffect("Congelar", JSON::Null()));
     // The slot shows the last effect's icon and the ice marker.
     EXPECT_EQ(Get<engine::Image>("top/playersList/player (1)/icon/ico")->GetSprite(),

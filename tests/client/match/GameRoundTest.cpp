@@ -27,15 +27,15 @@ TEST_F(GameRoundTest, StartingOpensTheScreenAsTheCurrentOneInTheFirstRoundState)
     GlobalLog::SetAnalytics(analytics);
     StartMatch();
     EXPECT_EQ(analytics->events, std::vector<std::string>{"TelaJogo_Enem_-_Matemática_sozinho"});
-    EXPECT_EQ(Game::state, GameState::NEWROUND);
+    EXPECT_EQ(Game::state(), GameState::NEWROUND);
     EXPECT_TRUE(Screen()->isOpen);
-    ASSERT_NE(ScreenUI::root.Get(), nullptr);
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), Screen());
+    ASSERT_NE(ScreenUI::root().Get(), nullptr);
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), Screen());
     EXPECT_FLOAT_EQ(Alpha(""), 1.f);
     // The item description starts collapsed; the bar takes the category's colour.
     EXPECT_NEAR(Find("top/extraPanel")->GetTransform()->GetRect().height, 3.f, 0.01f);
     EXPECT_TRUE(SameColor(Get<engine::Image>("top/timeBar/bar/fill")->GetColor(),
-                          GameStaticData::categoryColors.at("8")));
+                          GameStaticData::categoryColors().at("8")));
 }
 
 TEST_F(GameRoundTest, TheBannerNamesTheRoundAndTheLastOne) {
@@ -53,7 +53,7 @@ TEST_F(GameRoundTest, TheBannerNamesTheRoundAndTheLastOne) {
         NewRound(c.roundNum, c.total);
         EXPECT_EQ(TextOf("top/roundDisplay"), c.banner);
         EXPECT_EQ(bannerEnded, true);
-        EXPECT_EQ(Game::state, GameState::NEWROUND);
+        EXPECT_EQ(Game::state(), GameState::NEWROUND);
     }
 }
 
@@ -62,10 +62,10 @@ TEST_F(GameRoundTest, TheBannerLastsAsLongAsTheRoundSaysThenTheOptionsAreGone) {
     NewRound(0, 4);
     ShowOptions();
     ASSERT_GT(Alpha("options"), 0.5f);
-    Game::newRoundResp =
+    Game::newRoundResp() =
         JSON::Rec({{"roundNum", 1}, {"totalRounds", 4}, {"timeToShowNewRound", 2.5}});
     std::optional<bool> ended;
-    Screen()->ShowNewRound(Game::newRoundResp, [&](bool e) { ended = e; });
+    Screen()->ShowNewRound(Game::newRoundResp(), [&](bool e) { ended = e; });
     EXPECT_EQ(LastSound(), "rodada");
     driver->StepSeconds(2.3);
     EXPECT_FALSE(ended.has_value());
@@ -84,9 +84,9 @@ TEST_F(GameRoundTest, TheQuestionAndOptionsAppearWithTheirTexts) {
     EXPECT_TRUE(Get<engine::Text>("top/questionText")->IsFormula());
     EXPECT_EQ(TextOf("options/opc0/bt/Text"), "Brasília");
     EXPECT_EQ(TextOf("options/opc2/bt/Text"), "São Paulo");
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
-    EXPECT_EQ(Game::selectedOption, -1);
-    EXPECT_FLOAT_EQ(Game::timeToAnswer, 10.f);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::selectedOption(), -1);
+    EXPECT_FLOAT_EQ(Game::timeToAnswer(), 10.f);
     for (int i = 0; i < 3; ++i) {
         const std::string bt = "options/opc" + std::to_string(i) + "/bt";
         SCOPED_TRACE(bt);
@@ -122,14 +122,14 @@ TEST_F(GameRoundTest, AnAnswerDuringTheEntranceIsIgnored) {
     NewRound(0, 4);
     Screen()->ShowOptions(Options({"3", "4", "5"}), true);
     driver->StepSeconds(0.1);
-    EXPECT_EQ(Game::selectedOption, -2);
+    EXPECT_EQ(Game::selectedOption(), -2);
     // Fading in, the panel takes no touch; called directly, the answer is refused.
     Screen()->SelectOption(1);
     driver->Tap(gamefixture::G("options/opc1/bt"));
     EXPECT_TRUE(room.answers.empty());
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
     driver->StepSeconds(0.5);
-    EXPECT_EQ(Game::selectedOption, -1);
+    EXPECT_EQ(Game::selectedOption(), -1);
 }
 
 TEST_F(GameRoundTest, AnAnswerIsTakenOnceWithTheSecondsItTook) {
@@ -144,33 +144,33 @@ TEST_F(GameRoundTest, AnAnswerIsTakenOnceWithTheSecondsItTook) {
     EXPECT_EQ(room.answers[0].option, 1);
     // The entrance's time counts: the clock starts when the options are shown.
     EXPECT_NEAR(room.answers[0].seconds, 2.5f, 0.05f);
-    EXPECT_EQ(Game::state, GameState::ANSWERED);
-    EXPECT_EQ(Game::selectedOption, 1);
+    EXPECT_EQ(Game::state(), GameState::ANSWERED);
+    EXPECT_EQ(Game::selectedOption(), 1);
 }
 
 TEST_F(GameRoundTest, TheTimeBarRunsDownOnTheMatchClockAndTimeOverReportsNoAnswer) {
     StartMatch();
     NewRound(0, 4);
-    EXPECT_FLOAT_EQ(Game::percentBar, 1.f);
+    EXPECT_FLOAT_EQ(Game::percentBar(), 1.f);
     Screen()->ShowOptions(Options({"3", "4", "5"}, 8.f), true);
     driver->StepSeconds(2.0);
-    EXPECT_NEAR(Game::percentBar, 0.75f, 0.01f);
+    EXPECT_NEAR(Game::percentBar(), 0.75f, 0.01f);
     const float barWidth = Find("top/timeBar/bar")->GetTransform()->GetRect().width;
     EXPECT_NEAR(Find("top/timeBar/bar/fill")->GetTransform()->GetRect().width, 0.75f * barWidth,
                 2.f);
 
     driver->StepSeconds(6.1);
-    EXPECT_EQ(Game::state, GameState::TIME_OVER);
+    EXPECT_EQ(Game::state(), GameState::TIME_OVER);
     ASSERT_EQ(room.answers.size(), 1u);
     EXPECT_EQ(room.answers[0].option, -1);
     EXPECT_FLOAT_EQ(room.answers[0].seconds, 8.f);
-    EXPECT_FLOAT_EQ(Game::percentBar, 0.f);
+    EXPECT_FLOAT_EQ(Game::percentBar(), 0.f);
     // Too late to answer, and the verdict that arrives late reveals nothing.
     Screen()->SelectOption(0);
     Screen()->ShowCorrectOption(2);
     driver->StepSeconds(1.0);
     EXPECT_EQ(room.answers.size(), 1u);
-    EXPECT_EQ(Game::state, GameState::TIME_OVER);
+    EXPECT_EQ(Game::state(), GameState::TIME_OVER);
     EXPECT_TRUE(
         SameColor(Get<engine::Image>("options/opc2/bt")->GetColor(), Screen()->opcDefaultColor));
     EXPECT_EQ(CountClientLog("GameState[TIME_OVER] != ANSWERED"), 1);
@@ -183,7 +183,7 @@ TEST_F(GameRoundTest, TheMatchClockIsTheWallClock) {
     // The app in the background: no frames, but the wall clock moves on.
     clock->Step(30.0);
     driver->StepFrames(1);
-    EXPECT_EQ(Game::state, GameState::TIME_OVER);
+    EXPECT_EQ(Game::state(), GameState::TIME_OVER);
     ASSERT_EQ(room.answers.size(), 1u);
     EXPECT_EQ(room.answers[0].option, -1);
 }
@@ -196,7 +196,7 @@ TEST_F(GameRoundTest, TheVerdictMarksTheRightAndTheChosenOption) {
     };
     for (const Case& c : std::vector<Case>{{"right", 1, 1}, {"wrong", 0, 2}}) {
         SCOPED_TRACE(c.name);
-        if (!Screen()->isOpen || Game::state == GameState::OFF) StartMatch();
+        if (!Screen()->isOpen || Game::state() == GameState::OFF) StartMatch();
         NewRound(0, 4);
         ShowOptions();
         Tap("options/opc" + std::to_string(c.chosen) + "/bt");
@@ -224,7 +224,7 @@ TEST_F(GameRoundTest, TheVerdictMarksTheRightAndTheChosenOption) {
 TEST_F(GameRoundTest, HintsFromTheOptionsMessageColourAndLockTheirButtons) {
     StartMatch("VERSUS");
     NewRound(0, 4);
-    Game::state = GameState::SHOW_ITEMS_USES;
+    Game::SetState(GameState::SHOW_ITEMS_USES);
     JSON resp = Options({"3", "4", "5"});
     resp.Set("correct_option", 1);
     resp.Set("wrong_option", 2);
@@ -256,11 +256,11 @@ TEST_F(GameRoundTest, EndMessagesPauseLongerPastThirtyCharacters) {
     ASSERT_GT(thirty.size(), 30u);
     for (const Case& c : std::vector<Case>{{thirty, 2.2f}, {thirtyOne, 3.3f}}) {
         SCOPED_TRACE(c.message);
-        if (Game::state == GameState::OFF) StartMatch();
+        if (Game::state() == GameState::OFF) StartMatch();
         NewRound(0, 4);
         int ended = 0;
         Screen()->EndGame(c.message, [&] { ++ended; });
-        EXPECT_EQ(Game::state, GameState::ENDING);
+        EXPECT_EQ(Game::state(), GameState::ENDING);
         EXPECT_EQ(TextOf("top/roundDisplay"), c.message);
         EXPECT_EQ(LastSound(), "fim_quiz");
         driver->StepSeconds(c.pause - 0.05);
@@ -279,8 +279,8 @@ TEST_F(GameRoundTest, ClosingPlaysItsClipOnceAndStopsTheMatch) {
     StartMatch("VERSUS");
     NewRound(0, 4);
     Screen()->CloseScreen();
-    EXPECT_EQ(Game::state, GameState::OFF);
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), nullptr);
+    EXPECT_EQ(Game::state(), GameState::OFF);
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), nullptr);
     EXPECT_TRUE(Screen()->isOpen);
     Screen()->CloseScreen();
     driver->StepSeconds(0.5);
@@ -288,7 +288,7 @@ TEST_F(GameRoundTest, ClosingPlaysItsClipOnceAndStopsTheMatch) {
     // The next match starts from OFF.
     StartMatch();
     EXPECT_TRUE(Screen()->isOpen);
-    EXPECT_EQ(Game::state, GameState::NEWROUND);
+    EXPECT_EQ(Game::state(), GameState::NEWROUND);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"TelaJogo_Enem_-_Matemática_contra",
                                                            "TelaJogo_Enem_-_Matemática_sozinho"}));
 }

@@ -31,8 +31,8 @@ class GameStateTest : public GameScreenTest {
     // The versus round up to its options: banner, items, no item sent.
     void VersusUpToOptions() {
         NewRound(0, 4);
-        Game::newRoundResp.Set("timeToItems", 3.0);
-        Game::newRoundResp.Set("items", JSON::Rec({{"Congelar", 1}}));
+        Game::newRoundResp().Set("timeToItems", 3.0);
+        Game::newRoundResp().Set("items", JSON::Rec({{"Congelar", 1}}));
         Screen()->ShowItems();
         driver->StepSeconds(3.1);
         Screen()->ExecuteItems(JSON::List());
@@ -81,16 +81,16 @@ TEST_F(GameStateTest, EntryPointsInTheWrongStateLogAndChangeNothing) {
     RecordLevels();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Game::state = c.state;
-        Game::selectedOption = -1;
+        Game::SetState(c.state);
+        Game::SetSelectedOption(-1);
         const float options = Alpha("options");
         const float items = Alpha("items");
         const std::string banner = TextOf("top/roundDisplay");
         // Checked before any frame: a frame would run the state's own countdown.
         c.call();
         EXPECT_EQ(Count(c.level, c.line), 1);
-        EXPECT_EQ(Game::state, c.state);
-        EXPECT_EQ(Game::selectedOption, -1);
+        EXPECT_EQ(Game::state(), c.state);
+        EXPECT_EQ(Game::selectedOption(), -1);
         EXPECT_FLOAT_EQ(Alpha("options"), options);
         EXPECT_FLOAT_EQ(Alpha("items"), items);
         EXPECT_EQ(TextOf("top/roundDisplay"), banner);
@@ -102,20 +102,20 @@ TEST_F(GameStateTest, EntryPointsInTheWrongStateLogAndChangeNothing) {
 TEST_F(GameStateTest, AVersusRoundGoesThroughTheItemPhaseToTheOptions) {
     StartMatch("VERSUS", {Player("me"), Player("ana")});
     NewRound(0, 4, "Quem pintou a Mona Lisa?");
-    Game::newRoundResp.Set("timeToItems", 4.0);
-    Game::newRoundResp.Set("items", JSON::Rec({{"Terremoto", 2}, {"Cola", 0}}));
+    Game::newRoundResp().Set("timeToItems", 4.0);
+    Game::newRoundResp().Set("items", JSON::Rec({{"Terremoto", 2}, {"Cola", 0}}));
     Screen()->ShowItems();
-    EXPECT_EQ(Game::state, GameState::SELECT_ITEM);
+    EXPECT_EQ(Game::state(), GameState::SELECT_ITEM);
     driver->StepSeconds(0.5);
     // The question shows during the item phase; the buttons carry the round's counts.
     EXPECT_EQ(TextOf("top/questionText"), "Quem pintou a Mona Lisa?");
     EXPECT_GT(Alpha("items"), 0.99f);
     EXPECT_EQ(TextOf("items/list/list/Terremoto/PowerUp/Image/Text"), "2");
     EXPECT_EQ(TextOf("items/list/list/Cola/PowerUp/Image/Text"), "0");
-    EXPECT_NEAR(Game::percentBar, 0.875f, 0.01f);
+    EXPECT_NEAR(Game::percentBar(), 0.875f, 0.01f);
 
     // An item picked: its description opens under the bar at 1000 units a second.
-    Game::selectedItem = "Terremoto";
+    Game::SetSelectedItem("Terremoto");
     driver->StepSeconds(0.05);
     const float opening = Find("top/extraPanel")->GetTransform()->GetRect().height;
     EXPECT_GT(opening, 3.f);
@@ -127,7 +127,7 @@ TEST_F(GameStateTest, AVersusRoundGoesThroughTheItemPhaseToTheOptions) {
 
     // The item countdown ends: the choice goes to the room, the panel closes.
     driver->StepSeconds(3.3);
-    EXPECT_EQ(Game::state, GameState::ITEM_SENDING);
+    EXPECT_EQ(Game::state(), GameState::ITEM_SENDING);
     ASSERT_EQ(room.itemsSent.size(), 1u);
     EXPECT_EQ(room.itemsSent[0].first, "Terremoto");
     driver->StepSeconds(0.2);
@@ -135,14 +135,14 @@ TEST_F(GameStateTest, AVersusRoundGoesThroughTheItemPhaseToTheOptions) {
 
     // No item used by anyone: the uses panel stays hidden.
     Screen()->ExecuteItems(JSON::List());
-    EXPECT_EQ(Game::state, GameState::SHOW_ITEMS_USES);
+    EXPECT_EQ(Game::state(), GameState::SHOW_ITEMS_USES);
     driver->StepSeconds(0.5);
     EXPECT_FLOAT_EQ(Alpha("itemsUses"), 0.f);
     EXPECT_LT(Alpha("items"), 0.01f);
 
     RecordLevels();
     Screen()->ShowOptions(Options({"Da Vinci", "Picasso", "Monet"}), false);
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
     // The expected state: no warning.
     for (const auto& [level, line] : lines) EXPECT_NE(line.rfind("ShowOptions", 0), 0u) << line;
     driver->StepSeconds(0.6);
@@ -163,38 +163,38 @@ TEST_F(GameStateTest, ASlowItemPhaseIsToleratedWithWarnings) {
                            {GameState::SELECT_ITEM, "It did not had time to send his item !"}}) {
         SCOPED_TRACE(c.follow);
         NewRound(0, 4);
-        Game::state = c.state;
+        Game::SetState(c.state);
         Screen()->ShowOptions(Options({"a", "b", "c"}), false);
         EXPECT_EQ(
             Count(engine::LogLevel::Warning, std::string("ShowOptions ") + GameStateName(c.state) +
                                                  " NOT_THE_EXPECTED_BEHAVIOUR"),
             1);
         EXPECT_EQ(Count(engine::LogLevel::Info, c.follow), 1);
-        EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+        EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
     }
     // The uses of the round reach a player still choosing, with a warning.
     NewRound(1, 4);
-    Game::newRoundResp.Set("timeToItems", 5.0);
+    Game::newRoundResp().Set("timeToItems", 5.0);
     Screen()->ShowItems();
     Screen()->ExecuteItems(JSON::List());
     EXPECT_EQ(
         Count(engine::LogLevel::Warning, "Maybe be because it did not had time to send his item !"),
         1);
-    EXPECT_EQ(Game::state, GameState::SHOW_ITEMS_USES);
+    EXPECT_EQ(Game::state(), GameState::SHOW_ITEMS_USES);
     EXPECT_TRUE(room.itemsSent.empty());
 }
 
 TEST_F(GameStateTest, TheRoundsItemUsesShowOnTheUsesCircle) {
     StartMatch("VERSUS", {Player("me"), Player("ana")});
     NewRound(0, 4);
-    Game::newRoundResp.Set("timeToItems", 3.0);
+    Game::newRoundResp().Set("timeToItems", 3.0);
     Screen()->ShowItems();
     driver->StepSeconds(3.1);
-    ASSERT_EQ(Game::state, GameState::ITEM_SENDING);
+    ASSERT_EQ(Game::state(), GameState::ITEM_SENDING);
     Find("itemsUses/circle/icon (1)/ico")->SetActive(true);
     Screen()->ExecuteItems(JSON::List(
         {JSON::Rec({{"item", "Cola"}, {"userId", "me"}, {"target", "ana"}, {"animTime", 1.0}})}));
-    EXPECT_EQ(Game::state, GameState::SHOW_ITEMS_USES);
+    EXPECT_EQ(Game::state(), GameState::SHOW_ITEMS_USES);
     EXPECT_EQ(CountClientLogStartingWith("ExecuteItems [{"), 1);
     // The icons start clean and the flying picture small.
     EXPECT_FALSE(Find("itemsUses/circle/icon (1)/ico")->IsActiveSelf());
@@ -216,20 +216,20 @@ TEST_F(GameStateTest, AFrozenPlayerSeesIceAndCannotAnswer) {
     Screen()->UpdateGamePlayers(false);
     Screen()->ShowOptions(Options({"a", "b", "c"}), false);
     driver->StepSeconds(0.6);
-    EXPECT_TRUE(Game::frozen);
+    EXPECT_TRUE(Game::frozen());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Shown("options/opc" + std::to_string(i) + "/bt/iceBlock")) << i;
     }
     EXPECT_TRUE(Shown("top/playersList/player (0)/icon/congelar"));
     Screen()->SelectOption(1);
     EXPECT_TRUE(room.answers.empty());
-    EXPECT_EQ(Game::state, GameState::SELECT_OPTION);
+    EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
 }
 
 TEST_F(GameStateTest, AnEarthquakeReportsNoAnswerAtItsEndAndAgainAtTimeOver) {
     StartMatch("VERSUS", {Player("me"), Player("ana")});
     VersusUpToOptions();
-    Game::effects = {JSON::Rec({{"item", "Terremoto"}})};
+    Game::SetEffects({JSON::Rec({{"item", "Terremoto"}})});
     Screen()->ShowOptions(Options({"a", "b", "c"}, 5.f), false);
     driver->StepSeconds(0.5);
     Screen()->SelectOption(0);
@@ -237,7 +237,7 @@ TEST_F(GameStateTest, AnEarthquakeReportsNoAnswerAtItsEndAndAgainAtTimeOver) {
     driver->StepSeconds(0.6);
     ASSERT_EQ(room.answers.size(), 1u);
     EXPECT_EQ(room.answers[0].option, -1);
-    EXPECT_EQ(Game::selectedOption, -2);
+    EXPECT_EQ(Game::selectedOption(), -2);
     driver->StepSeconds(4.0);
     ASSERT_EQ(room.answers.size(), 2u);
     EXPECT_EQ(room.answers[1].option, -1);
@@ -248,11 +248,11 @@ TEST_F(GameStateTest, EffectsCountOnlyInVersus) {
     const JSON frozen = JSON::List({JSON::Rec({{"item", "Congelar"}})});
     for (const char* mode : {"SINGLE", "VERSUS"}) {
         SCOPED_TRACE(mode);
-        Game::roomMode = mode;
+        Game::SetRoomMode(mode);
         EXPECT_EQ(Screen()->CheckEffect("Congelar", frozen), std::string(mode) == "VERSUS");
         EXPECT_FALSE(Screen()->CheckEffect("Escudo", frozen));
         // Without a list, the local player's own effects.
-        Game::effects = {JSON::Rec({{"item", "Escudo"}})};
+        Game::SetEffects({JSON::Rec({{"item", "Escudo"}})});
         EXPECT_EQ(Screen()->CheckEffect("Escudo", JSON::Null()), std::string(mode) == "VERSUS");
     }
 }

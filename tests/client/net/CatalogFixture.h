@@ -44,9 +44,11 @@ class CatalogTest : public GlobalTest {
     void SetUp() override {
         GlobalTest::SetUp();
         clock->SetUtcMilliseconds(NOW);
-        Server::offlineMode = true;
-        GameStaticData::whiteTex =
-            engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "white");
+        // Offline mode needs a session.
+        Server::SetToken("sessao");
+        Server::SetOfflineMode(true);
+        GameStaticData::SetWhiteTex(
+            engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "white"));
     }
     void TearDown() override { GlobalTest::TearDown(); }
 
@@ -73,7 +75,7 @@ class CatalogTest : public GlobalTest {
     }
     static bool IsBlank(const ServerCatalog::SpritePtr& sprite) {
         return sprite && sprite == ServerCatalog::BlankSprite() &&
-               sprite->GetTexture() == GameStaticData::whiteTex;
+               sprite->GetTexture() == GameStaticData::whiteTex();
     }
     int InfoCount(const std::string& line) const {
         int n = 0;

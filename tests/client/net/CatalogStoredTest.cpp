@@ -24,8 +24,8 @@ class CatalogStoredTest : public CatalogTest {
         ASSERT_NE(user, nullptr);
         ASSERT_NE(global, nullptr);
         user->data.Set("progress", JSON::List());
-        Server::userStorage = user;
-        Server::globalStorage = global;
+        Server::SetUserStorage(user);
+        Server::SetGlobalStorage(global);
         Server::Install();
     }
 
@@ -43,8 +43,8 @@ TEST_F(CatalogStoredTest, WithoutStoredCategoriesTheDefaultsAreStoredAndUsed) {
     for (const char* stored : {static_cast<const char*>(nullptr), "null", "0", "false"}) {
         SCOPED_TRACE(stored ? stored : "absent");
         Server::Reset();
-        Server::userStorage = user;
-        Server::globalStorage = global;
+        Server::SetUserStorage(user);
+        Server::SetGlobalStorage(global);
         Server::Install();
         // The first case runs on the fresh document.
         if (stored) Store("categories", stored);
@@ -58,9 +58,9 @@ TEST_F(CatalogStoredTest, WithoutStoredCategoriesTheDefaultsAreStoredAndUsed) {
                                            "using defaultCategoriesJSONstring"});
         EXPECT_EQ(global->data["categories"].ToString(), defaults.ToString());
         EXPECT_TRUE(global->needSaving);
-        ASSERT_EQ(Server::categories.Count(), defaults.Count() + 1);
-        EXPECT_EQ(Server::categories.dict()->entry(0).first, "0");
-        EXPECT_EQ(Server::categories["1"].ToString(), defaults["1"].ToString());
+        ASSERT_EQ(Server::categories().Count(), defaults.Count() + 1);
+        EXPECT_EQ(Server::categories().dict()->entry(0).first, "0");
+        EXPECT_EQ(Server::categories()["1"].ToString(), defaults["1"].ToString());
     }
 }
 
@@ -71,18 +71,18 @@ TEST_F(CatalogStoredTest, StoredCategoriesAreKept) {
 
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(global->data["categories"].ToString(), R"({"3":{"id":3,"name":"Cidadania"}})");
-    EXPECT_EQ(Server::categories.ToString(),
+    EXPECT_EQ(Server::categories().ToString(),
               R"({"0":{"id":"0","name":"Geral"},"3":{"id":3,"name":"Cidadania"}})");
 }
 
 TEST_F(CatalogStoredTest, WithoutAGlobalDocumentTheDefaultsAreUsed) {
-    Server::globalStorage = nullptr;
+    Server::SetGlobalStorage(nullptr);
 
     Server::UpdateLocalValues();
 
-    EXPECT_EQ(Server::categories.Count(),
+    EXPECT_EQ(Server::categories().Count(),
               JSON::Parse(GameStaticData::defaultCategoriesJSONstring).Count() + 1);
-    EXPECT_TRUE(Server::sponsors.IsNullRef());
+    EXPECT_TRUE(Server::sponsors().IsNullRef());
 }
 
 TEST_F(CatalogStoredTest, EachListIsBuiltOnceFromACopyOfTheStoredRecords) {
@@ -93,22 +93,22 @@ TEST_F(CatalogStoredTest, EachListIsBuiltOnceFromACopyOfTheStoredRecords) {
     Store("cards", R"([{"id":1,"title":"Floresta"}])");
 
     Server::UpdateLocalValues();
-    Server::sponsors[0].Set("name", "mudou");
-    Server::cards[0].Set("title", "mudou");
+    Server::sponsors()[0].Set("name", "mudou");
+    Server::cards()[0].Set("title", "mudou");
     Store("categories", R"({"4":{"id":4,"name":"Outra"}})");
     Store("cards", R"([{"id":2}])");
     Server::UpdateLocalValues();
 
     EXPECT_EQ(global->data["sponsors"][0]["name"], "A");
     EXPECT_EQ(global->data["cards"][0]["id"], 2);
-    EXPECT_EQ(Server::cards.ToString(), R"([{"id":1,"title":"mudou"}])");
-    EXPECT_TRUE(Server::categories.HasKey("3"));
-    EXPECT_FALSE(Server::categories.HasKey("4"));
+    EXPECT_EQ(Server::cards().ToString(), R"([{"id":1,"title":"mudou"}])");
+    EXPECT_TRUE(Server::categories().HasKey("3"));
+    EXPECT_FALSE(Server::categories().HasKey("4"));
     for (const char* line : {"Server.SetCategories", "Server.SetSponsors",
                              "Server.SetPublicJourneys", "Server.SetCards"}) {
         EXPECT_EQ(InfoCount(line), 1) << line;
     }
-    EXPECT_EQ(Server::GetSponsorPublicJourney(Server::sponsors[0]["pin"].Str())["title"],
+    EXPECT_EQ(Server::GetSponsorPublicJourney(Server::sponsors()[0]["pin"].Str())["title"],
               "Trilhas");
 }
 
@@ -120,24 +120,24 @@ TEST_F(CatalogStoredTest, ReplacedSponsorsAndJourneysAreRebuiltByTheNextUpdate) 
 
     Store("sponsors", R"([{"name":"B"},{"name":"C"}])");
     Store("publicJourneys", R"([{"title":"Nova"}])");
-    Server::onCatalogStored("sponsors");
-    Server::onCatalogStored("publicJourneys");
-    Server::onCatalogStored("cards");
+    Server::onCatalogStored()("sponsors");
+    Server::onCatalogStored()("publicJourneys");
+    Server::onCatalogStored()("cards");
     Server::UpdateLocalValues();
 
-    EXPECT_EQ(Server::sponsors.ToString(), R"([{"name":"B"},{"name":"C"}])");
-    EXPECT_EQ(Server::sponsorSprites.size(), 2u);
-    EXPECT_EQ(Server::publicJourneys.ToString(), R"([{"title":"Nova"}])");
+    EXPECT_EQ(Server::sponsors().ToString(), R"([{"name":"B"},{"name":"C"}])");
+    EXPECT_EQ(Server::sponsorSprites().size(), 2u);
+    EXPECT_EQ(Server::publicJourneys().ToString(), R"([{"title":"Nova"}])");
     // Introductions are built once per process.
-    EXPECT_EQ(Server::sponsorIntros.ToString(), "[]");
+    EXPECT_EQ(Server::sponsorIntros().ToString(), "[]");
 }
 
 TEST_F(CatalogStoredTest, ListsMissingFromTheDocumentAreBuiltOnceTheyAreStored) {
     Server::UpdateLocalValues();
-    EXPECT_TRUE(Server::sponsors.IsNullRef());
-    EXPECT_TRUE(Server::sponsorIntros.IsNullRef());
-    EXPECT_TRUE(Server::publicJourneys.IsNullRef());
-    EXPECT_TRUE(Server::cards.IsNullRef());
+    EXPECT_TRUE(Server::sponsors().IsNullRef());
+    EXPECT_TRUE(Server::sponsorIntros().IsNullRef());
+    EXPECT_TRUE(Server::publicJourneys().IsNullRef());
+    EXPECT_TRUE(Server::cards().IsNullRef());
 
     Store("sponsors", R"([{"name":"A"}])");
     Store("sponsorIntros", R"([{"key":"k","img":"/intros/1.png","dateEnd":1}])");
@@ -145,12 +145,12 @@ TEST_F(CatalogStoredTest, ListsMissingFromTheDocumentAreBuiltOnceTheyAreStored) 
     Store("cards", R"([{"id":1}])");
     Server::UpdateLocalValues();
 
-    EXPECT_EQ(Server::sponsors.Count(), 1u);
+    EXPECT_EQ(Server::sponsors().Count(), 1u);
     // The only introduction has ended.
-    EXPECT_EQ(Server::sponsorIntros.ToString(), "[]");
+    EXPECT_EQ(Server::sponsorIntros().ToString(), "[]");
     EXPECT_FALSE(Asked("/intros/1.png"));
-    EXPECT_EQ(Server::publicJourneys.Count(), 1u);
-    EXPECT_EQ(Server::cards.Count(), 1u);
+    EXPECT_EQ(Server::publicJourneys().Count(), 1u);
+    EXPECT_EQ(Server::cards().Count(), 1u);
 }
 
 TEST_F(CatalogStoredTest, CardPicturesArePrefetchedIntoTheDiskCacheOnly) {
@@ -161,7 +161,7 @@ TEST_F(CatalogStoredTest, CardPicturesArePrefetchedIntoTheDiskCacheOnly) {
     Server::SetCards(JSON::Parse(R"([{"id":1,"image":"/cards/1.png"},)"
                                  R"({"id":2,"image":"/cards/2.png"},{"id":3}])"));
 
-    EXPECT_EQ(Server::cards.Count(), 3u);
+    EXPECT_EQ(Server::cards().Count(), 3u);
     EXPECT_EQ(ExternalAssets::resourceStatus().size(), 2u);
     EXPECT_EQ(ExternalAssets::resourceStatus()["/cards/1.png"], Status::LOCAL);
     EXPECT_EQ(ExternalAssets::resourceStatus()["/cards/2.png"], Status::FAILED);
@@ -170,7 +170,7 @@ TEST_F(CatalogStoredTest, CardPicturesArePrefetchedIntoTheDiskCacheOnly) {
 
 TEST_F(CatalogStoredTest, AMalformedCardListIsLoggedAndLeftEmpty) {
     Server::SetCards(JSON::Parse(R"({"id":1})"));
-    EXPECT_EQ(Server::cards.ToString(), "[]");
+    EXPECT_EQ(Server::cards().ToString(), "[]");
     EXPECT_TRUE(ErrorLogged("ERROR IN SetCards: "));
 }
 

@@ -43,7 +43,7 @@ class ProgressTest : public GlobalTest {
         storage = LocalStorage::Get("7", true);
         ASSERT_NE(storage, nullptr);
         storage->data.Set("progress", JSON::List());
-        Server::userStorage = storage;
+        Server::SetUserStorage(storage);
     }
     void TearDown() override { GlobalTest::TearDown(); }
 

@@ -35,15 +35,15 @@ TEST_F(ProgressLocalValuesTest, UnsentProgressIsAppliedOnTopOfTheServerRecords) 
     Server::UpdateLocalValues();
 
     EXPECT_EQ(
-        Server::user.ToString(),
+        Server::user().ToString(),
         R"({"name":"Ana","items":{"Bal\u00e3o":50,"Escudo":3,"Congelar":2},"new_level_bonus":null})");
-    EXPECT_EQ(Server::scores.ToString(),
+    EXPECT_EQ(Server::scores().ToString(),
               R"({"0":{"score":142,"total_corrects":14,"total_answers":25},)"
               R"("5":{"score":70,"total_corrects":7,"total_answers":12},)"
               R"("9":{"score":5,"total_corrects":1,"total_answers":1}})");
     // Only the working copies change.
     EXPECT_EQ(storage->data.ToString(), stored);
-    Server::user["items"].Set("Balão", 0);
+    Server::user()["items"].Set("Balão", 0);
     EXPECT_EQ(storage->data.ToString(), stored);
 }
 
@@ -64,7 +64,7 @@ TEST_F(ProgressLocalValuesTest, ItemCountsAreClampedToTheItemLimit) {
         storage->data.Set("user", JSON::Rec({{"items", JSON::Parse(c.items)}}));
         StoreProgress({Items(T + 1, JSON::Parse(c.gained))});
         Server::UpdateLocalValues();
-        EXPECT_EQ(Server::user["items"].ToString(), c.expected);
+        EXPECT_EQ(Server::user()["items"].ToString(), c.expected);
     }
 }
 
@@ -74,22 +74,22 @@ TEST_F(ProgressLocalValuesTest, MergedRecordsCountTheirSumsOnce) {
                    Items(T + 3, JSON::Rec({{"Balão", 1}})),
                    Items(T + 4, JSON::Rec({{"Balão", 1}}))});
     Server::UpdateLocalValues();
-    const std::string user = Server::user.ToString();
-    const std::string scores = Server::scores.ToString();
+    const std::string user = Server::user().ToString();
+    const std::string scores = Server::scores().ToString();
     Server::MergeLocalProgress();
     ASSERT_EQ(Progress().Count(), 2u);
     Server::UpdateLocalValues();
-    EXPECT_EQ(Server::user.ToString(), user);
-    EXPECT_EQ(Server::scores.ToString(), scores);
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), 2);
+    EXPECT_EQ(Server::user().ToString(), user);
+    EXPECT_EQ(Server::scores().ToString(), scores);
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), 2);
 }
 
 TEST_F(ProgressLocalValuesTest, MissingRecordsAndEntriesAreStartedEmpty) {
     // A user who never synchronised: no records at all.
     StoreProgress({Score(T + 1, 5, 30), Items(T + 2, JSON::Rec({{"Balão", 1}}))});
     Server::UpdateLocalValues();
-    EXPECT_TRUE(Server::user.IsNull());
-    EXPECT_EQ(Server::scores.ToString(),
+    EXPECT_TRUE(Server::user().IsNull());
+    EXPECT_EQ(Server::scores().ToString(),
               R"({"0":{"score":30,"total_corrects":0,"total_answers":0},)"
               R"("5":{"score":30,"total_corrects":0,"total_answers":0}})");
 
@@ -100,23 +100,23 @@ TEST_F(ProgressLocalValuesTest, MissingRecordsAndEntriesAreStartedEmpty) {
                                  {"info", JSON::Rec({{"score", 4}, {"categoryId", 2}})}});
     StoreProgress({bare, Items(T + 4, JSON::Rec({{"Balão", 1}}))});
     Server::UpdateLocalValues();
-    EXPECT_EQ(Server::user.ToString(), R"({"name":"Ana","items":{"Bal\u00e3o":1}})");
-    EXPECT_EQ(Server::scores.ToString(), R"({"0":{"score":4},"2":{"score":4}})");
+    EXPECT_EQ(Server::user().ToString(), R"({"name":"Ana","items":{"Bal\u00e3o":1}})");
+    EXPECT_EQ(Server::scores().ToString(), R"({"0":{"score":4},"2":{"score":4}})");
 }
 
 TEST_F(ProgressLocalValuesTest, TheCatalogListsAreBuiltOnEveryUpdate) {
     int built = 0;
-    Server::updateCatalogLists = [&] { ++built; };
+    Server::SetUpdateCatalogLists([&] { ++built; });
     Server::UpdateLocalValues();
     Server::UpdateLocalValues();
     EXPECT_EQ(built, 2);
 
     // A failing catalog does not stop the records from being rebuilt.
-    Server::updateCatalogLists = [] { throw std::runtime_error("sem catálogo"); };
+    Server::SetUpdateCatalogLists([] { throw std::runtime_error("sem catálogo"); });
     storage->data.Set("user", JSON::Rec({{"items", JSON::Rec({{"Balão", 60}})}}));
     Server::UpdateLocalValues();
     EXPECT_TRUE(ErrorLogged("sem catálogo"));
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), 50);
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), 50);
 }
 
 }  // namespace

@@ -90,6 +90,11 @@ TEST_F(ProgressMergeTest, MergesByKindAndCategory) {
         {"a partly merged record takes over the accumulator, in time order",
          {Score(T + 1, 5, 1), Level(T + 2, 1), Merged(3, 50, {0, 3}), Score(T + 4, 5, 1)},
          "score@1 c5 s1 k0 a0 d[1,];newLevel@2;score@4 c5 s51 k0 a0 d[0,3,4,];"},
+        {"a partly merged items record takes over the items accumulator, in time order",
+         {Items(T + 1, balao), Level(T + 2, 1),
+          Items(T + 3, JSON::Rec({{"Escudo", 4}, {"dates", JSON::List({JSON(T), JSON(T + 3)})}})),
+          Items(T + 4, JSON::Rec({{"Escudo", 1}}))},
+         "items@1 d[1,] Balão=2;newLevel@2;items@4 d[0,3,4,] Escudo=5;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +186,7 @@ TEST_F(ProgressMergeTest, AFailedMergeLeavesTheListAsItWas) {
 }
 
 TEST_F(ProgressMergeTest, WithoutAUserDocumentNothingHappens) {
-    Server::userStorage = nullptr;
+    Server::SetUserStorage(nullptr);
     Server::MergeLocalProgress();
     EXPECT_TRUE(AnyContains(warnings, "MergeLocalProgress ERROR::userStorage == null"));
 }

@@ -94,13 +94,13 @@ TEST_F(ProgressRecordTest, TimesStayStrictlyIncreasingWhateverTheClockDoes) {
     // A new process (nothing remembered in memory) with the clock still
     // behind the stored records.
     ServerProgress::Reset();
-    EXPECT_EQ(Server::lastProgressDatetime, 0);
+    EXPECT_EQ(Server::lastProgressDatetime(), 0);
     Server::AddItemProgress(JSON::Rec({{"Balão", 1}}));
     const std::vector<std::int64_t> times = Times(Progress());
     ASSERT_EQ(times.size(), 6u);
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LT(times[i - 1], times[i]) << i;
     EXPECT_EQ(times.back(), kStart + 5002);
-    EXPECT_EQ(Server::lastProgressDatetime, kStart + 5002);
+    EXPECT_EQ(Server::lastProgressDatetime(), kStart + 5002);
 }
 
 TEST_F(ProgressRecordTest, ABackwardClockDoesNotMakeTheMergeDropRecords) {
@@ -118,10 +118,10 @@ TEST_F(ProgressRecordTest, ABackwardClockDoesNotMakeTheMergeDropRecords) {
 }
 
 TEST_F(ProgressRecordTest, BookingWithoutAUserDocumentIsLoggedAndKeepsNothing) {
-    Server::userStorage = nullptr;
+    Server::SetUserStorage(nullptr);
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
     EXPECT_TRUE(ErrorLogged("booked without a user document"));
-    EXPECT_EQ(Server::lastProgressDatetime, 0);
+    EXPECT_EQ(Server::lastProgressDatetime(), 0);
     EXPECT_EQ(ProgressText(), "[]");
 }
 

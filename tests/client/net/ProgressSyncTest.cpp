@@ -44,9 +44,9 @@ TEST_F(ProgressSyncTest, AnAcceptedListIsRemovedAndTheRecordsComeBack) {
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     EXPECT_EQ(Doc()["scores"]["0"]["score"].AsLong(), 50);
     // The working copies are the server's records now (nothing unsent).
-    EXPECT_EQ(Server::scores.ToString(), Doc()["scores"].ToString());
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), Doc()["user"]["items"]["Balão"].AsInt());
-    EXPECT_GE(Server::user["items"]["Balão"].AsInt(), 2);
+    EXPECT_EQ(Server::scores().ToString(), Doc()["scores"].ToString());
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), Doc()["user"]["items"]["Balão"].AsInt());
+    EXPECT_GE(Server::user()["items"]["Balão"].AsInt(), 2);
     EXPECT_EQ(CountClientLogStartingWith("respSyncWithServer: "), 1);
     EXPECT_EQ(CountClientLog("SyncWithServer offlineMode[False]"), 1);
     EXPECT_EQ(ServerScore("5"), 30);
@@ -65,7 +65,7 @@ TEST_F(ProgressSyncTest, ARecordBookedWhileTheCallRunsStays) {
     EXPECT_EQ(Progress()[0]["info"]["score"].AsInt(), 10);
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     // On screen: the server's 30 and the unsent 10.
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 40);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 40);
 
     ASSERT_EQ(Sync(), true);
     EXPECT_EQ(Progress().Count(), 0u);
@@ -90,7 +90,7 @@ TEST_F(ProgressSyncTest, AnAcceptedCallRemovesOnlyWhatItSentWhenAnotherFollows) 
 
     ASSERT_EQ(Progress().Count(), 1u);
     EXPECT_EQ(Progress()[0]["info"]["score"].AsInt(), 10);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 60);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 60);
 
     ASSERT_EQ(Sync(), true);
     EXPECT_EQ(ServerScore("5"), 60);
@@ -107,7 +107,7 @@ TEST_F(ProgressSyncTest, TwoCallsInFlightCountEveryRecordOnce) {
     EXPECT_EQ(second.ok, true);
     EXPECT_EQ(Progress().Count(), 0u);
     EXPECT_EQ(ServerScore("5"), 40);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 40);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 40);
 }
 
 TEST_F(ProgressSyncTest, AListSentAgainAfterALostAnswerCountsOnce) {
@@ -136,35 +136,36 @@ TEST_F(ProgressSyncTest, AListSentAgainAfterALostAnswerCountsOnce) {
 }
 
 TEST_F(ProgressSyncTest, OfflineTheProgressStaysAndIsShown) {
-    Server::offlineMode = true;
+    Server::SetOfflineMode(true);
+    ASSERT_TRUE(Server::offlineMode());
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
-    const int before = Server::numRequests;
+    const int before = Server::numRequests();
     SessionResult result;
     Server::SyncWithServer(JSON::Rec({{"user", 1}, {"scores", 1}}), result.Callback());
     EXPECT_EQ(result.ok, false);  // at once, without a call
-    EXPECT_EQ(Server::numRequests, before);
+    EXPECT_EQ(Server::numRequests(), before);
     EXPECT_EQ(Progress().Count(), 1u);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 30);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 30);
     EXPECT_EQ(CountClientLog("SyncWithServer offlineMode[True]"), 1);
 }
 
 TEST_F(ProgressSyncTest, AnUnreachableServerKeepsTheProgressUntilTheReconnect) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     ASSERT_EQ(Sync(), false);
     EXPECT_EQ(CountClientLog("FAIL to SyncWithServer because of CONNECTION"), 1);
-    EXPECT_TRUE(Server::offlineMode);
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_FALSE(Msg::IsOpen());
     EXPECT_EQ(Progress().Count(), 1u);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 30);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 30);
 
     // Offline play goes on; then the header's reconnect.
     Server::AddScoreProgress(5, 1, 1, "SINGLE", 5);
-    Server::serverURL = base;
-    Server::syncWithServer = Server::SyncWithServer;
+    Server::SetServerURL(base);
+    Server::SetSyncWithServer(Server::SyncWithServer);
     Server::TryReconnect();
-    ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect; }));
-    EXPECT_FALSE(Server::offlineMode);
+    ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect(); }));
+    EXPECT_FALSE(Server::offlineMode());
     EXPECT_EQ(Msg::GetText(), "Reconectado com sucesso!");
     EXPECT_EQ(Progress().Count(), 0u);
     EXPECT_EQ(ServerScore("5"), 35);
@@ -172,12 +173,12 @@ TEST_F(ProgressSyncTest, AnUnreachableServerKeepsTheProgressUntilTheReconnect) {
 
 TEST_F(ProgressSyncTest, AFailedReconnectIsLoggedAndKeepsTheProgress) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     ASSERT_EQ(Sync(), false);
-    Server::syncWithServer = Server::SyncWithServer;
+    Server::SetSyncWithServer(Server::SyncWithServer);
     Server::TryReconnect();
-    ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect; }));
-    EXPECT_TRUE(Server::offlineMode);
+    ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect(); }));
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_EQ(Msg::GetText(), "Não foi possivel estabelecer conexão com o servidor!");
     EXPECT_EQ(CountClientLogStartingWith("Error while trying to reconnect :"), 1);
     EXPECT_EQ(Progress().Count(), 1u);
@@ -185,8 +186,8 @@ TEST_F(ProgressSyncTest, AFailedReconnectIsLoggedAndKeepsTheProgress) {
 
 TEST_F(ProgressSyncTest, WithoutAUserDocumentTheSessionEnds) {
     int loggedOut = 0;
-    Server::onLoggedOut = [&] { ++loggedOut; };
-    Server::userStorage = nullptr;
+    Server::SetOnLoggedOut([&] { ++loggedOut; });
+    Server::SetUserStorage(nullptr);
     SessionResult result;
     Server::SyncWithServer(JSON::Rec({{"user", 1}}), result.Callback());
     EXPECT_EQ(result.calls, 0);
@@ -194,7 +195,7 @@ TEST_F(ProgressSyncTest, WithoutAUserDocumentTheSessionEnds) {
         CountClientLog(" CALL SyncWithServer without userStorage! - SyncWithServer after logout?"),
         1);
     EXPECT_EQ(loggedOut, 1);
-    EXPECT_TRUE(Server::token.empty());
+    EXPECT_TRUE(Server::token().empty());
     EXPECT_FALSE(Server::savedLoginId().has_value());
 }
 

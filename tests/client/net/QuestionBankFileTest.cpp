@@ -35,15 +35,15 @@ TEST_F(QuestionBankFileTest, SavedBankLoadsBackInANewProcess) {
 
     Restart();
     SetStoredPriorities(R"({"5":[{"prob":0.5,"idRanges":[{"begin":2,"end":3}]}]})");
-    EXPECT_EQ(Server::questionStatus, Status::NONE);
+    EXPECT_EQ(Server::questionStatus(), Status::NONE);
     Server::LoadLocalQuestions();
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
     EXPECT_EQ(Bank(),
               (std::map<std::string, std::vector<std::string>>{
                   {"5", {QuestionLine(1, "Ação?"), QuestionLine(2)}}, {"7", {QuestionLine(9)}}}));
     // The priorities are built against the bank just loaded.
-    ASSERT_EQ(Server::questionPriorities.count("5"), 1u);
-    EXPECT_EQ(Server::questionPriorities.at("5").at(0).questionsIndex,
+    ASSERT_EQ(Server::questionPriorities().count("5"), 1u);
+    EXPECT_EQ(Server::questionPriorities().at("5").at(0).questionsIndex,
               (std::vector<std::int32_t>{1}));
 }
 
@@ -69,8 +69,8 @@ TEST_F(QuestionBankFileTest, WithoutAUsableFileTheLoadFailsAndTheVersionIsForgot
         const int errorsBefore = CountLog(engine::LogLevel::Error, "Problem loading questions : ");
 
         Server::LoadLocalQuestions();
-        EXPECT_EQ(Server::questionStatus, Status::FAIL);
-        EXPECT_TRUE(Server::questionsCrude.empty());
+        EXPECT_EQ(Server::questionStatus(), Status::FAIL);
+        EXPECT_TRUE(Server::questionsCrude().empty());
         EXPECT_EQ(CountLog(engine::LogLevel::Error, "Problem loading questions : ") - errorsBefore,
                   1);
         // The next start tells the server it holds no bank, so it gets one.
@@ -82,23 +82,23 @@ TEST_F(QuestionBankFileTest, WithoutAUsableFileTheLoadFailsAndTheVersionIsForgot
 TEST_F(QuestionBankFileTest, LocalLoadRunsOnlyFromTheStartState) {
     WriteBankFile(kDeg + "5" + kDeg + QuestionLine(1));
     Server::LoadLocalQuestions();
-    ASSERT_EQ(Server::questionStatus, Status::DONE);
+    ASSERT_EQ(Server::questionStatus(), Status::DONE);
 
     // A second load does not read the file again.
     WriteBankFile(kDeg + "8" + kDeg + QuestionLine(4));
     Server::LoadLocalQuestions();
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
-    EXPECT_EQ(Server::questionsCrude.count("8"), 0u);
-    EXPECT_EQ(Server::questionsCrude.count("5"), 1u);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
+    EXPECT_EQ(Server::questionsCrude().count("8"), 0u);
+    EXPECT_EQ(Server::questionsCrude().count("5"), 1u);
 
     // Nor after a failure in the same process.
     for (const Status s : {Status::FAIL, Status::LOADING}) {
         SCOPED_TRACE(Server::StatusName(s));
         Restart();
-        Server::questionStatus = s;
+        Server::SetQuestionStatus(s);
         Server::LoadLocalQuestions();
-        EXPECT_EQ(Server::questionStatus, s);
-        EXPECT_TRUE(Server::questionsCrude.empty());
+        EXPECT_EQ(Server::questionStatus(), s);
+        EXPECT_TRUE(Server::questionsCrude().empty());
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(QuestionBankFileTest, NoDownloadWhenTheSynchronisationNamesNoNewerBank) {
         SCOPED_TRACE(answer);
         EXPECT_FALSE(Server::CheckQuestionsLastUpdate(JSON::Parse(answer)));
         EXPECT_FALSE(Server::CheckQuestionsLastUpdate(JSON::Null()));
-        EXPECT_EQ(Server::questionStatus, Status::NONE);
+        EXPECT_EQ(Server::questionStatus(), Status::NONE);
         EXPECT_EQ(engine::HttpClient::ActiveCount(), 0u);
     }
 }

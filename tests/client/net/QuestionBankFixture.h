@@ -77,7 +77,7 @@ class QuestionBankFixture : public ::testing::Test {
     // The loaded bank as plain strings, for comparisons.
     static std::map<std::string, std::vector<std::string>> Bank() {
         std::map<std::string, std::vector<std::string>> bank;
-        for (const auto& [id, lines] : Server::questionsCrude) {
+        for (const auto& [id, lines] : Server::questionsCrude()) {
             auto& out = bank[id];
             for (std::string_view line : lines) out.emplace_back(line);
         }

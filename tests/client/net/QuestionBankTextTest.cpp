@@ -67,7 +67,7 @@ TEST_F(QuestionBankTextTest, CutsTheTextIntoCategoriesAndLines) {
 
 TEST_F(QuestionBankTextTest, EachFillStartsFromANewMapAndOldLinesStayValid) {
     Server::FillQuestionsCrude(kDeg + "5" + kDeg + QuestionLine(1) + "\n" + QuestionLine(2));
-    const Server::QuestionLines kept = Server::questionsCrude.at("5");
+    const Server::QuestionLines kept = Server::questionsCrude().at("5");
 
     Server::FillQuestionsCrude(kDeg + "7" + kDeg + QuestionLine(9));
     EXPECT_EQ(Bank(), (BankMap{{"7", {QuestionLine(9)}}}));

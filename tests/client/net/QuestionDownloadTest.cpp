@@ -29,7 +29,7 @@ class QuestionDownloadTest : public QuestionBankFixture {
             std::lock_guard lock(answerMutex);
             return answer;
         });
-        Server::serverURL = server->Url("");
+        Server::SetServerURL(server->Url(""));
     }
     void TearDown() override {
         engine::HttpClient::Reset();
@@ -43,12 +43,12 @@ class QuestionDownloadTest : public QuestionBankFixture {
     }
     // Drives the HTTP client until the download has ended.
     static bool PumpDownload() {
-        return PumpHttpUntil([] { return Server::questionStatus != Status::LOADING; });
+        return PumpHttpUntil([] { return Server::questionStatus() != Status::LOADING; });
     }
     // A new process talking to the scripted server.
     void Fresh() {
         Restart();
-        Server::serverURL = server->Url("");
+        Server::SetServerURL(server->Url(""));
     }
     // A device holding the old bank at version 5.
     static void HoldOldBank() {
@@ -62,9 +62,9 @@ class QuestionDownloadTest : public QuestionBankFixture {
 };
 
 TEST_F(QuestionDownloadTest, PostsAnEmptyObjectOutsideTheApiEnvelope) {
-    Server::token = "segredo-da-sessao";
+    Server::SetToken("segredo-da-sessao");
     Server::LoadServerQuestions(1'700'000'000'999);
-    EXPECT_EQ(Server::questionStatus, Status::LOADING);
+    EXPECT_EQ(Server::questionStatus(), Status::LOADING);
     ASSERT_TRUE(PumpDownload());
 
     ASSERT_EQ(server->ReceivedCount(), 1u);
@@ -76,7 +76,7 @@ TEST_F(QuestionDownloadTest, PostsAnEmptyObjectOutsideTheApiEnvelope) {
     EXPECT_FALSE(request.HasHeader("_token"));
     EXPECT_FALSE(request.HasHeader("_version"));
     // Not a queued API call.
-    EXPECT_EQ(Server::numRequests, 0);
+    EXPECT_EQ(Server::numRequests(), 0);
 
     EXPECT_EQ(CountLog(engine::LogLevel::Info, "GetServerQuestions 1700000000999"), 1);
     EXPECT_EQ(CountLog(engine::LogLevel::Info,
@@ -90,10 +90,10 @@ TEST_F(QuestionDownloadTest, ASuccessfulDownloadIsSavedUsedAndVersioned) {
     Server::LoadServerQuestions(77);
     ASSERT_TRUE(PumpDownload());
 
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
     EXPECT_EQ(Bank().at("5").at(0), QuestionLine(1, "nova"));
     EXPECT_EQ(Bank().at("7").size(), 1u);
-    EXPECT_EQ(Server::questionPriorities.at("5").at(0).questionsIndex,
+    EXPECT_EQ(Server::questionPriorities().at("5").at(0).questionsIndex,
               (std::vector<std::int32_t>{1}));
     EXPECT_EQ(ReadBankFile(), kNewBank);
 
@@ -110,15 +110,15 @@ TEST_F(QuestionDownloadTest, TheFileIsNotReadWhileADownloadRuns) {
     ASSERT_TRUE(PumpHttpUntil([&] { return server->ReceivedCount() == 1; }));
 
     Server::LoadLocalQuestions();
-    EXPECT_EQ(Server::questionStatus, Status::LOADING);
-    EXPECT_TRUE(Server::questionsCrude.empty());
+    EXPECT_EQ(Server::questionStatus(), Status::LOADING);
+    EXPECT_TRUE(Server::questionsCrude().empty());
     // A second download while one runs is not started.
     Server::LoadServerQuestions(9);
     EXPECT_FALSE(Server::CheckQuestionsLastUpdate(JSON(10)));
 
     server->Release("bank");
     ASSERT_TRUE(PumpDownload());
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
     EXPECT_EQ(Bank().at("5").at(0), QuestionLine(1, "nova"));
     EXPECT_EQ(server->ReceivedCount(), 1u);
     EXPECT_EQ(Server::QuestionsLastUpdate(), 8);
@@ -153,7 +153,7 @@ TEST_F(QuestionDownloadTest, AFailedDownloadPlaysOnTheBankOnTheDevice) {
         ASSERT_TRUE(PumpDownload());
         EXPECT_EQ(
             CountLog(engine::LogLevel::Warning, "GetServerQuestions ERROR: ") - warningsBefore, 1);
-        EXPECT_EQ(Server::questionStatus, Status::DONE);
+        EXPECT_EQ(Server::questionStatus(), Status::DONE);
         EXPECT_EQ(Bank().at("5").at(0), QuestionLine(1, "antiga"));
         // Nothing on the device changed: the next start asks again.
         EXPECT_EQ(ReadBankFile(), kOldBank);
@@ -169,22 +169,22 @@ TEST_F(QuestionDownloadTest, AFailedDownloadWithoutABankOnTheDeviceFails) {
         Answer(c.response);
         Server::LoadServerQuestions(9);
         ASSERT_TRUE(PumpDownload());
-        EXPECT_EQ(Server::questionStatus, Status::FAIL);
-        EXPECT_TRUE(Server::questionsCrude.empty());
+        EXPECT_EQ(Server::questionStatus(), Status::FAIL);
+        EXPECT_TRUE(Server::questionsCrude().empty());
         EXPECT_FALSE(std::filesystem::exists(Server::QuestionsFilePath()));
         EXPECT_EQ(Server::QuestionsLastUpdate(), 1);
         // The start-up's local load does not change that.
         Server::LoadLocalQuestions();
-        EXPECT_EQ(Server::questionStatus, Status::FAIL);
+        EXPECT_EQ(Server::questionStatus(), Status::FAIL);
     }
 }
 
 TEST_F(QuestionDownloadTest, AnUnreachableServerFallsBackToo) {
     HoldOldBank();
-    Server::serverURL = "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort());
+    Server::SetServerURL("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()));
     Server::LoadServerQuestions(9);
     ASSERT_TRUE(PumpDownload());
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
     EXPECT_EQ(CountLog(engine::LogLevel::Warning, "GetServerQuestions ERROR: "), 1);
     EXPECT_EQ(Server::QuestionsLastUpdate(), 5);
 }
@@ -193,7 +193,7 @@ TEST_F(QuestionDownloadTest, AnIdWithoutItsBlockEndsTheDownloadAnyway) {
     Answer({200, {}, kDeg + "5" + kDeg + QuestionLine(1) + kDeg + "7", ""});
     Server::LoadServerQuestions(3);
     ASSERT_TRUE(PumpDownload());
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
     EXPECT_EQ(Bank(), (std::map<std::string, std::vector<std::string>>{{"5", {QuestionLine(1)}}}));
     EXPECT_EQ(CountLog(engine::LogLevel::Warning, "FillQuestionsCrude: category 7"), 1);
 }
@@ -205,8 +205,8 @@ TEST_F(QuestionDownloadTest, ADownloadEndingAfterAResetIsDropped) {
     Server::Reset();
     server->Release("late");
     ASSERT_TRUE(PumpHttpUntil([] { return engine::HttpClient::ActiveCount() == 0; }));
-    EXPECT_EQ(Server::questionStatus, Status::NONE);
-    EXPECT_TRUE(Server::questionsCrude.empty());
+    EXPECT_EQ(Server::questionStatus(), Status::NONE);
+    EXPECT_TRUE(Server::questionsCrude().empty());
     EXPECT_FALSE(std::filesystem::exists(Server::QuestionsFilePath()));
 }
 

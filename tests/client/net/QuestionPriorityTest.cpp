@@ -30,7 +30,7 @@ void PrintTo(const Group& g, std::ostream* os) {
 
 Groups Built() {
     Groups built;
-    for (const auto& [id, groups] : Server::questionPriorities) {
+    for (const auto& [id, groups] : Server::questionPriorities()) {
         auto& out = built[id];
         for (const auto& group : groups) {
             EXPECT_EQ(group.categoryId, id);
@@ -120,7 +120,7 @@ TEST_F(QuestionPriorityTest, LogsWhatItBuildsFromAndTheFailures) {
     SetStoredPriorities("\"texto\"");
     Server::SetPriorityQuestions();
     EXPECT_EQ(CountLog(engine::LogLevel::Error, "ERROR IN SetPriorityQuestions: "), 1);
-    EXPECT_TRUE(Server::questionPriorities.empty());
+    EXPECT_TRUE(Server::questionPriorities().empty());
 }
 
 TEST_F(QuestionPriorityTest, AMalformedLineKeepsThePositionsFoundBeforeIt) {

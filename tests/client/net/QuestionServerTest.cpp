@@ -77,13 +77,13 @@ TEST_F(QuestionServerTest, DownloadsTheSeedBankCompressedOrPlain) {
         EXPECT_EQ(std::to_string(version.AsLong()), *header);
 
         ASSERT_TRUE(Server::CheckQuestionsLastUpdate(version));
-        EXPECT_EQ(Server::questionStatus, Status::LOADING);
-        ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-        ASSERT_EQ(Server::questionStatus, Status::DONE);
+        EXPECT_EQ(Server::questionStatus(), Status::LOADING);
+        ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+        ASSERT_EQ(Server::questionStatus(), Status::DONE);
 
-        EXPECT_EQ(Server::questionsCrude.size(), kSeedCategories);
+        EXPECT_EQ(Server::questionsCrude().size(), kSeedCategories);
         std::size_t questions = 0;
-        for (const auto& [category, lines] : Server::questionsCrude) {
+        for (const auto& [category, lines] : Server::questionsCrude()) {
             SCOPED_TRACE("category " + category);
             EXPECT_FALSE(lines.empty());
             for (std::string_view line : lines) {
@@ -109,17 +109,17 @@ TEST_F(QuestionServerTest, DownloadsTheSeedBankCompressedOrPlain) {
 TEST_F(QuestionServerTest, AfterAFailedDownloadTheNextStartAsksAgain) {
     InitAgainstServer();
     SignIn("ana@example.com");
-    const std::string api = Server::serverURL;
+    const std::string api = Server::serverURL();
     const JSON version = SyncVersion();
     ASSERT_TRUE(version.AsBool());
 
     // First start: told of the bank, but the download cannot get through.
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     ASSERT_TRUE(Server::CheckQuestionsLastUpdate(version));
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    EXPECT_EQ(Server::questionStatus, Status::FAIL);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    EXPECT_EQ(Server::questionStatus(), Status::FAIL);
     EXPECT_EQ(CountClientLogStartingWith("GetServerQuestions ERROR: "), 1);
-    Server::serverURL = api;
+    Server::SetServerURL(api);
 
     // Next start: the device still holds no version, so it is told again.
     Server::ServerQuestions::Reset();
@@ -127,20 +127,20 @@ TEST_F(QuestionServerTest, AfterAFailedDownloadTheNextStartAsksAgain) {
     const JSON again = SyncVersion();
     ASSERT_EQ(again.AsLong(), version.AsLong());
     ASSERT_TRUE(Server::CheckQuestionsLastUpdate(again));
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    ASSERT_EQ(Server::questionStatus, Status::DONE);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    ASSERT_EQ(Server::questionStatus(), Status::DONE);
     const std::string held = LocalStorage::ReadCrypto(Server::QuestionsFilePath());
 
     // Told of a newer bank that cannot be fetched, the device plays on the
     // bank it holds and keeps that bank's version.
-    Server::serverURL = DeadBase();
+    Server::SetServerURL(DeadBase());
     Server::LoadServerQuestions(version.AsLong() + 1);
-    ASSERT_TRUE(Pump([] { return Server::questionStatus != Status::LOADING; }));
-    EXPECT_EQ(Server::questionStatus, Status::DONE);
-    EXPECT_EQ(Server::questionsCrude.size(), kSeedCategories);
+    ASSERT_TRUE(Pump([] { return Server::questionStatus() != Status::LOADING; }));
+    EXPECT_EQ(Server::questionStatus(), Status::DONE);
+    EXPECT_EQ(Server::questionsCrude().size(), kSeedCategories);
     EXPECT_EQ(Server::QuestionsLastUpdate(), version.AsLong());
     EXPECT_EQ(LocalStorage::ReadCrypto(Server::QuestionsFilePath()), held);
-    Server::serverURL = api;
+    Server::SetServerURL(api);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST_F(QuestionSyntheticBankTest, GeneratedBanksLoadWithEveryQuestion) {
         SCOPED_TRACE(std::to_string(c.questions) + " over " + std::to_string(c.categories));
         Server::FillQuestionsCrude(SyntheticBank::Generate(c.questions, c.categories));
         const std::size_t categories = c.categories == 0 ? 1 : c.categories;
-        EXPECT_EQ(Server::questionsCrude.size(), categories);
+        EXPECT_EQ(Server::questionsCrude().size(), categories);
 
         std::set<std::int32_t> ids;
         std::size_t smallest = SIZE_MAX, largest = 0;
-        for (const auto& [id, lines] : Server::questionsCrude) {
+        for (const auto& [id, lines] : Server::questionsCrude()) {
             smallest = std::min(smallest, lines.size());
             largest = std::max(largest, lines.size());
             for (std::string_view line : lines) {

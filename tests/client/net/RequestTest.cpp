@@ -218,8 +218,8 @@ TEST_F(RequestTest, TimeOutAndChunkingComeFromSendAndTheStatics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Request::timeoutDefault = c.timeoutDefault;
-        Request::useChunkedTransfer = c.chunked;
+        Request::SetTimeoutDefault(c.timeoutDefault);
+        Request::SetUseChunkedTransfer(c.chunked);
         Delivery d;
         auto request = Post("/echo", d, JSON::Rec({{"k", "v"}}));
         request->Send(c.timeout);
@@ -231,12 +231,12 @@ TEST_F(RequestTest, TimeOutAndChunkingComeFromSendAndTheStatics) {
         EXPECT_EQ(seen.Header("Transfer-Encoding") == "chunked", c.chunked);
     }
     Request::ResetDefaults();
-    EXPECT_EQ(Request::timeoutDefault, 10);
-    EXPECT_FALSE(Request::useChunkedTransfer);
+    EXPECT_EQ(Request::timeoutDefault(), 10);
+    EXPECT_FALSE(Request::useChunkedTransfer());
 
     Delivery d;
     auto staticSent = Request::Send(server.Url("/echo"), JSON::Null(), d.CallJSON(), d.CallError());
-    Request::timeoutDefault = 99;  // the static sender does not use the default
+    Request::SetTimeoutDefault(99);  // the static sender does not use the default
     EXPECT_DOUBLE_EQ(staticSent->www.timeoutSeconds, 10);
     ASSERT_TRUE(Pump(d));
 }

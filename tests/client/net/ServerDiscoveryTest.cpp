@@ -25,15 +25,15 @@ JSON WrongLogin() {
 
 TEST_F(ServerDiscoveryTest, AReachableRedirectFileGivesAndStoresTheAddresses) {
     const std::string dead = DeadBase();
-    Server::serverURL = dead;  // the default of this environment
-    SocketServer::uri = "ws://antigo.test/ws";
+    Server::SetServerURL(dead);  // the default of this environment
+    SocketServer::SetUri("ws://antigo.test/ws");
     InitAgainstServer();
 
-    EXPECT_EQ(Server::serverURL, gameServer->PublicUrl());
-    EXPECT_EQ(SocketServer::uri, gameServer->SocketUrl());
+    EXPECT_EQ(Server::serverURL(), gameServer->PublicUrl());
+    EXPECT_EQ(SocketServer::uri(), gameServer->SocketUrl());
     EXPECT_EQ(PPrefs::Get("serverURL").Str(), gameServer->PublicUrl());
     EXPECT_EQ(PPrefs::Get("socketURI").Str(), gameServer->SocketUrl());
-    EXPECT_TRUE(Server::usedRedirectURL);
+    EXPECT_TRUE(Server::usedRedirectURL());
     EXPECT_EQ(CountClientLog("Server Init with serverURL=" + dead), 1);
     bool loggedAnswer = false;
     for (const std::string& line : ClientLog()) {
@@ -47,13 +47,13 @@ TEST_F(ServerDiscoveryTest, AReachableRedirectFileGivesAndStoresTheAddresses) {
 }
 
 TEST_F(ServerDiscoveryTest, AnUnreachableRedirectFileKeepsTheAddressInUseAndIsNotAskedAgain) {
-    Server::serverRedirectURL = DeadBase() + "/vorn_redirect_21.json";
-    Server::serverURL = base;  // stored by an earlier run, or the default
-    SocketServer::uri = "ws://guardado.test/ws";
+    Server::SetServerRedirectURL(DeadBase() + "/vorn_redirect_21.json");
+    Server::SetServerURL(base);  // stored by an earlier run, or the default
+    SocketServer::SetUri("ws://guardado.test/ws");
     InitAgainstServer();
 
-    EXPECT_EQ(Server::serverURL, base);
-    EXPECT_EQ(SocketServer::uri, "ws://guardado.test/ws");
+    EXPECT_EQ(Server::serverURL(), base);
+    EXPECT_EQ(SocketServer::uri(), "ws://guardado.test/ws");
     EXPECT_TRUE(PPrefs::Get("serverURL").IsNullRef());
     EXPECT_EQ(CountClientLog("Server Init with serverURL=" + base), 1);
     bool warned = false;
@@ -70,7 +70,7 @@ TEST_F(ServerDiscoveryTest, AnUnreachableRedirectFileKeepsTheAddressInUseAndIsNo
     Server::TryGetNewServerURL([&](bool changed) { again = changed; });
     EXPECT_EQ(again, false);
     EXPECT_EQ(engine::HttpClient::ActiveCount(), 0u);
-    EXPECT_EQ(CountClientLog("TryGetNewServerURL serverRedirectURL=" + Server::serverRedirectURL +
+    EXPECT_EQ(CountClientLog("TryGetNewServerURL serverRedirectURL=" + Server::serverRedirectURL() +
                              " usedRedirectURL=True"),
               1);
 }
@@ -101,18 +101,18 @@ TEST_F(ServerDiscoveryTest, OnlyAnAnswerWithAnApiAddressIsTaken) {
         TestHttpServer redirect([&](const ReceivedRequest&) {
             return CannedResponse{c.status, {}, c.body, ""};
         });
-        Server::serverRedirectURL = redirect.Url("/vorn_redirect_21.json");
-        Server::usedRedirectURL = false;
-        Server::serverURL = base;
-        SocketServer::uri = "ws://guardado.test/ws";
+        Server::SetServerRedirectURL(redirect.Url("/vorn_redirect_21.json"));
+        Server::SetUsedRedirectURL(false);
+        Server::SetServerURL(base);
+        SocketServer::SetUri("ws://guardado.test/ws");
         PPrefs::Set("serverURL", JSON::Null());
 
         std::optional<bool> changed;
         Server::TryGetNewServerURL([&](bool ch) { changed = ch; });
         ASSERT_TRUE(Pump([&] { return changed.has_value(); }));
         EXPECT_EQ(*changed, c.taken);
-        EXPECT_EQ(Server::serverURL, c.taken ? "http://novo.test" : base);
-        EXPECT_EQ(SocketServer::uri, c.socket);
+        EXPECT_EQ(Server::serverURL(), c.taken ? "http://novo.test" : base);
+        EXPECT_EQ(SocketServer::uri(), c.socket);
         EXPECT_EQ(PPrefs::Get("serverURL").Str(), c.taken ? "http://novo.test" : "");
         EXPECT_EQ(redirect.ReceivedCount(), 1u);
         EXPECT_EQ(redirect.Received().at(0).method, "GET");
@@ -128,7 +128,7 @@ TEST_F(ServerDiscoveryTest, InitKeepsADeviceIdAlreadyStored) {
                  {"aparelho-antigo", "aparelho-antigo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
-        Server::usedRedirectURL = true;  // no redirect file this time
+        Server::SetUsedRedirectURL(true);  // no redirect file this time
         PPrefs::Set("deviceID", c.stored ? JSON(*c.stored) : JSON::Null());
         bool ended = false;
         Server::Init([&] { ended = true; });

@@ -84,7 +84,7 @@ TEST_F(ServerInstructionsTest, LogoutEndsTheSessionAndCallsNeitherHandler) {
         const std::int64_t userId = SignIn(kEmail);
         PPrefs::Set("last_logged_user_id", userId);
         int raised = 0;
-        Server::onServerStateChange.Subscribe([&] { ++raised; });
+        Server::onServerStateChange().Subscribe([&] { ++raised; });
         Queue(userId, R"([{"instruction":"logout","params":{"message":"Sessão encerrada."}}])");
 
         Outcome o;
@@ -95,8 +95,8 @@ TEST_F(ServerInstructionsTest, LogoutEndsTheSessionAndCallsNeitherHandler) {
         ASSERT_TRUE(Pump([&] { return after.Handled() == 1; }));
 
         EXPECT_EQ(o.Handled(), 0);
-        EXPECT_TRUE(Server::token.empty());
-        EXPECT_FALSE(Server::offlineMode);
+        EXPECT_TRUE(Server::token().empty());
+        EXPECT_FALSE(Server::offlineMode());
         EXPECT_TRUE(PPrefs::localS()->data.HasKey("last_logged_user_id"));
         EXPECT_TRUE(PPrefs::Get("last_logged_user_id").IsNullRef());
         EXPECT_EQ(raised, 1);
@@ -115,7 +115,7 @@ TEST_F(ServerInstructionsTest, SendLogsRunsAndTheHandlerGetsTheOriginal) {
             SetUp();
             const std::int64_t userId = SignIn(kEmail);
             int sent = 0;
-            if (hooked) Server::sendLogs = [&] { ++sent; };
+            if (hooked) Server::SetSendLogs([&] { ++sent; });
             Queue(userId, R"([{"instruction":"sendLogs"}])");
 
             Outcome o = CallFor(answer.success);
@@ -133,15 +133,15 @@ TEST_F(ServerInstructionsTest, SendLogsRunsAndTheHandlerGetsTheOriginal) {
             EXPECT_EQ(CountClientLog("sendLogs instruction: no log uploader is set"),
                       hooked ? 0 : 1);
             EXPECT_EQ(CountClientLog(R"(ProcessInstructions {"instruction":"sendLogs"})"), 1);
-            EXPECT_FALSE(Server::token.empty());
+            EXPECT_FALSE(Server::token().empty());
         }
     }
 }
 
-TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsNeitherHandler) {
+TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsTheErrorHandler) {
     const std::int64_t userId = SignIn(kEmail);
     int sent = 0;
-    Server::sendLogs = [&] { ++sent; };
+    Server::SetSendLogs([&] { ++sent; });
     Queue(userId,
           R"([{"params":"sem nome"},{"instruction":"sendLogs"},{"instruction":"naoExiste"},
               {"instruction":"sendLogs"}])");
@@ -150,7 +150,11 @@ TEST_F(ServerInstructionsTest, AnUnknownInstructionStopsProcessingAndCallsNeithe
     Outcome after;
     Server::Call("naoExiste", JSON::Null(), after.Call(), after.CallError());
     ASSERT_TRUE(Pump([&] { return after.Handled() == 1; }));
-    EXPECT_EQ(o.Handled(), 0);
+    // The caller is not left waiting: its error handler hears of it.
+    EXPECT_EQ(o.calls, 0);
+    ASSERT_EQ(o.errors, 1);
+    EXPECT_EQ(o.error["type"].Str(), "UNPREDICTED");
+    EXPECT_EQ(Msg::ErrorMessage(o.error), Msg::UNPREDICTED_MESSAGE);
     // An entry without a name is skipped; the one after the unknown name never runs.
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(CountClientLog("Server.Call naoExiste failed: no handler for the server "
@@ -172,7 +176,7 @@ TEST_F(ServerInstructionsTest, ABigAnswerArrivesCompressedAndIsExpanded) {
     raw.method = engine::HttpMethod::Post;
     raw.url = base + "/app";
     raw.headers.Set("Content-Type", "application/json");
-    raw.headers.Set("_token", Server::token);
+    raw.headers.Set("_token", Server::token());
     raw.body = R"({"naoExiste":null})";
     std::optional<engine::HttpResponse> rawAnswer;
     engine::HttpClient::Send(raw, [&](const engine::HttpResponse& r) { rawAnswer = r; });

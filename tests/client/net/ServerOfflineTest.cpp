@@ -12,7 +12,9 @@
 #include "client/core/Msg.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
+#include "client/net/SocketServer.h"
 #include "engine/net/HttpClient.h"
+#include "engine/testing/FakeWebSocket.h"
 #include "tests/client/net/ServerTestFixture.h"
 
 namespace vorn::test {
@@ -22,20 +24,23 @@ class ServerOfflineTest : public ServerTestFixture {
   protected:
     void SetUp() override {
         ServerTestFixture::SetUp();
+        // The channel follows the mode, on sockets that never leave the test.
+        engine::FakeWebSocket::Install();
+        SocketServer::Init();
         InitAgainstServer();
         raised = 0;
-        Server::onServerStateChange.Subscribe([this] { ++raised; });
+        Server::onServerStateChange().Subscribe([this] { ++raised; });
     }
 
     // Signed in, then a call that cannot reach the server; the API address
     // is the live server again afterwards.
     void GoOffline() {
         SignIn("ana@example.com");
-        Server::serverURL = DeadBase();
+        Server::SetServerURL(DeadBase());
         Outcome o = CallAndWait("getQuizzes");
         ASSERT_EQ(o.error["type"], "CONNECTION");
-        ASSERT_TRUE(Server::offlineMode);
-        Server::serverURL = base;
+        ASSERT_TRUE(Server::offlineMode());
+        Server::SetServerURL(base);
         raised = 0;
     }
 
@@ -44,6 +49,12 @@ class ServerOfflineTest : public ServerTestFixture {
     }
 
     int raised = 0;
+
+    int CountClientLogContaining(const std::string& part) {
+        int count = 0;
+        for (const std::string& line : ClientLog()) count += line.find(part) != std::string::npos;
+        return count;
+    }
 };
 
 TEST_F(ServerOfflineTest, AnUnreachableServerSwitchesOfflineOnlyWithASession) {
@@ -52,7 +63,7 @@ TEST_F(ServerOfflineTest, AnUnreachableServerSwitchesOfflineOnlyWithASession) {
         TearDown();
         SetUp();
         if (signedIn) SignIn("ana@example.com");
-        Server::serverURL = DeadBase();
+        Server::SetServerURL(DeadBase());
         Outcome first;
         Outcome queuedBehind;
         Server::Call("getQuizzes", JSON::Null(), first.Call(), first.CallError());
@@ -66,10 +77,11 @@ TEST_F(ServerOfflineTest, AnUnreachableServerSwitchesOfflineOnlyWithASession) {
         EXPECT_EQ(queuedBehind.error["type"], "CONNECTION");
         EXPECT_EQ(CountClientLog("fail to connect = MODE OFFLINE!"), 2);
 
-        EXPECT_EQ(Server::offlineMode, signedIn);
+        EXPECT_EQ(Server::offlineMode(), signedIn);
         EXPECT_EQ(raised, signedIn ? 1 : 0);
         EXPECT_EQ(CountClientLog("SetOfflineMode :True"), signedIn ? 1 : 0);
-        EXPECT_EQ(CountClientLog("SocketServer.Disconnect (no channel yet)"), signedIn ? 1 : 0);
+        EXPECT_EQ(CountClientLogContaining("SocketServer[MainC] Disconnect!! "), signedIn ? 1 : 0);
+        EXPECT_FALSE(SocketServer::mainC()->tryReconnect());
     }
 }
 
@@ -81,7 +93,7 @@ TEST_F(ServerOfflineTest, OfflineCallsFailAtOnce) {
     EXPECT_EQ(o.error["error"], "Não é possivel acessar esse recurso no modo offline!");
     EXPECT_EQ(o.error["type"], "OFFLINEMODE");
     EXPECT_EQ(o.error.Count(), 2u);
-    EXPECT_TRUE(Server::queuedRequests.empty());
+    EXPECT_TRUE(Server::queuedRequests().empty());
     EXPECT_EQ(engine::HttpClient::ActiveCount(), 0u);
 
     // The default handler shows it.
@@ -99,13 +111,13 @@ TEST_F(ServerOfflineTest, AReconnectOpensTheGateAndItsResultDecidesTheMode) {
         int syncs = 0;
         JSON asked;
         std::function<void(bool)> report;
-        Server::syncWithServer = [&](JSON returnInfos, std::function<void(bool)> cb) {
+        Server::SetSyncWithServer([&](JSON returnInfos, std::function<void(bool)> cb) {
             ++syncs;
             asked = returnInfos;
             report = cb;
-        };
+        });
         Server::TryReconnect();
-        EXPECT_TRUE(Server::tryingToReconnect);
+        EXPECT_TRUE(Server::tryingToReconnect());
         EXPECT_TRUE(Global::isLoadScreenOpen());
         EXPECT_EQ(asked.ToString(), R"({"user":1,"scores":1})");
         EXPECT_EQ(CountClientLog("TryReconnect"), 1);
@@ -118,19 +130,22 @@ TEST_F(ServerOfflineTest, AReconnectOpensTheGateAndItsResultDecidesTheMode) {
         EXPECT_EQ(syncs, 1);
 
         report(ok);
-        EXPECT_FALSE(Server::tryingToReconnect);
+        EXPECT_FALSE(Server::tryingToReconnect());
         EXPECT_FALSE(Global::isLoadScreenOpen());
         ASSERT_TRUE(Msg::IsOpen());
         EXPECT_EQ(Msg::GetTitle(), ok ? "" : "Falha de conexão");
         EXPECT_EQ(Msg::GetText(), ok ? "Reconectado com sucesso!"
                                      : "Não foi possivel estabelecer conexão com o servidor!");
-        EXPECT_EQ(Server::offlineMode, !ok);
+        EXPECT_EQ(Server::offlineMode(), !ok);
         EXPECT_EQ(raised, ok ? 1 : 0);
-        EXPECT_EQ(CountClientLogStartingWith("SocketServer.Connect (no channel yet)"), ok ? 1 : 0);
+        // Back online, the channel connects again.
+        EXPECT_EQ(engine::FakeWebSocket::Created().size(), ok ? 1u : 0u);
+        EXPECT_EQ(SocketServer::mainC()->connectionStatus(),
+                  ok ? SocketStatus::CONNECTING : SocketStatus::OFF);
 
         // A late second report changes nothing.
         report(!ok);
-        EXPECT_EQ(Server::offlineMode, !ok);
+        EXPECT_EQ(Server::offlineMode(), !ok);
 
         Outcome afterwards = CallAndWait("login", WrongLogin());
         EXPECT_EQ(afterwards.error["type"], ok ? "UNKNOWNEMAIL" : "OFFLINEMODE");
@@ -145,9 +160,9 @@ TEST_F(ServerOfflineTest, WithoutASynchronisationAReconnectSendsUserProgress) {
         const char* errorType;
     } cases[] = {
         {"the server takes it", [](ServerOfflineTest&) {}, true, ""},
-        {"still unreachable", [](ServerOfflineTest&) { Server::serverURL = DeadBase(); }, false,
+        {"still unreachable", [](ServerOfflineTest&) { Server::SetServerURL(DeadBase()); }, false,
          "CONNECTION"},
-        {"the session is refused", [](ServerOfflineTest&) { Server::token = "vencido"; }, false,
+        {"the session is refused", [](ServerOfflineTest&) { Server::SetToken("vencido"); }, false,
          "AUTH"},
     };
     for (const Case& c : cases) {
@@ -157,8 +172,8 @@ TEST_F(ServerOfflineTest, WithoutASynchronisationAReconnectSendsUserProgress) {
         GoOffline();
         c.before(*this);
         Server::TryReconnect();
-        ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect; }));
-        EXPECT_EQ(Server::offlineMode, !c.ok);
+        ASSERT_TRUE(Pump([] { return !Server::tryingToReconnect(); }));
+        EXPECT_EQ(Server::offlineMode(), !c.ok);
         EXPECT_EQ(Msg::GetTitle(), c.ok ? "" : "Falha de conexão");
         EXPECT_EQ(Msg::GetText(), c.ok ? "Reconectado com sucesso!"
                                        : "Não foi possivel estabelecer conexão com o servidor!");
@@ -175,10 +190,10 @@ TEST_F(ServerOfflineTest, WithoutASynchronisationAReconnectSendsUserProgress) {
 
 TEST_F(ServerOfflineTest, AReconnectWhileOnlineDoesNothing) {
     int syncs = 0;
-    Server::syncWithServer = [&](JSON, std::function<void(bool)>) { ++syncs; };
+    Server::SetSyncWithServer([&](JSON, std::function<void(bool)>) { ++syncs; });
     Server::TryReconnect();
     EXPECT_EQ(syncs, 0);
-    EXPECT_FALSE(Server::tryingToReconnect);
+    EXPECT_FALSE(Server::tryingToReconnect());
     EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
@@ -203,13 +218,13 @@ TEST_F(ServerOfflineTest, CheckOfflineTellsTheUserOnlyWhenOffline) {
 
 TEST_F(ServerOfflineTest, SetOfflineModeNeedsASessionAndAChange) {
     Server::SetOfflineMode(true);
-    EXPECT_FALSE(Server::offlineMode);
-    Server::token = "sessao";
+    EXPECT_FALSE(Server::offlineMode());
+    Server::SetToken("sessao");
     Server::SetOfflineMode(false);
     EXPECT_EQ(raised, 0);
     Server::SetOfflineMode(true);
     Server::SetOfflineMode(true);
-    EXPECT_TRUE(Server::offlineMode);
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(CountClientLog("SetOfflineMode :True"), 1);
 }
@@ -220,8 +235,8 @@ TEST_F(ServerOfflineTest, LogoutEndsOfflineModeWithOneEvent) {
     bool called = false;
     Server::Logout([&] { called = true; });
     EXPECT_TRUE(called);
-    EXPECT_FALSE(Server::offlineMode);
-    EXPECT_TRUE(Server::token.empty());
+    EXPECT_FALSE(Server::offlineMode());
+    EXPECT_TRUE(Server::token().empty());
     EXPECT_TRUE(PPrefs::Get("last_logged_user_id").IsNullRef());
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(CountClientLog("SetOfflineMode :False"), 0);

@@ -53,26 +53,26 @@ TEST_F(ServerQueueTest, CallsOfOneFrameReachTheServerInOrderOneAtATime) {
         auto first = [&](JSON answer) {
             order.push_back("first:" + (answer.HasKey("type") ? answer["type"].Str() : "ok"));
             inFlightDuringFirst = engine::HttpClient::ActiveCount();
-            queuedDuringFirst = Server::queuedRequests.size();
+            queuedDuringFirst = Server::queuedRequests().size();
         };
-        const int numbered = Server::numRequests;
+        const int numbered = Server::numRequests();
         Server::Call(c.function, c.fields, first, first);
         Server::Call("naoExiste", JSON::Null(), nullptr,
                      [&](JSON e) { order.push_back("second:" + e["type"].Str()); });
 
         // Both made in this frame: only the first is on the wire.
         EXPECT_EQ(engine::HttpClient::ActiveCount(), 1u);
-        ASSERT_EQ(Server::queuedRequests.size(), 1u);
-        EXPECT_EQ(Server::runningRequest->requestNum, numbered);
-        EXPECT_EQ(Server::queuedRequests.front()->requestNum, numbered + 1);
-        EXPECT_EQ(Server::numRequests, numbered + 2);
+        ASSERT_EQ(Server::queuedRequests().size(), 1u);
+        EXPECT_EQ(Server::runningRequest()->requestNum, numbered);
+        EXPECT_EQ(Server::queuedRequests().front()->requestNum, numbered + 1);
+        EXPECT_EQ(Server::numRequests(), numbered + 2);
 
         ASSERT_TRUE(Pump([&] { return order.size() == 2; }));
         EXPECT_EQ(order, (std::vector<std::string>{c.first, "second:UNKNOWNFUNCTION"}));
         // The second started only after the first's handler had returned.
         EXPECT_EQ(inFlightDuringFirst, 0u);
         EXPECT_EQ(queuedDuringFirst, 1u);
-        EXPECT_EQ(Server::runningRequest, nullptr);
+        EXPECT_EQ(Server::runningRequest(), nullptr);
     }
     EXPECT_EQ(CountClientLog("Call APP login"), 1);
 }
@@ -85,7 +85,7 @@ TEST_F(ServerQueueTest, ACallMadeInAHandlerGoesBehindTheCallsAlreadyQueued) {
         record(e);
         Server::Call("fnC", JSON::Null(), nullptr, record);
         // Queued, not started: fnA is still the call in flight.
-        EXPECT_EQ(Server::queuedRequests.size(), 2u);
+        EXPECT_EQ(Server::queuedRequests().size(), 2u);
     });
     Server::Call("fnB", JSON::Null(), nullptr, record);
     ASSERT_TRUE(Pump([&] { return order.size() == 3; }));
@@ -95,18 +95,18 @@ TEST_F(ServerQueueTest, ACallMadeInAHandlerGoesBehindTheCallsAlreadyQueued) {
 }
 
 TEST_F(ServerQueueTest, CallsBeforeTheAddressCheckFailAtOnceAndAreNotQueued) {
-    Server::token = "sessao";  // even signed in, this is no reason to go offline
+    Server::SetToken("sessao");  // even signed in, this is no reason to go offline
     Outcome o;
     Server::Call(Fn::login, WrongLogin(), o.Call(), o.CallError());
     ASSERT_EQ(o.errors, 1);
     EXPECT_EQ(o.error["error"], "O servidor se encontra inacessível no momento");
     EXPECT_EQ(o.error["type"], "CONNECTION");
     EXPECT_EQ(o.error.Count(), 2u);
-    EXPECT_TRUE(Server::queuedRequests.empty());
-    EXPECT_EQ(Server::runningRequest, nullptr);
-    EXPECT_EQ(Server::numRequests, 0);
+    EXPECT_TRUE(Server::queuedRequests().empty());
+    EXPECT_EQ(Server::runningRequest(), nullptr);
+    EXPECT_EQ(Server::numRequests(), 0);
     EXPECT_EQ(engine::HttpClient::ActiveCount(), 0u);
-    EXPECT_FALSE(Server::offlineMode);
+    EXPECT_FALSE(Server::offlineMode());
     EXPECT_EQ(CountClientLog("Call APP WITHOUT TRUST login"), 1);
 
     // Without an error handler nothing is shown: the default one is not used yet.
@@ -118,7 +118,7 @@ TEST_F(ServerQueueTest, CallsBeforeTheAddressCheckFailAtOnceAndAreNotQueued) {
     Outcome during;
     Server::Call(Fn::login, WrongLogin(), during.Call(), during.CallError());
     EXPECT_EQ(during.error["type"], "CONNECTION");
-    EXPECT_EQ(Server::numRequests, 0);
+    EXPECT_EQ(Server::numRequests(), 0);
 }
 
 TEST_F(ServerQueueTest, WithoutAnErrorHandlerTheErrorIsShown) {
@@ -144,8 +144,8 @@ TEST_F(ServerQueueTest, EnvelopeAndHeadersInOrder) {
     TestHttpServer capture([](const ReceivedRequest&) {
         return CannedResponse{200, {}, "{\"ok\":1}", ""};
     });
-    Server::serverURL = capture.Url("");
-    Server::canTrustURL = true;
+    Server::SetServerURL(capture.Url(""));
+    Server::SetCanTrustURL(true);
     const std::string version = engine::Device::GetAppVersion();
 
     struct Case {
@@ -185,7 +185,7 @@ TEST_F(ServerQueueTest, EnvelopeAndHeadersInOrder) {
     std::size_t seenSoFar = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Server::token = c.token;
+        Server::SetToken(c.token);
         Outcome o;
         Server::Call(c.function, c.fields, o.Call(), o.CallError(), c.extras);
         ASSERT_TRUE(Pump([&] { return o.Handled() == 1; }));
@@ -215,8 +215,8 @@ TEST_F(ServerQueueTest, AnUnreadableSuccessBodyReachesTheHandlerAsNull) {
     TestHttpServer capture([](const ReceivedRequest&) {
         return CannedResponse{200, {}, "isto não é JSON", ""};
     });
-    Server::serverURL = capture.Url("");
-    Server::canTrustURL = true;
+    Server::SetServerURL(capture.Url(""));
+    Server::SetCanTrustURL(true);
     Outcome o;
     Server::Call("getQuizzes", JSON::Null(), o.Call(), o.CallError());
     ASSERT_TRUE(Pump([&] { return o.Handled() == 1; }));
@@ -231,8 +231,8 @@ TEST_F(ServerQueueTest, TheResultOfACallNoLongerRunningIsDropped) {
         }
         return CannedResponse{200, {}, "{\"n\":2}", ""};
     });
-    Server::serverURL = capture.Url("");
-    Server::canTrustURL = true;
+    Server::SetServerURL(capture.Url(""));
+    Server::SetCanTrustURL(true);
     Outcome slow;
     Outcome fast;
     Server::Call("lento", JSON::Null(), slow.Call(), slow.CallError());
@@ -241,8 +241,8 @@ TEST_F(ServerQueueTest, TheResultOfACallNoLongerRunningIsDropped) {
 
     // Another number leaves the running call alone.
     Server::EndCurrentRequest(7);
-    ASSERT_NE(Server::runningRequest, nullptr);
-    EXPECT_EQ(Server::runningRequest->requestNum, 0);
+    ASSERT_NE(Server::runningRequest(), nullptr);
+    EXPECT_EQ(Server::runningRequest()->requestNum, 0);
     EXPECT_EQ(capture.ReceivedCount(), 1u);
 
     // Ending it starts the next one; the late answer then goes nowhere.
@@ -253,7 +253,7 @@ TEST_F(ServerQueueTest, TheResultOfACallNoLongerRunningIsDropped) {
     const std::string dropped = "Server: dropped the result of call #0, which is not running";
     ASSERT_TRUE(Pump([&] { return CountClientLog(dropped) == 1; }));
     EXPECT_EQ(slow.Handled(), 0);
-    EXPECT_EQ(Server::runningRequest, nullptr);
+    EXPECT_EQ(Server::runningRequest(), nullptr);
 }
 
 }  // namespace

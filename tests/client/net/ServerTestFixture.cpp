@@ -71,8 +71,8 @@ void ServerTestFixture::RestartServer() {
         settings, server::Clock([this] { return serverNow_.load(); }));
     gameServer->Start();
     base = gameServer->BaseUrl();
-    Server::serverRedirectURL = base + "/vorn_redirect_21.json";
-    Server::serverURL = base;
+    Server::SetServerRedirectURL(base + "/vorn_redirect_21.json");
+    Server::SetServerURL(base);
 }
 
 void ServerTestFixture::TearDown() {
@@ -108,7 +108,7 @@ void ServerTestFixture::InitAgainstServer() {
     bool ended = false;
     Server::Init([&] { ended = true; });
     ASSERT_TRUE(Pump([&] { return ended; }));
-    ASSERT_TRUE(Server::canTrustURL);
+    ASSERT_TRUE(Server::canTrustURL());
 }
 
 std::int64_t ServerTestFixture::SignIn(const std::string& email, const std::string& password) {
@@ -121,8 +121,8 @@ std::int64_t ServerTestFixture::SignIn(const std::string& email, const std::stri
     Outcome login = CallAndWait(
         "login", JSON::Rec({{"login", email}, {"password", password}, {"deviceId", "device-1"}}));
     EXPECT_EQ(login.calls, 1) << login.error.ToString();
-    Server::token = login.value["token"].Str();
-    EXPECT_FALSE(Server::token.empty());
+    Server::SetToken(login.value["token"].Str());
+    EXPECT_FALSE(Server::token().empty());
     return login.value["id"].AsLong();
 }
 

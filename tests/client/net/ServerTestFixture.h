@@ -69,7 +69,7 @@ class ServerTestFixture : public ::testing::Test {
     // Server::Init against the server's redirect file, pumped to its end.
     void InitAgainstServer();
     // Registers `email` and signs it in through Server::Call; the token goes
-    // to Server::token. Returns the user id.
+    // to Server::token(). Returns the user id.
     std::int64_t SignIn(const std::string& email, const std::string& password = "segredo1");
     // Runs one call to its end and returns what the handlers got.
     Outcome CallAndWait(const std::string& function, const JSON& fields = JSON::Null());

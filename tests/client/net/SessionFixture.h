@@ -53,8 +53,8 @@ class SessionTest : public ServerTestFixture {
         LocalStorage::CheckAllNeedsSaving();
         PPrefs::Save();
         ResetClient();
-        Server::serverRedirectURL = api + "/vorn_redirect_21.json";
-        Server::serverURL = api;
+        Server::SetServerRedirectURL(api + "/vorn_redirect_21.json");
+        Server::SetServerURL(api);
         InitAgainstServer();
     }
 
@@ -75,7 +75,7 @@ class SessionTest : public ServerTestFixture {
         return result.ok;
     }
 
-    JSON Doc() const { return Server::userStorage->data; }
+    JSON Doc() const { return Server::userStorage()->data; }
     JSON Progress() const { return Doc()["progress"]; }
 };
 

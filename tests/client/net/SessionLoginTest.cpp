@@ -50,24 +50,24 @@ class SessionLoginTest : public SessionTest {
 
 TEST_F(SessionLoginTest, RegisteringSignsInAndRestoresTheSession) {
     std::vector<std::string> catalogKeys;
-    Server::onCatalogStored = [&](std::string_view key) { catalogKeys.emplace_back(key); };
+    Server::SetOnCatalogStored([&](std::string_view key) { catalogKeys.emplace_back(key); });
     SignUp("ana@example.com", "segredo-forte");
 
     ASSERT_TRUE(Server::savedLoginId().has_value());
     const std::string id = *Server::savedLoginId();
-    EXPECT_EQ(Server::id, id);
-    ASSERT_NE(Server::userStorage, nullptr);
-    EXPECT_EQ(Server::userStorage->filename, id);
-    EXPECT_FALSE(Server::token.empty());
-    EXPECT_EQ(Doc()["token"].Str(), Server::token);
+    EXPECT_EQ(Server::id(), id);
+    ASSERT_NE(Server::userStorage(), nullptr);
+    EXPECT_EQ(Server::userStorage()->filename, id);
+    EXPECT_FALSE(Server::token().empty());
+    EXPECT_EQ(Doc()["token"].Str(), Server::token());
     EXPECT_EQ(Doc()["user"]["email"], "ana@example.com");
     EXPECT_TRUE(Doc()["scores"]["0"].IsMap());
     EXPECT_EQ(Progress().ToString(), "[]");
     // Still waiting: the home screen's start takes the overlay down.
     EXPECT_TRUE(Global::isLoadScreenOpen());
 
-    ASSERT_NE(Server::globalStorage, nullptr);
-    const JSON global = Server::globalStorage->data;
+    ASSERT_NE(Server::globalStorage(), nullptr);
+    const JSON global = Server::globalStorage()->data;
     for (const char* key : {"categories", "cards", "cardVersion", "sponsors", "publicJourneys"}) {
         EXPECT_TRUE(global[key].AsBool()) << key;
     }
@@ -82,7 +82,7 @@ TEST_F(SessionLoginTest, RegisteringSignsInAndRestoresTheSession) {
     EXPECT_TRUE(FileOf(id));
     EXPECT_TRUE(FileOf("global"));
     for (const std::string& line : ClientLog()) {
-        EXPECT_EQ(line.find(Server::token), std::string::npos) << line;
+        EXPECT_EQ(line.find(Server::token()), std::string::npos) << line;
         EXPECT_EQ(line.find("segredo-forte"), std::string::npos) << line;
     }
 }
@@ -110,7 +110,7 @@ TEST_F(SessionLoginTest, RefusedSignInsAreShownAndNothingIsRemembered) {
         Frames(3);
         EXPECT_EQ(result.calls, 0);
         EXPECT_FALSE(Server::savedLoginId().has_value());
-        EXPECT_EQ(Server::userStorage, nullptr);
+        EXPECT_EQ(Server::userStorage(), nullptr);
     }
 }
 
@@ -128,14 +128,14 @@ TEST_F(SessionLoginTest, RegistrationChecksTheFormBeforeSending) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Msg::Reset();
-        const int before = Server::numRequests;
+        const int before = Server::numRequests();
         SessionResult result;
         Server::Register("ana@example.com", "Ana", "segredo1", c.confirm, c.agree,
                          result.Callback());
         ASSERT_TRUE(Msg::IsOpen());
         EXPECT_EQ(Msg::GetTitle(), "Criar Conta");
         EXPECT_EQ(Msg::GetText(), c.message);
-        EXPECT_EQ(Server::numRequests, before);
+        EXPECT_EQ(Server::numRequests(), before);
         EXPECT_EQ(result.calls, 0);
     }
 
@@ -177,13 +177,13 @@ TEST_F(SessionLoginTest, SocialSignInWithoutAnIdentityLeavesTheScreenAsItWas) {
     for (const bool desktop : {true, false}) {
         SCOPED_TRACE(desktop ? "desktop" : "cancelled");
         if (!desktop) SignInBridge::Install(std::make_unique<FakeBridge>(JSON::Null()));
-        const int before = Server::numRequests;
+        const int before = Server::numRequests();
         SessionResult result;
         Server::SignInWith(SignInBridge::Provider::Google, result.Callback());
         Frames(2);
         EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_FALSE(Msg::IsOpen());
-        EXPECT_EQ(Server::numRequests, before);
+        EXPECT_EQ(Server::numRequests(), before);
         EXPECT_EQ(result.calls, 0);
     }
     EXPECT_EQ(CountClientLog("Google sign-in is not available on this platform"), 1);
@@ -222,8 +222,8 @@ TEST_F(SessionLoginTest, SocialSignInSendsTheIdentityWithTheDeviceId) {
         SessionResult result;
         Server::SignInWith(c.provider, result.Callback());
         EXPECT_EQ(fake->asked.size(), 1u);
-        ASSERT_NE(Server::runningRequest, nullptr);
-        JSON sent = JSON::Parse(Server::runningRequest->www.body);
+        ASSERT_NE(Server::runningRequest(), nullptr);
+        JSON sent = JSON::Parse(Server::runningRequest()->www.body);
         JSON expected = c.record.Clone();
         expected.Set("deviceId", deviceId);
         EXPECT_EQ(sent[c.function].ToString(), expected.ToString());
@@ -261,14 +261,15 @@ TEST_F(SessionLoginTest, LogoutEndsTheSessionAndKeepsTheDocuments) {
     for (const bool withCallback : {false, true}) {
         SCOPED_TRACE(withCallback ? "with a callback" : "to the log-in screen");
         SignUp(withCallback ? "bia@example.com" : "ana@example.com");
-        const std::string id = Server::id;
+        const std::string id = Server::id();
         int loginScreens = 0;
         int callbacks = 0;
         int events = 0;
-        Server::onLoggedOut = [&] { ++loginScreens; };
-        Server::onServerStateChange.Subscribe([&] { ++events; });
+        Server::SetOnLoggedOut([&] { ++loginScreens; });
+        Server::SetOfflineMode(true);
+        ASSERT_TRUE(Server::offlineMode());
+        Server::onServerStateChange().Subscribe([&] { ++events; });
         Global::LoadScreen(true);
-        Server::offlineMode = true;
         if (withCallback) {
             Server::Logout([&] { ++callbacks; });
         } else {
@@ -278,14 +279,14 @@ TEST_F(SessionLoginTest, LogoutEndsTheSessionAndKeepsTheDocuments) {
         EXPECT_EQ(callbacks, withCallback ? 1 : 0);
         EXPECT_EQ(Global::isLoadScreenOpen(), withCallback);
         EXPECT_EQ(events, 1);
-        EXPECT_FALSE(Server::offlineMode);
-        EXPECT_TRUE(Server::id.empty());
-        EXPECT_TRUE(Server::token.empty());
-        EXPECT_EQ(Server::userStorage, nullptr);
+        EXPECT_FALSE(Server::offlineMode());
+        EXPECT_TRUE(Server::id().empty());
+        EXPECT_TRUE(Server::token().empty());
+        EXPECT_EQ(Server::userStorage(), nullptr);
         EXPECT_FALSE(Server::savedLoginId().has_value());
         LocalStorage::CheckAllNeedsSaving();
         EXPECT_TRUE(FileOf(id));
-        Server::onServerStateChange.Clear();
+        Server::onServerStateChange().Clear();
         Global::LoadScreen(false);
     }
     // Two users on one device: both documents stay, the global one is shared.
@@ -315,12 +316,12 @@ TEST_F(SessionLoginTest, LocalInfoAndSetUser) {
     EXPECT_EQ(Doc()["user"]["name"], "Ana");
     // Stored as given; shown with the unsent progress and the item limit.
     EXPECT_EQ(Doc()["user"]["items"]["Escudo"].AsInt(), 80);
-    EXPECT_EQ(Server::user["items"]["Escudo"].AsInt(), 50);
+    EXPECT_EQ(Server::user()["items"]["Escudo"].AsInt(), 50);
 
     Server::Logout([] {});
     EXPECT_EQ(Server::localInfo().ToString(), "{}");
     Server::SetUser(changed);  // logged, nothing to change
-    EXPECT_EQ(Server::userStorage, nullptr);
+    EXPECT_EQ(Server::userStorage(), nullptr);
 }
 
 }  // namespace

@@ -25,30 +25,30 @@ class SessionRestoreTest : public SessionTest {
     void SetUp() override {
         SessionTest::SetUp();
         SignUp("ana@example.com");
-        userId = Server::id;
+        userId = Server::id();
     }
     std::string userId;
 };
 
 TEST_F(SessionRestoreTest, ANewProcessRestoresAndSendsTheProgress) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
-    const std::string token = Server::token;
+    const std::string token = Server::token();
     NewProcess(base);
-    EXPECT_TRUE(Server::token.empty());
+    EXPECT_TRUE(Server::token().empty());
     ASSERT_EQ(Restore(), true);
-    EXPECT_EQ(Server::id, userId);
-    EXPECT_EQ(Server::token, token);
+    EXPECT_EQ(Server::id(), userId);
+    EXPECT_EQ(Server::token(), token);
     EXPECT_EQ(Progress().ToString(), "[]");
     EXPECT_EQ(Doc()["scores"]["5"]["score"].AsLong(), 30);
     EXPECT_EQ(CountClientLogStartingWith("Has progress to send, lastSentProgressDate:"), 1);
-    EXPECT_FALSE(Server::offlineMode);
+    EXPECT_FALSE(Server::offlineMode());
 }
 
 TEST_F(SessionRestoreTest, WithoutTheServerTheUserPlaysOnLocalData) {
     Server::AddScoreProgress(30, 3, 4, "SINGLE", 5);
     NewProcess(DeadBase());
     ASSERT_EQ(Restore(), true);
-    EXPECT_TRUE(Server::offlineMode);
+    EXPECT_TRUE(Server::offlineMode());
     EXPECT_FALSE(Msg::IsOpen());
     EXPECT_EQ(Progress().Count(), 1u);
 
@@ -58,8 +58,8 @@ TEST_F(SessionRestoreTest, WithoutTheServerTheUserPlaysOnLocalData) {
     SessionResult sync;
     Server::SyncWithServer(JSON::Rec({{"user", 1}, {"scores", 1}}), sync.Callback());
     EXPECT_EQ(sync.ok, false);
-    EXPECT_EQ(Server::scores["5"]["score"].AsLong(), 40);
-    EXPECT_EQ(Server::user["email"], "ana@example.com");
+    EXPECT_EQ(Server::scores()["5"]["score"].AsLong(), 40);
+    EXPECT_EQ(Server::user()["email"], "ana@example.com");
     EXPECT_EQ(Progress().Count(), 2u);
 
     // Back online at the next start: everything reaches the server.
@@ -82,8 +82,8 @@ TEST_F(SessionRestoreTest, WhatCannotBeRestoredReportsFalse) {
          [] { PPrefs::Set("last_logged_user_id", "../global"); }, true},
         {"offline without a user record",
          [] {
-             Server::userStorage->data.dict()->erase("user");
-             Server::userStorage->data.UpdateJson();
+             Server::userStorage()->data.dict()->erase("user");
+             Server::userStorage()->data.UpdateJson();
          },
          false},
     };
@@ -93,19 +93,19 @@ TEST_F(SessionRestoreTest, WhatCannotBeRestoredReportsFalse) {
         SetUp();
         c.prepare();
         NewProcess(c.online ? base : DeadBase());
-        const int before = Server::numRequests;
+        const int before = Server::numRequests();
         EXPECT_EQ(Restore(), false);
         EXPECT_FALSE(Msg::IsOpen());
-        EXPECT_EQ(Server::numRequests, before + (c.online ? 0 : 1));
+        EXPECT_EQ(Server::numRequests(), before + (c.online ? 0 : 1));
     }
 }
 
 TEST_F(SessionRestoreTest, ARefusedSessionIsShownAndReportsFalse) {
-    Server::userStorage->data.Set("token", "vencido");
+    Server::userStorage()->data.Set("token", "vencido");
     NewProcess(base);
     ASSERT_EQ(Restore(), false);
     ASSERT_TRUE(Msg::IsOpen());
-    EXPECT_FALSE(Server::offlineMode);
+    EXPECT_FALSE(Server::offlineMode());
     // The server's own words for that token.
     const Outcome direct = CallAndWait("userProgress");
     EXPECT_EQ(direct.error["type"], "AUTH");
@@ -129,8 +129,8 @@ TEST_F(SessionRestoreTest, ALongListIsMergedAndRecordsBookedMeanwhileStay) {
 }
 
 TEST_F(SessionRestoreTest, OldQuizAndJourneyListsAreCleared) {
-    Server::userStorage->data.Set("quizzes", JSON::List({1}));
-    Server::userStorage->data.Set("journeys", JSON::Rec({{"a", 1}}));
+    Server::userStorage()->data.Set("quizzes", JSON::List({1}));
+    Server::userStorage()->data.Set("journeys", JSON::Rec({{"a", 1}}));
     NewProcess(base);
     ASSERT_EQ(Restore(), true);
     EXPECT_FALSE(Doc().HasKey("quizzes"));
@@ -166,8 +166,8 @@ class SessionRestoreFakeTest : public SessionRestoreTest {
 };
 
 TEST_F(SessionRestoreFakeTest, TheStartUpCallAsksForEverythingWithTheVersionsHeld) {
-    Server::globalStorage->data.Set("cardVersion", 77);
-    Server::globalStorage->data.Set("questionsLastUpdate", JSON(std::int64_t{1'700'000'000'123}));
+    Server::globalStorage()->data.Set("cardVersion", 77);
+    Server::globalStorage()->data.Set("questionsLastUpdate", JSON(std::int64_t{1'700'000'000'123}));
     Server::AddNewLevelProgress(JSON::Rec({{"level", 2}}));
     StartFake();
     ASSERT_EQ(Restore(), true);
@@ -186,7 +186,7 @@ TEST_F(SessionRestoreFakeTest, TheStartUpCallAsksForEverythingWithTheVersionsHel
 }
 
 TEST_F(SessionRestoreFakeTest, AnAnswerWithoutRecordsKeepsWhatIsStored) {
-    const JSON global = Server::globalStorage->data;
+    const JSON global = Server::globalStorage()->data;
     const std::string categories = global["categories"].ToString();
     const std::string sponsors = global["sponsors"].ToString();
     global.Set("questionPriorities", JSON::Rec({{"1", JSON::List()}}));
@@ -196,19 +196,19 @@ TEST_F(SessionRestoreFakeTest, AnAnswerWithoutRecordsKeepsWhatIsStored) {
     std::vector<std::string> catalogKeys;
 
     StartFake();
-    Server::onCatalogStored = [&](std::string_view key) { catalogKeys.emplace_back(key); };
+    Server::SetOnCatalogStored([&](std::string_view key) { catalogKeys.emplace_back(key); });
     Answer(R"({"dailyBonus":{"day":2},"popup":{"key":"p1"}})");
     ASSERT_EQ(Restore(), true);
 
-    const JSON g = Server::globalStorage->data;
+    const JSON g = Server::globalStorage()->data;
     EXPECT_EQ(g["categories"].ToString(), categories);
     EXPECT_EQ(g["sponsors"].ToString(), sponsors);
     EXPECT_TRUE(g.HasKey("questionPriorities"));
     EXPECT_TRUE(g["questionPriorities"].IsNull());
     // A pop-up without introductions drops the stored ones.
     EXPECT_TRUE(g["sponsorIntros"].IsNull());
-    EXPECT_EQ(Server::dailyBonus.ToString(), R"({"day":2})");
-    EXPECT_EQ(Server::popup["key"], "p1");
+    EXPECT_EQ(Server::dailyBonus().ToString(), R"({"day":2})");
+    EXPECT_EQ(Server::popup()["key"], "p1");
     EXPECT_TRUE(catalogKeys.empty());
     EXPECT_EQ(Doc()["user"].ToString(), user);
     // Accepted all the same: the record sent is gone.
@@ -218,9 +218,9 @@ TEST_F(SessionRestoreFakeTest, AnAnswerWithoutRecordsKeepsWhatIsStored) {
     Answer(R"({"sponsors":[{"name":"S"}],"publicJourneys":[],"cards":[{"id":1}],"cardVersion":9,)"
            R"("popup":{"sponsorIntros":[{"key":"i"}]},"questionPriorities":{"2":[]}})");
     NewProcess(fake->Url(""));
-    Server::onCatalogStored = [&](std::string_view key) { catalogKeys.emplace_back(key); };
+    Server::SetOnCatalogStored([&](std::string_view key) { catalogKeys.emplace_back(key); });
     ASSERT_EQ(Restore(), true);
-    const JSON g2 = Server::globalStorage->data;
+    const JSON g2 = Server::globalStorage()->data;
     EXPECT_EQ(g2["sponsors"].ToString(), R"([{"name":"S"}])");
     EXPECT_EQ(g2["publicJourneys"].ToString(), "[]");
     EXPECT_EQ(g2["cardVersion"].AsInt(), 9);

@@ -163,6 +163,13 @@ TEST(OfflineQuestionPickerTest, GroupsReplaceTheDrawAndALaterGroupWins) {
         {"prob 1 always wins", {MakeGroup(1.f, {4, 5, 6})}, {2, 2}, {0.99f}, 6},
         {"an empty group is skipped", {MakeGroup(1.f, {7}), MakeGroup(1.f, {})}, {2, 0}, {0.f}, 7},
         {"a position past the lines is no pick", {MakeGroup(1.f, {40})}, {2, 0}, {0.f}, SIZE_MAX},
+        {"the last line is a pick", {MakeGroup(1.f, {9})}, {2, 0}, {0.f}, 9},
+        {"a position equal to the line count is no pick",
+         {MakeGroup(1.f, {10})},
+         {2, 0},
+         {0.f},
+         SIZE_MAX},
+        {"a negative position is no pick", {MakeGroup(1.f, {-1})}, {2, 0}, {0.f}, SIZE_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

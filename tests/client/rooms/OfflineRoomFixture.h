@@ -60,20 +60,21 @@ class OfflineRoomFixture : public SessionTest {
         SignUp("jogador@example.com");
         // The sign-in may have started a bank download; it must not land
         // over the test's bank.
-        ASSERT_TRUE(Pump([] { return Server::questionStatus != Server::QuestionStatus::LOADING; }));
+        ASSERT_TRUE(
+            Pump([] { return Server::questionStatus() != Server::QuestionStatus::LOADING; }));
         InstallBank();
         // The working copies and the catalog lists, as the app's start-up has them.
         Server::UpdateLocalValues();
-        ASSERT_TRUE(Server::categories.HasKey("5"));
+        ASSERT_TRUE(Server::categories().HasKey("5"));
         BuildTree();
         Room::Init();
-        room = Room::offlineRoom;
+        room = Room::offlineRoom();
         ASSERT_NE(room, nullptr);
         // Prize items known in advance: three "Balão".
         room->prizeDice = PrizeDraw::Dice{[] { return 0.f; }, [](int) { return 0; }};
         ScreenUI::OpenRootScreen(kHome);
         driver->StepFrames(2);
-        Server::userStorage->data.Set("progress", JSON::List());
+        Server::userStorage()->data.Set("progress", JSON::List());
     }
 
     void TearDown() override {
@@ -107,8 +108,8 @@ class OfflineRoomFixture : public SessionTest {
             "\xC2\xB0"
             "6\xC2\xB0";
         Server::FillQuestionsCrude(text);
-        Server::questionPriorities.clear();
-        Server::questionStatus = Server::QuestionStatus::DONE;
+        Server::SetQuestionPriorities({});
+        Server::SetQuestionStatus(Server::QuestionStatus::DONE);
     }
 
     // The root "UI" with "Home", the match screen and the overlays.
@@ -130,14 +131,14 @@ class OfflineRoomFixture : public SessionTest {
     }
 
     static ScreenUI* Current() {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         return top ? top->currentScreen.Get() : nullptr;
     }
     static bool HomeCurrent() {
         ScreenUI* current = Current();
         return current && current->GetName() == kHome && current->isOpen;
     }
-    static bool GameOpen() { return Game::instance && Game::instance->isOpen; }
+    static bool GameOpen() { return Game::instance() && Game::instance()->isOpen; }
 
     // Starts a match of `rounds` questions in `catId`.
     void Enter(int rounds, int catId = 5) {
@@ -147,7 +148,9 @@ class OfflineRoomFixture : public SessionTest {
     // Frames until the current round takes an answer.
     bool UntilAnswerOpen(double maxSeconds = 10) {
         return driver->RunUntil(
-            [] { return Game::state == GameState::SELECT_OPTION && Game::selectedOption == -1; },
+            [] {
+                return Game::state() == GameState::SELECT_OPTION && Game::selectedOption() == -1;
+            },
             maxSeconds);
     }
     int CorrectOption() const {
@@ -170,7 +173,7 @@ class OfflineRoomFixture : public SessionTest {
             SCOPED_TRACE(std::string("round answered ") + answer);
             ASSERT_TRUE(UntilAnswerOpen(30)) << "no answer phase";
             if (answer == 'T') {
-                ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::TIME_OVER; },
+                ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::TIME_OVER; },
                                              RoomOffline::TIME_TO_ANSWER + 1));
             } else {
                 Answer(answer == 'R');

@@ -27,7 +27,7 @@ class RoomEndGameTest : public OfflineRoomFixture {
     void Start(Ends& ends) {
         room->RoomEndGame(RoomOffline::END_MESSAGE, [&ends] {
             ++ends.runs;
-            ends.stateAtRun = Game::state;
+            ends.stateAtRun = Game::state();
             ends.lockedAtRun = Global::isLockScreenOpen();
         });
     }
@@ -51,7 +51,7 @@ class RoomEndGameTest : public OfflineRoomFixture {
         held_ =
             std::make_shared<Request>("http://127.0.0.1:9/held", JSON::Null(), nullptr, nullptr);
         held_->requestNum = -77;
-        Server::runningRequest = held_;
+        Server::SetRunningRequest(held_);
     }
     void Release() { Server::EndCurrentRequest(held_->requestNum); }
 
@@ -79,7 +79,7 @@ TEST_F(RoomEndGameTest, TheContinuationRunsOnceAfterBothWhicheverEndsFirst) {
         if (c.order == Order::DisplayFirst) HoldQueue();
         Ends ends;
         Start(ends);
-        EXPECT_EQ(Game::state, GameState::ENDING);
+        EXPECT_EQ(Game::state(), GameState::ENDING);
 
         if (c.order == Order::DisplayFirst) {
             EXPECT_TRUE(Global::isLockScreenOpen());
@@ -101,7 +101,7 @@ TEST_F(RoomEndGameTest, TheContinuationRunsOnceAfterBothWhicheverEndsFirst) {
         // Run before the screen closes, with the screen unlocked.
         EXPECT_EQ(ends.stateAtRun, GameState::ENDING);
         EXPECT_FALSE(ends.lockedAtRun);
-        EXPECT_EQ(Game::state, GameState::OFF);
+        EXPECT_EQ(Game::state(), GameState::OFF);
         EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), warnings + c.syncWarnings);
         driver->StepSeconds(5.0);
         EXPECT_EQ(ends.runs, 1);

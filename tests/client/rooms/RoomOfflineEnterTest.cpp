@@ -20,7 +20,7 @@ class RoomOfflineEnterTest : public OfflineRoomFixture {
     // Leaves the root with no current screen, so a return to "Home" shows.
     void AwayFromHome() {
         ScreenUI::CloseRootScreen(kHome);
-        ScreenUI::root->currentScreen = nullptr;
+        ScreenUI::root()->currentScreen = nullptr;
         driver->StepFrames(1);
         ASSERT_FALSE(HomeCurrent());
     }
@@ -45,7 +45,7 @@ TEST_F(RoomOfflineEnterTest, ABankThatIsNotReadyIsToldAndHomeOpensWhenTheAlertCl
     for (const Case& c : cases) {
         SCOPED_TRACE(Server::StatusName(c.status));
         AwayFromHome();
-        Server::questionStatus = c.status;
+        Server::SetQuestionStatus(c.status);
         Enter(4);
         EXPECT_EQ(CountClientLog(std::string("EnterRoom offline = Server.questionStatus ") +
                                  Server::StatusName(c.status)),
@@ -76,10 +76,10 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
          4,
          {},
          "EnterRoom offline categories doesn't contain this categoryId[999]!"},
-        {"no catalogue", 5, 4, [] { Server::categories = JSON::Null(); },
+        {"no catalogue", 5, 4, [] { Server::categories() = JSON::Null(); },
          "EnterRoom offline categories doesn't contain this categoryId[5]!"},
         {"a category the bank lacks", 3, 4, {}, "EnterRoom offline questionsCrude not loaded yet!"},
-        {"a bank with no lists", 5, 4, [] { Server::questionsCrude.clear(); },
+        {"a bank with no lists", 5, 4, [] { Server::FillQuestionsCrude(""); },
          "EnterRoom offline questionsCrude not loaded yet!"},
         {"an empty list",
          6,
@@ -92,13 +92,13 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
          {},
          "EnterRoom offline error: questionsNums.Count != numRounds cat:5 \n "},
         // A room left ONGAME without a screen would refuse every later match.
-        {"no match screen", 5, 4, [] { Game::instance = nullptr; },
+        {"no match screen", 5, 4, [] { Game::SetInstance(nullptr); },
          "EnterRoom offline: no match screen"},
-        {"a match screen still ending", 5, 4, [] { Game::state = GameState::ENDING; },
+        {"a match screen still ending", 5, 4, [] { Game::SetState(GameState::ENDING); },
          "EnterRoom offline: match screen in ENDING"},
     };
-    const JSON categories = Server::categories;
-    Game* const screen = Game::instance;
+    const JSON categories = Server::categories();
+    Game* const screen = Game::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AwayFromHome();
@@ -115,10 +115,10 @@ TEST_F(RoomOfflineEnterTest, WhatCannotStartShowsTheFailureAndGoesHome) {
         driver->StepSeconds(1.0);
         EXPECT_FALSE(GameOpen());
         CloseAlert();
-        Server::categories = categories;
+        Server::categories() = categories;
         InstallBank();
-        Game::instance = screen;
-        Game::state = GameState::OFF;
+        Game::SetInstance(screen);
+        Game::SetState(GameState::OFF);
     }
     EXPECT_TRUE(Booked().empty());
 }
@@ -135,7 +135,7 @@ TEST_F(RoomOfflineEnterTest, ARoomThatIsNotOffRefusesWithAnErrorOnly) {
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_EQ(room->status, status);
         EXPECT_TRUE(room->questions.empty());
-        EXPECT_EQ(Game::room, nullptr);
+        EXPECT_EQ(Game::room(), nullptr);
     }
 }
 
@@ -143,9 +143,9 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
     Enter(6);
     ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
     EXPECT_EQ(room->status, RoomStatus::ONGAME);
-    EXPECT_EQ(Game::room, room);
-    EXPECT_EQ(Game::roomMode, "SINGLE");
-    EXPECT_EQ(room->category, Server::categories["5"]);
+    EXPECT_EQ(Game::room(), room);
+    EXPECT_EQ(Game::roomMode(), "SINGLE");
+    EXPECT_EQ(room->category, Server::categories()["5"]);
     EXPECT_EQ(room->roundNum, -1);
     ASSERT_EQ(room->questions.size(), 6u);
     std::set<std::string> texts;
@@ -159,27 +159,27 @@ TEST_F(RoomOfflineEnterTest, AStartedMatchHoldsItsQuestionsAndThePlayer) {
 
     ASSERT_EQ(room->users.size(), 1u);
     const JSON player = room->users.front();
-    EXPECT_EQ(player["id"], Server::id);
-    EXPECT_EQ(player["name"], Server::user["name"]);
-    EXPECT_EQ(player["level"].AsInt(), Server::user["level"].AsInt());
+    EXPECT_EQ(player["id"], Server::id());
+    EXPECT_EQ(player["name"], Server::user()["name"]);
+    EXPECT_EQ(player["level"].AsInt(), Server::user()["level"].AsInt());
     EXPECT_EQ(player["on"], true);
     EXPECT_EQ(player["score"].AsInt(), 0);
 
     // The screen opens and the first round's banner carries the round.
-    ASSERT_TRUE(driver->RunUntil([] { return !Game::newRoundResp.IsNull(); }, 5));
-    const JSON nrr = Game::newRoundResp;
+    ASSERT_TRUE(driver->RunUntil([] { return !Game::newRoundResp().IsNull(); }, 5));
+    const JSON nrr = Game::newRoundResp();
     EXPECT_EQ(nrr["roundNum"].AsInt(), 0);
     EXPECT_EQ(nrr["totalRounds"].AsInt(), 6);
     EXPECT_EQ(nrr["timeToShowNewRound"].AsFloat(), 1.5f);
     EXPECT_EQ(nrr["roundPlayerIndex"].AsInt(), -1);
     EXPECT_EQ(nrr["question"], room->questions[0]["question"]);
-    EXPECT_EQ(nrr["users"][0]["id"], Server::id);
+    EXPECT_EQ(nrr["users"][0]["id"], Server::id());
     EXPECT_TRUE(GameOpen());
     EXPECT_EQ(room->totalAnswers, 1);
 
     // The options come with the answer time.
     ASSERT_TRUE(UntilAnswerOpen());
-    EXPECT_EQ(Game::timeToAnswer, 20.f);
+    EXPECT_EQ(Game::timeToAnswer(), 20.f);
 }
 
 TEST_F(RoomOfflineEnterTest, BrokenBankLinesAreLeftOut) {
@@ -190,7 +190,7 @@ TEST_F(RoomOfflineEnterTest, BrokenBankLinesAreLeftOut) {
     text += "\n";
     text += R"({"id": 4, "question": "Quatro", "options": ["certa", "b", "c", "d"]})";
     Server::FillQuestionsCrude(text);
-    Server::categories.Set("8", JSON::Rec({{"id", 8}, {"name", "Teste"}, {"color", "ff0000"}}));
+    Server::categories().Set("8", JSON::Rec({{"id", 8}, {"name", "Teste"}, {"color", "ff0000"}}));
     Enter(4, 8);
     ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
     ASSERT_EQ(room->questions.size(), 4u);
@@ -223,7 +223,8 @@ TEST_F(RoomOfflineEnterTest, TheCategorysPriorityGroupsSteerThePicks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& groups = Server::questionPriorities["5"];
+        Server::QuestionPriorities priorities = Server::questionPriorities();
+        auto& groups = priorities["5"];
         groups.clear();
         for (const auto& [prob, range] : c.groups) {
             groups.emplace_back(
@@ -231,13 +232,14 @@ TEST_F(RoomOfflineEnterTest, TheCategorysPriorityGroupsSteerThePicks) {
                                 {"idRanges", JSON::List({JSON::Rec({{"begin", range.first},
                                                                     {"end", range.second}})})}}));
         }
+        Server::SetQuestionPriorities(std::move(priorities));
         Enter(4);
         ASSERT_EQ(room->status, RoomStatus::ONGAME);
         std::set<std::string> picked;
         for (const JSON& round : room->questions) picked.insert(round["question"].Str());
         EXPECT_EQ(picked, c.expected);
         room->ExitRoom();
-        Game::instance->CloseScreen();
+        Game::instance()->CloseScreen();
         driver->StepSeconds(2.0);
     }
 }

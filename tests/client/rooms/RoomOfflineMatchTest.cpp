@@ -59,10 +59,10 @@ TEST_F(RoomOfflineMatchTest, WholeMatchesBookTheirScoreOnceWithPrizeAndBonus) {
     };
     // Without a connection the records stay in the list to be counted.
     Server::SetOfflineMode(true);
-    ASSERT_TRUE(Server::offlineMode);
+    ASSERT_TRUE(Server::offlineMode());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
-        Server::userStorage->data.Set("progress", JSON::List());
+        Server::userStorage()->data.Set("progress", JSON::List());
         const int syncWarnings = CountClientLog("Some problem to get SyncWithServer!");
         Enter(c.rounds);
         ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
@@ -92,18 +92,18 @@ TEST_F(RoomOfflineMatchTest, TheNextRoundComesTwoSecondsAfterAnAnswerOrATimeOut)
         ASSERT_TRUE(UntilAnswerOpen(5));
         const int round = room->roundNum;
         if (answer == 'T') {
-            ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::TIME_OVER; }, 21));
+            ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::TIME_OVER; }, 21));
             // Nothing is marked: the screen never got to ANSWERED.
-            EXPECT_EQ(Game::selectedOption, -1);
+            EXPECT_EQ(Game::selectedOption(), -1);
         } else {
             Answer(answer == 'R');
-            EXPECT_EQ(Game::state, GameState::ANSWERED);
+            EXPECT_EQ(Game::state(), GameState::ANSWERED);
         }
         driver->StepSeconds(1.9);
         EXPECT_EQ(room->roundNum, round);
         driver->StepSeconds(0.2);
         EXPECT_EQ(room->roundNum, round + 1);
-        EXPECT_EQ(Game::newRoundResp["roundNum"].AsInt(), round + 1);
+        EXPECT_EQ(Game::newRoundResp()["roundNum"].AsInt(), round + 1);
     }
     EXPECT_EQ(room->score, 10);
     EXPECT_EQ(room->totalAnswers, 4);
@@ -127,7 +127,7 @@ TEST_F(RoomOfflineMatchTest, LeavingInThePauseAfterAnAnswerBooksNothing) {
     EXPECT_TRUE(Booked().empty());
     EXPECT_TRUE(HomeCurrent());
     EXPECT_FALSE(GameOpen());
-    EXPECT_EQ(Game::state, GameState::OFF);
+    EXPECT_EQ(Game::state(), GameState::OFF);
     EXPECT_FALSE(Global::isLoadScreenOpen());
 }
 
@@ -161,10 +161,10 @@ TEST_F(RoomOfflineMatchTest, OnlineTheMatchReachesTheServer) {
     EXPECT_EQ(CountClientLog("Some problem to get SyncWithServer!"), 0);
     // Accepted: nothing left to send, and the server's totals hold the match.
     EXPECT_TRUE(Booked().empty());
-    EXPECT_EQ(Server::scores["5"]["score"].AsInt(), 30);
-    EXPECT_EQ(Server::scores["5"]["total_corrects"].AsInt(), 3);
-    EXPECT_EQ(Server::scores["5"]["total_answers"].AsInt(), 4);
-    EXPECT_EQ(Server::user["items"]["Balão"].AsInt(), 3);
+    EXPECT_EQ(Server::scores()["5"]["score"].AsInt(), 30);
+    EXPECT_EQ(Server::scores()["5"]["total_corrects"].AsInt(), 3);
+    EXPECT_EQ(Server::scores()["5"]["total_answers"].AsInt(), 4);
+    EXPECT_EQ(Server::user()["items"]["Balão"].AsInt(), 3);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A single-player match drawn offscreen at its key moments, from a bank
 // line to the screen: the question and options of a round, the marks after
 // a right and a wrong answer, the last round's banner and the end message.
-// The pictures go to /work/shots/room (or the build folder) for looking at.
+// The pictures go to shots/room in the build folder for looking at.
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,9 @@ class RoomOfflinePictureTest : public OfflineRoomFixture {
     }
 
     static std::string ShotPath(const std::string& name) {
-        std::filesystem::path folder = "/work/shots/room";
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) folder = VORN_BINARY_DIR;
+        const std::filesystem::path folder =
+            std::filesystem::path(VORN_BINARY_DIR) / "shots" / "room";
+        std::filesystem::create_directories(folder);
         return (folder / (name + ".png")).string();
     }
     static engine::PixelBuffer Draw(const std::string& name) {
@@ -116,7 +115,7 @@ TEST_F(RoomOfflinePictureTest, ARoundFromTheBankToTheMarkedAnswerAndTheEnd) {
     Draw("round4_banner");
 
     Play("R");
-    ASSERT_TRUE(driver->RunUntil([] { return Game::state == GameState::ENDING; }, 5));
+    ASSERT_TRUE(driver->RunUntil([] { return Game::state() == GameState::ENDING; }, 5));
     driver->StepSeconds(1.0);
     EXPECT_EQ(TextAt("UI/Game/top/roundDisplay"), "Partida\nEncerrada");
     Draw("end_message");

@@ -138,7 +138,7 @@ TEST_F(ButtonTapTest, ARowInAListScrollsWhenDraggedAndTapsWhenNot) {
     EXPECT_NEAR(list->scrollValue, 70.f, 1e-2);
     EXPECT_NEAR(list->scrollSpeed, 600.f * (1.f - 3.f / 60.f), 0.5f);
     EXPECT_FALSE(list->onScroll);  // the release reached the list
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), nullptr);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), nullptr);
 
     list->scrollSpeed = 0.f;
     Settle();

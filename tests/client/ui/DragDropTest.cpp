@@ -48,7 +48,7 @@ class DragDropTest : public OverlayTreeTest {
             drag->onDragStart = [this, i] { calls.push_back("start" + std::to_string(i)); };
             drag->onDrag = [this] {
                 if (calls.empty() || calls.back() != "drag") calls.push_back("drag");
-                dragSeenWhileDragging &= DragUI::currentDrag.Get() != nullptr;
+                dragSeenWhileDragging &= DragUI::currentDrag().Get() != nullptr;
             };
             drag->onDragEnd = [this, i] { calls.push_back("end" + std::to_string(i)); };
             rows.push_back(row);
@@ -85,7 +85,7 @@ TEST_F(DragDropTest, ADragOverNothingPutsTheElementBackInPlaceAndOrder) {
     EXPECT_NEAR(back.y, local.y, 1e-3f);
     EXPECT_EQ(calls, (Calls{"start1", "drag", "end1"}));
     EXPECT_TRUE(dragSeenWhileDragging);
-    EXPECT_EQ(DragUI::currentDrag.Get(), nullptr);
+    EXPECT_EQ(DragUI::currentDrag().Get(), nullptr);
 }
 
 TEST_F(DragDropTest, WhileDraggedTheElementIsLiftedToTheRootAndFollowsTheFinger) {
@@ -96,7 +96,7 @@ TEST_F(DragDropTest, WhileDraggedTheElementIsLiftedToTheRootAndFollowsTheFinger)
     driver->StepFrames(1);
     engine::Input::InjectPointerMove(0, start + engine::Vector2{40, 0});
     driver->StepFrames(1);
-    ASSERT_EQ(DragUI::currentDrag.Get(), row->GetComponent<DragUI>());
+    ASSERT_EQ(DragUI::currentDrag().Get(), row->GetComponent<DragUI>());
     EXPECT_EQ(row->GetParent(), root);
     // Lifted without a jump, then moved with the finger.
     engine::Vector3 now = row->GetTransform()->GetPosition();
@@ -110,7 +110,7 @@ TEST_F(DragDropTest, WhileDraggedTheElementIsLiftedToTheRootAndFollowsTheFinger)
     engine::Input::InjectPointerUp(0, start + engine::Vector2{70, -200});
     driver->StepFrames(1);
     EXPECT_EQ(row->GetParent(), list);
-    EXPECT_EQ(DragUI::currentDrag.Get(), nullptr);
+    EXPECT_EQ(DragUI::currentDrag().Get(), nullptr);
 }
 
 TEST_F(DragDropTest, TheTargetHearsEnterAndDropBeforeTheElementHearsTheEnd) {
@@ -163,7 +163,7 @@ TEST_F(DragDropTest, AnElementDestroyedByTheDropHandlerIsNotPutBack) {
         EXPECT_EQ(calls, (Calls{"start" + name.substr(3), "drag", "enter:" + name, "drag",
                                 "drop:" + name}));
         EXPECT_EQ(list->GetChildCount(), before - 1);
-        EXPECT_EQ(DragUI::currentDrag.Get(), nullptr);
+        EXPECT_EQ(DragUI::currentDrag().Get(), nullptr);
         EXPECT_TRUE(errors.empty());
     }
 }
@@ -216,12 +216,12 @@ TEST_F(InputFocusTest, RaisesTheScreenSoThatTheInputSitsAt60PercentAndLowersItAg
         TapInput(c.input);
         ASSERT_TRUE(c.input->GetComponent<engine::InputField>()->IsFocused());
         EXPECT_NEAR(HomeY(), homeY + c.shift, 1e-3f);
-        EXPECT_EQ(InputFocus::currentFocus.Get(), c.input->GetComponent<InputFocus>());
+        EXPECT_EQ(InputFocus::currentFocus().Get(), c.input->GetComponent<InputFocus>());
         // A tap on nothing ends the focus; the keyboard goes and the screen comes back.
         driver->TapAt({20, 1270});
         driver->StepFrames(1);
         EXPECT_NEAR(HomeY(), homeY, 1e-3f);
-        EXPECT_EQ(InputFocus::currentFocus.Get(), nullptr);
+        EXPECT_EQ(InputFocus::currentFocus().Get(), nullptr);
     }
 }
 
@@ -232,8 +232,8 @@ TEST_F(InputFocusTest, MovingToAnotherInputPutsTheScreenBackFirst) {
     TapInput(mid);
     ASSERT_TRUE(mid->GetComponent<engine::InputField>()->IsFocused());
     EXPECT_NEAR(HomeY(), homeY + 368, 1e-3f);
-    EXPECT_EQ(InputFocus::currentScreenFocus.Get(), home->GetComponent<ScreenUI>());
-    EXPECT_NEAR(InputFocus::originalScreenPos.y, homeY, 1e-3f);
+    EXPECT_EQ(InputFocus::currentScreenFocus().Get(), home->GetComponent<ScreenUI>());
+    EXPECT_NEAR(InputFocus::originalScreenPos().y, homeY, 1e-3f);
 }
 
 TEST_F(InputFocusTest, HidingTheKeyboardLowersTheScreenWhileTheInputKeepsTheFocus) {
@@ -253,14 +253,14 @@ TEST_F(InputFocusTest, AnInputSwitchedOffWithTheFocusLowersItsScreen) {
         SCOPED_TRACE(destroy);
         engine::GameObject* input = destroy ? mid : low;
         TapInput(input);
-        ASSERT_NE(InputFocus::currentFocus.Get(), nullptr);
+        ASSERT_NE(InputFocus::currentFocus().Get(), nullptr);
         if (destroy) {
             engine::Object::DestroyImmediate(input);
         } else {
             input->SetActive(false);
         }
         EXPECT_NEAR(HomeY(), homeY, 1e-3f);
-        EXPECT_EQ(InputFocus::currentScreenFocus.Get(), nullptr);
+        EXPECT_EQ(InputFocus::currentScreenFocus().Get(), nullptr);
     }
 }
 
@@ -276,8 +276,8 @@ TEST_F(InputFocusTest, MovesTheTopLevelScreenNotANestedOne) {
     auto* focus = nested->AddComponent<InputFocus>();
     nested->GetComponent<engine::InputField>()->ActivateInputField();
     driver->StepFrames(1);
-    ASSERT_EQ(InputFocus::currentFocus.Get(), focus);
-    EXPECT_EQ(InputFocus::currentScreenFocus.Get(), home->GetComponent<ScreenUI>());
+    ASSERT_EQ(InputFocus::currentFocus().Get(), focus);
+    EXPECT_EQ(InputFocus::currentScreenFocus().Get(), home->GetComponent<ScreenUI>());
     EXPECT_NEAR(HomeY(), homeY + 668, 1e-3f);
 }
 
@@ -287,7 +287,7 @@ TEST_F(InputFocusTest, AnInputOutsideAnyScreenLogsAndMovesNothing) {
     loose->AddComponent<engine::InputField>();
     loose->AddComponent<InputFocus>()->SetFocus();
     EXPECT_TRUE(ErrorLogged("Problem to find screen"));
-    EXPECT_EQ(InputFocus::currentFocus.Get(), nullptr);
+    EXPECT_EQ(InputFocus::currentFocus().Get(), nullptr);
     EXPECT_NEAR(HomeY(), homeY, 1e-3f);
 }
 

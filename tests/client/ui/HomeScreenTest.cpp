@@ -86,7 +86,7 @@ class HomeScreenTest : public EngineTest {
         driver->StepFrames(2);
     }
 
-    static HomeScreen* Home() { return HomeScreen::instance.Get(); }
+    static HomeScreen* Home() { return HomeScreen::instance().Get(); }
     static std::string TextAt(const std::string& path) {
         engine::GameObject* object = engine::ScreenDriver::Find(path);
         EXPECT_NE(object, nullptr) << path;
@@ -138,8 +138,8 @@ TEST_F(HomeScreenTest, TheUserBarShowsTheSignedInUser) {
     ASSERT_NE(GameStaticData::defaultUserThumb(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Server::user = c.user;
-        Server::scores = c.scores;
+        Server::user() = c.user;
+        Server::scores() = c.scores;
         // Each opening reads the records again.
         ScreenUI::OpenRootScreen("Home");
         driver->StepFrames(1);
@@ -160,7 +160,7 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
     auto picture = engine::Assets::GetTexture("defaults/default_quiz");
     ASSERT_NE(picture, nullptr);
     ExternalAssets::loadedTextures()[url] = picture;
-    Server::user = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
+    Server::user() = JSON::Rec({{"name", "Ana"}, {"level", 1}, {"thumbnail", url}});
     OpenHome();
     auto* thumb = At<engine::RawImage>(std::string(kBar) + "thumb");
     ASSERT_NE(thumb, nullptr);
@@ -168,14 +168,14 @@ TEST_F(HomeScreenTest, TheThumbnailShowsTheUsersPictureAndFallsBackToTheDefault)
 
     // A user without a picture must not keep the previous user's.
     for (const JSON& thumbnail : {JSON(""), JSON::Null()}) {
-        Server::user = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
+        Server::user() = JSON::Rec({{"name", "Bia"}, {"thumbnail", thumbnail}});
         Home()->RefreshUserBar();
         EXPECT_EQ(thumb->GetTexture(), GameStaticData::defaultUserThumb());
     }
 }
 
 TEST_F(HomeScreenTest, SignedOutTheBarIsEmptyRatherThanBroken) {
-    Server::user = JSON::Null();
+    Server::user() = JSON::Null();
     OpenHome();
     EXPECT_EQ(TextAt(std::string(kBar) + "name"), "");
     EXPECT_EQ(TextAt(std::string(kBar) + "level"), "Nível : Iniciante");
@@ -184,7 +184,7 @@ TEST_F(HomeScreenTest, SignedOutTheBarIsEmptyRatherThanBroken) {
 
 TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
     std::vector<int> asked;
-    HomeScreen::onPlaySolo = [&](int numRounds) { asked.push_back(numRounds); };
+    HomeScreen::SetOnPlaySolo([&](int numRounds) { asked.push_back(numRounds); });
     OpenHome();
     Tap("UI/Home/playSolo/bt4");
     Tap("UI/Home/playSolo/bt12");
@@ -192,7 +192,7 @@ TEST_F(HomeScreenTest, ThePlayButtonsAskForFourAndTwelveRounds) {
     EXPECT_EQ(asked, (std::vector<int>{4, 12, 4}));
 
     // Without a handler a tap is only logged.
-    HomeScreen::onPlaySolo = nullptr;
+    HomeScreen::SetOnPlaySolo(nullptr);
     warnings.clear();
     Tap("UI/Home/playSolo/bt12");
     EXPECT_EQ(asked.size(), 3u);
@@ -216,7 +216,7 @@ TEST_F(HomeScreenTest, TheSponsorScreenOpensOverHomeWithItsBoxOffScreen) {
     EXPECT_TRUE(sponsor->isPartial);
     EXPECT_TRUE(ScreenOpen(sponsor));
     EXPECT_TRUE(ScreenOpen(Home()));
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), Home());
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), Home());
 
     // Waiting for its first slide, the box is beyond the right edge; at 0 it
     // sits on the middle of the screen.

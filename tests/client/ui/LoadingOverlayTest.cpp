@@ -20,7 +20,7 @@ class LoadingOverlayTest : public OverlayTreeTest {
     void SetUp() override {
         OverlayTreeTest::SetUp();
         BuildTree({"ui/LoadingScreen.json", "ui/LockScreen.json"});
-        loading = LoadingScreen::instance.Get();
+        loading = LoadingScreen::instance().Get();
         ASSERT_NE(loading, nullptr);
         group = loading->canvasGroup.Get();
         ASSERT_NE(group, nullptr);
@@ -166,7 +166,7 @@ TEST_F(LoadingOverlayTest, OverlaysDoNotReplaceTheCurrentScreen) {
     Global::LoadScreen(true);
     Global::LockScreen(true);
     Frame(kFrame);
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), home->GetComponent<ScreenUI>());
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), home->GetComponent<ScreenUI>());
     EXPECT_TRUE(home->GetComponent<ScreenUI>()->isOpen);
 }
 

@@ -78,7 +78,7 @@ class LoginScreenTest : public SessionTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         BuildTree();
-        LoginScreen::onSessionStarted = [this] { ++sessionsStarted; };
+        LoginScreen::SetOnSessionStarted([this] { ++sessionsStarted; });
         ScreenUI::OpenRootScreen("Login");
         driver->StepFrames(2);
     }
@@ -102,7 +102,7 @@ class LoginScreenTest : public SessionTest {
         OverlayScreens::Install();
     }
 
-    static LoginScreen* Login() { return LoginScreen::instance.Get(); }
+    static LoginScreen* Login() { return LoginScreen::instance().Get(); }
     static bool SubOpen(const char* name) {
         LoginScreen* login = Login();
         if (!login) return false;
@@ -136,7 +136,7 @@ class LoginScreenTest : public SessionTest {
     void ExistingUser(const std::string& email, const std::string& password) {
         SignUp(email, password);
         Server::Logout({});
-        ASSERT_TRUE(Server::token.empty());
+        ASSERT_TRUE(Server::token().empty());
         Global::LoadScreen(false);
         driver->StepSeconds(1.0);
     }
@@ -199,9 +199,9 @@ TEST_F(LoginScreenTest, TypingEmailAndPasswordSignsIn) {
     ASSERT_TRUE(Answered());
     ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
     EXPECT_EQ(sessionsStarted, 1);
-    EXPECT_FALSE(Server::token.empty());
+    EXPECT_FALSE(Server::token().empty());
     ASSERT_TRUE(Server::savedLoginId().has_value());
-    EXPECT_EQ(Server::id, *Server::savedLoginId());
+    EXPECT_EQ(Server::id(), *Server::savedLoginId());
     EXPECT_EQ(Doc()["user"]["email"], "ana@example.com");
 }
 
@@ -214,7 +214,7 @@ TEST_F(LoginScreenTest, AWrongPasswordShowsTheServersMessageAndStaysSignedOut) {
     ASSERT_TRUE(Msg::IsOpen());
     EXPECT_EQ(Msg::GetText(), "Senha incorreta.");
     EXPECT_EQ(sessionsStarted, 0);
-    EXPECT_TRUE(Server::token.empty());
+    EXPECT_TRUE(Server::token().empty());
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_TRUE(SubOpen("areaLogin"));
 }
@@ -315,7 +315,7 @@ TEST_F(LoginScreenTest, ACancelledSocialSignInLeavesTheScreenAsItWas) {
         EXPECT_FALSE(Global::isLoadScreenOpen());
         EXPECT_FALSE(Msg::IsOpen());
         EXPECT_TRUE(SubOpen("areaLogin"));
-        EXPECT_TRUE(Server::token.empty());
+        EXPECT_TRUE(Server::token().empty());
     }
     EXPECT_EQ(sessionsStarted, 0);
 }

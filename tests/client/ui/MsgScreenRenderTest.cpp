@@ -46,7 +46,7 @@ TEST_F(MsgScreenRenderTest, TheBoxIsALightPanelOverADarkenedScreen) {
     const engine::PixelBuffer pixels = Draw("msg_confirm");
     ASSERT_EQ(pixels.GetWidth(), 720);
     const engine::Rect box =
-        engine::ScreenDriver::GetWorldRect(*MsgScreen::instance->boxMsg->GetGameObject());
+        engine::ScreenDriver::GetWorldRect(*MsgScreen::instance()->boxMsg->GetGameObject());
     // Inside the panel, clear of its edge and of the texts.
     EXPECT_GT(
         Brightness(pixels, static_cast<int>(box.x + 30), static_cast<int>(box.y + box.height / 2)),

@@ -25,7 +25,7 @@ class MsgScreenTest : public OverlayTreeTest {
     void SetUp() override {
         OverlayTreeTest::SetUp();
         BuildTree({"ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
-        screen = MsgScreen::instance.Get();
+        screen = MsgScreen::instance().Get();
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(Msg::view(), screen);
         ScreenUI::OpenRootScreen("Home");

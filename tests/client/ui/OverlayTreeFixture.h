@@ -76,7 +76,7 @@ class OverlayTreeTest : public EngineTest {
     }
 
     static ScreenUI* ScreenNamed(const std::string& name) {
-        ScreenUI* top = ScreenUI::root.Get();
+        ScreenUI* top = ScreenUI::root().Get();
         if (!top) return nullptr;
         auto it = top->screens.find(name);
         return it == top->screens.end() ? nullptr : it->second.Get();

@@ -50,7 +50,7 @@ using Names = std::vector<std::string>;
 
 TEST_F(ScreenTreeTest, WakingBuildsTheRegistryOfDirectChildScreens) {
     ScreenUI* ui = Screen("UI");
-    ASSERT_EQ(ScreenUI::root.Get(), ui);
+    ASSERT_EQ(ScreenUI::root().Get(), ui);
     EXPECT_TRUE(ui->isRoot);
     // Hidden was switched off when the tree woke: never registered.
     EXPECT_EQ(ChildNames(*ui), (Names{"Header", "Home", "Msg", "Profile", "Settings"}));
@@ -236,6 +236,9 @@ TEST_F(ScreenTreeTest, CloseWithAnimAlsoClosesWhenSuperseded) {
     profile->CloseWithAnim("close");
     Frame(0.1);
     profile->GetComponent<engine::AnimationPlayer>()->Play("pulse");
+    // Told at the end of the frame, not inside the newer play.
+    EXPECT_TRUE(profile->isOpen);
+    Frame();
     EXPECT_FALSE(profile->isOpen);
     EXPECT_EQ(TakeCalls(), (Names{"Profile.Close"}));
 }

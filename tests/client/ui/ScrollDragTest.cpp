@@ -70,7 +70,7 @@ TEST_F(ScrollDragTest, TheContentFollowsTheFingerAndCoastsAfterRelease) {
     const Vector2 start = Centre("UI/List");
     Down(0, start);
     EXPECT_TRUE(list->onScroll);
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), list);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), list);
     for (int step = 1; step <= 5; ++step) {
         Move(0, start + Vector2(3.f * step, 20.f * step));  // across the axis counts for nothing
         EXPECT_NEAR(list->scrollValue, 20.f * step, 1e-3);
@@ -80,13 +80,26 @@ TEST_F(ScrollDragTest, TheContentFollowsTheFingerAndCoastsAfterRelease) {
     EXPECT_NEAR(list->scrollSpeed, 20.f * 60, 0.5f);
     Up(0, start + Vector2(15, 100));
     EXPECT_FALSE(list->onScroll);
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), nullptr);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), nullptr);
     EXPECT_EQ(list->amountScrolled, 0.f);
     // The release frame already coasted one step.
     EXPECT_NEAR(list->scrollValue, 120.f, 1e-2);
     const float before = list->scrollValue;
     driver->StepFrames(1);
     EXPECT_GT(list->scrollValue, before);
+}
+
+TEST_F(ScrollDragTest, AFlickAfterAStillFrameTakesItsSpeedFromTheLift) {
+    const Vector2 start = Centre("UI/List");
+    Down(0, start);
+    Move(0, start + Vector2(0, 50));
+    driver->StepFrames(1);  // the finger rests: no speed
+    EXPECT_EQ(list->scrollSpeed, 0.f);
+    // Lifted 30 further than the last frame saw: 30 in one frame's time,
+    // and the release frame coasts one step of it.
+    Up(0, start + Vector2(0, 80));
+    EXPECT_NEAR(list->scrollSpeed, 30.f * 60 * (1 - 3.f / 60), 1.f);
+    EXPECT_NEAR(list->scrollValue, 80.f, 1e-2);
 }
 
 TEST_F(ScrollDragTest, InertiaDecaysFrameByFrameUntilItStops) {
@@ -141,8 +154,8 @@ TEST_F(ScrollDragTest, NestedViewsTakeOneAxisEachAndOneFingerPerAxis) {
     Down(0, cell);
     EXPECT_TRUE(inner->onScroll);
     EXPECT_TRUE(strip->onScroll);
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), inner);
-    EXPECT_EQ(ScrollUI::currentHorizontalScroll.Get(), strip);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), inner);
+    EXPECT_EQ(ScrollUI::currentHorizontalScroll().Get(), strip);
 
     // A second finger on the other vertical list finds both axes taken.
     const Vector2 other = Centre("UI/Strip/Row/Inner2");
@@ -156,12 +169,12 @@ TEST_F(ScrollDragTest, NestedViewsTakeOneAxisEachAndOneFingerPerAxis) {
     EXPECT_NEAR(inner->scrollValue, 40.f, 1e-3);
     // The second finger's release leaves the first one's axes alone.
     Up(1, other + Vector2(-100, 100));
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), inner);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), inner);
     Up(0, cell + Vector2(-50, 40));
     EXPECT_FALSE(inner->onScroll);
     EXPECT_FALSE(strip->onScroll);
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), nullptr);
-    EXPECT_EQ(ScrollUI::currentHorizontalScroll.Get(), nullptr);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), nullptr);
+    EXPECT_EQ(ScrollUI::currentHorizontalScroll().Get(), nullptr);
     EXPECT_TRUE(probe->hits.empty());  // a scroll is no tap
 }
 
@@ -174,7 +187,7 @@ TEST_F(ScrollDragTest, ADragAndDropCancelsScrolling) {
     EXPECT_FALSE(list->onScroll);
     EXPECT_EQ(list->scrollSpeed, 0.f);
     EXPECT_EQ(list->pointerId, ScrollUI::kNoPointer);
-    EXPECT_EQ(ScrollUI::currentVerticalScroll.Get(), nullptr);
+    EXPECT_EQ(ScrollUI::currentVerticalScroll().Get(), nullptr);
     Move(0, start + Vector2(0, 150));
     EXPECT_NEAR(list->scrollValue, 50.f, 1e-3);
     SetDragging(scene, false);

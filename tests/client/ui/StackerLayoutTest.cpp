@@ -110,7 +110,9 @@ TEST_F(StackerLayoutTest, DepthMeasureDecidesWhetherDescendantsCount) {
     }
 }
 
-TEST_F(StackerLayoutTest, AnEmptyStackKeepsOnlyItsPadding) {
+TEST_F(StackerLayoutTest, AnEmptyStackIsItsPaddingLessOneSpacing) {
+    // The spacing that follows every child is taken back once at the end,
+    // children or not: 10 + 10 - 5.
     for (const char* name : {"A", "B"})
         At(scene, std::string("UI/Stack/") + name)->SetActive(false);
     stack->UpdateUI(false);

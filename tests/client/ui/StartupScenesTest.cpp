@@ -67,7 +67,7 @@ class StartupScenesTest : public EngineTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         BuildTree();
-        Server::user = JSON::Rec({{"name", "Ana Souza"}, {"level", 4}, {"score", 61250}});
+        Server::user() = JSON::Rec({{"name", "Ana Souza"}, {"level", 4}, {"score", 61250}});
         ScreenUI::OpenRootScreen("Home");
         driver->StepFrames(2);
     }
@@ -121,12 +121,10 @@ class StartupScenesTest : public EngineTest {
         engine::OffscreenTarget target(720, 1280);
         engine::Renderer renderer(target);
         renderer.Render();
-        const std::filesystem::path dir = "/work/shots/startup";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        const std::filesystem::path file =
-            ec ? std::filesystem::path(VORN_BINARY_DIR) / (name + ".png") : dir / (name + ".png");
-        target.SavePng(file.string());
+        const std::filesystem::path dir =
+            std::filesystem::path(VORN_BINARY_DIR) / "shots" / "startup";
+        std::filesystem::create_directories(dir);
+        target.SavePng((dir / (name + ".png")).string());
         return target.ReadPixels();
     }
     // A pixel of the object's own colour: mid-height, clear of its label
@@ -203,7 +201,7 @@ TEST_F(StartupScenesTest, EveryObjectTheStartUpCodeLooksUpIsThere) {
         ASSERT_NE(screen, nullptr) << path;
         EXPECT_TRUE(screen->isPartial) << path;
     }
-    EXPECT_EQ(HomeScreen::instance->screens.count(HomeScreen::SPONSOR_INTRO_SCREEN), 1u);
+    EXPECT_EQ(HomeScreen::instance()->screens.count(HomeScreen::SPONSOR_INTRO_SCREEN), 1u);
 
     // The splash has its clip, and its own canvas above every screen and overlay.
     auto* player = splash->GetComponent<engine::AnimationPlayer>();
@@ -229,7 +227,7 @@ TEST_F(StartupScenesTest, TheTermsPopUpOpensOverHomeAndKeepsItsTouches) {
     driver->StepFrames(1);
     EXPECT_TRUE(ScreenOpen(kPopup));
     EXPECT_TRUE(ScreenOpen("UI/Home"));
-    EXPECT_EQ(ScreenUI::root->currentScreen.Get(), HomeScreen::instance.Get());
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), HomeScreen::instance().Get());
 
     // The home screen's button under the veil gets nothing.
     EXPECT_FALSE(driver->Tap("UI/Home/playSolo/bt4"));
@@ -302,7 +300,7 @@ TEST_F(StartupScenesTest, TheSplashLoopsItsClipAndCoversEverything) {
     EXPECT_EQ(plays, 1);
 }
 
-// The pictures go to /work/shots/startup for a look.
+// The pictures go to shots/startup in the build folder for a look.
 TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
     const engine::PixelBuffer homeAlone = Draw("home");
     // The primary user bar over the light page; the white card with its
@@ -335,7 +333,7 @@ TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
 
     // A sponsor introduction halfway through: its picture in the middle.
     const std::string introBox = "UI/Home/SponsorIntroScreen/boxSponsorIntro";
-    HomeScreen::instance->OpenScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
+    HomeScreen::instance()->OpenScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
     engine::GameObject* boxObject = engine::ScreenDriver::Find(introBox);
     boxObject->GetComponent<engine::RawImage>()->SetTexture(
         engine::Assets::GetTexture("defaults/default_quiz"));
@@ -347,7 +345,7 @@ TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
     EXPECT_LT(sponsor.GetPixel(20, 1200).r, page.r - 80);
     const engine::Rgba8 picture = Inside(sponsor, introBox);
     EXPECT_GT(picture.r + picture.g + picture.b, 3 * 120);
-    HomeScreen::instance->CloseScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
+    HomeScreen::instance()->CloseScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
 
     splash->SetActive(true);
     driver->StepSeconds(0.5);

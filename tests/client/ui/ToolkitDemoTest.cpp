@@ -176,7 +176,7 @@ TEST_F(ToolkitDemoTest, TheTokenDropsOnATargetAndOverNothingGoesBack) {
     EXPECT_TRUE(driver->Drag(kToken, "UI/Home/BinB"));
     EXPECT_EQ(drops, std::vector<std::string>{"BinB:Token"});
     EXPECT_EQ(token->GetParent(), home);
-    EXPECT_EQ(DragUI::currentDrag.Get(), nullptr);
+    EXPECT_EQ(DragUI::currentDrag().Get(), nullptr);
 
     driver->DragAt(Centre(kToken), {650, 700});
     EXPECT_EQ(drops.size(), 1u);

@@ -58,11 +58,11 @@ class ToolkitTest : public UiSceneTest {
     // element does.
     void SetDragging(engine::Scene* scene, bool dragging) {
         if (!dragging) {
-            DragUI::currentDrag = nullptr;
+            DragUI::SetCurrentDrag(nullptr);
             return;
         }
         engine::GameObject* element = scene->GetRoots().front()->CreateChild("Dragged");
-        DragUI::currentDrag = element->AddComponent<DragUI>();
+        DragUI::SetCurrentDrag(element->AddComponent<DragUI>());
     }
 
     std::unique_ptr<engine::ScreenDriver> driver;

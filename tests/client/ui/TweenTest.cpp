@@ -310,9 +310,12 @@ TEST_F(AnimTest, ANewerPlayOnThePlayerSupersedesTheFirst) {
     CoreExtension::Anim(object, "pulse", Record("first"));
     Frame(0.1);
     CoreExtension::Anim(object, "close", Record("second"));
-    EXPECT_EQ(ends, (Ends{"first:superseded"}));
+    // Reported later, on the main loop: never inside the newer call.
+    EXPECT_TRUE(ends.empty());
     // The same clip again supersedes too, and restarts from 0.
     CoreExtension::Anim(object, "close", Record("third"));
+    EXPECT_TRUE(ends.empty());
+    Frame();
     EXPECT_EQ(ends, (Ends{"first:superseded", "second:superseded"}));
     Frame(0.5);
     EXPECT_EQ(ends, (Ends{"first:superseded", "second:superseded", "third:ended"}));

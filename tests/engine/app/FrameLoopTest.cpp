@@ -34,6 +34,7 @@ class FrameLoopTest : public vorn::test::EngineTest {
 
 TEST_F(FrameLoopTest, PhasesRunInOrder) {
     Engine::AddHook(FramePhase::Draw, [this] { Note("draw"); });
+    Engine::AddHook(FramePhase::Save, [this] { Note("save"); });
     Engine::AddHook(FramePhase::EndOfFrame, [this] { Note("end-of-frame hook"); });
     Engine::AddHook(FramePhase::LateUpdate, [this] { Note("late-update hook"); });
     Engine::AddFrameTask([this] {
@@ -51,9 +52,10 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
     });
     journal.clear();
     Frame();
-    EXPECT_EQ(journal, (Journal{"input", "r.Start", "r.Update", "update hook", "task",
-                                "r.LateUpdate", "late-update hook", "end-of-frame hook",
-                                "end-of-frame once", "r.OnDisable", "r.OnDestroy", "draw"}));
+    EXPECT_EQ(journal,
+              (Journal{"input", "r.Start", "r.Update", "update hook", "task", "r.LateUpdate",
+                       "late-update hook", "end-of-frame hook", "end-of-frame once", "save",
+                       "r.OnDisable", "r.OnDestroy", "draw"}));
     // Preferences changed during the frame are on disk by its end.
     EXPECT_TRUE(engine::FileSystem::Exists(engine::Prefs::GetFilePath()));
     EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
@@ -61,7 +63,7 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
     journal.clear();
     Frame();
     EXPECT_EQ(journal, (Journal{"input", "update hook", "task", "late-update hook",
-                                "end-of-frame hook", "draw"}));
+                                "end-of-frame hook", "save", "draw"}));
 }
 
 TEST_F(FrameLoopTest, FrameTasksRunWhileTheyReturnTrue) {

@@ -193,9 +193,17 @@ std::size_t TestHttpServer::ConnectionCount() const {
 }
 
 std::uint16_t TestHttpServer::UnusedPort() {
-    asio::io_context io;
-    tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return probe.local_endpoint().port();
+    // Bound once for the whole process and never listening: a connection to
+    // it is refused, and no other socket can be given the port meanwhile, as
+    // it could be the moment a probed port were closed again.
+    static const std::uint16_t port = [] {
+        static asio::io_context io;
+        static tcp::socket socket(io);
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        return socket.local_endpoint().port();
+    }();
+    return port;
 }
 
 }  // namespace vorn::test

@@ -58,7 +58,8 @@ class TestHttpServer {
     // Connections accepted so far; reused connections do not add to it.
     std::size_t ConnectionCount() const;
 
-    // A loopback port with nothing listening on it (bound, then closed).
+    // A loopback port that refuses connections: held bound, never listening,
+    // until the process ends. The same port on every call.
     static std::uint16_t UnusedPort();
 
     // Opaque; public only so that the connection code in the .cpp can name it.

@@ -109,13 +109,24 @@ TEST_F(FileSystemTest, WritesThatCannotHappenReportWhy) {
 }
 
 TEST_F(FileSystemTest, AReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
-    std::string path = PathOf("doc.sav");
+    const std::string path = PathOf("doc.sav");
     ASSERT_TRUE(FileSystem::WriteFileAtomic(path, "old"));
-    ASSERT_EQ(chmod(tempDir.c_str(), 0555), 0);
-    EXPECT_FALSE(FileSystem::WriteFileAtomic(path, "new"));
+    // Folder permissions do not bind the superuser, so the refused creation
+    // of the temporary file is injected there; others get the real folder.
+    const bool superuser = geteuid() == 0;
+    if (superuser) {
+        FileSystem::SetFault(FileSystem::Fault::Create);
+    } else {
+        ASSERT_EQ(chmod(tempDir.c_str(), 0555), 0);
+    }
+    const engine::FileResult result = FileSystem::WriteFileAtomic(path, "new");
+    FileSystem::Reset();
     chmod(tempDir.c_str(), 0755);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("create temporary file: Permission denied"), std::string::npos)
+        << result.error;
     EXPECT_EQ(FileSystem::ReadFile(path), "old");
+    EXPECT_EQ(RawListing(), (std::vector<std::string>{"doc.sav"}));
 }
 
 TEST_F(FileSystemTest, ListingSkipsFoldersAndLeftoverTemporaryFiles) {

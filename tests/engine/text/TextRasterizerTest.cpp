@@ -149,10 +149,48 @@ TEST_F(TextRasterizerTest, StretchedParenthesisCoversItsHeight) {
 
 TEST_F(TextRasterizerTest, DrawingOffTheBufferIsClipped) {
     const auto layout = TextLayouter::Layout("Texto", Plain(40), 200, 80);
-    PixelBuffer picture(20, 20);
-    TextRasterizer::Draw(layout, picture, Color::Black(), -30, -30);
-    TextRasterizer::Draw(layout, picture, Color::Black(), 15, 15);
-    EXPECT_EQ(picture.GetWidth(), 20);
+    PixelBuffer whole(200, 80);
+    TextRasterizer::Draw(layout, whole, Color::Black());
+    int minX = whole.GetWidth(), minY = whole.GetHeight();
+    for (int y = 0; y < whole.GetHeight(); ++y) {
+        for (int x = 0; x < whole.GetWidth(); ++x) {
+            if (whole.GetPixel(x, y).a == 0) continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+        }
+    }
+    ASSERT_LT(minX, whole.GetWidth()) << "no ink";
+
+    // A small buffer shows exactly its window of the whole picture: the ink
+    // cut at its left and top edges, then at its right and bottom edges, and
+    // nothing (and no stray write) when the text lies wholly outside.
+    struct Case {
+        const char* name;
+        int originX, originY;
+        bool inked;
+    } cases[] = {
+        {"cut at the left and top", -(minX + 3), -(minY + 3), true},
+        {"cut at the right and bottom", 15 - minX, 15 - minY, true},
+        {"above and left of it", -1000, -1000, false},
+        {"below and right of it", 20, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBuffer picture(20, 20);
+        TextRasterizer::Draw(layout, picture, Color::Black(), c.originX, c.originY);
+        int inked = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const int wx = x - c.originX, wy = y - c.originY;
+                const bool inWhole =
+                    wx >= 0 && wx < whole.GetWidth() && wy >= 0 && wy < whole.GetHeight();
+                const Rgba8 expected = inWhole ? whole.GetPixel(wx, wy) : Rgba8{};
+                ASSERT_EQ(picture.GetPixel(x, y), expected) << x << "," << y;
+                if (expected.a > 0) ++inked;
+            }
+        }
+        EXPECT_EQ(inked > 0, c.inked);
+    }
 }
 
 TEST_F(TextRasterizerTest, PngWriterWritesAPng) {
