@@ -2,8 +2,8 @@
 // the loopback (486 rooms of six, 14 of three with three bots) against an
 // in-process vorn-server on the real clock, the
 // match phases at 20 % of their length so the run stays short. Reports how
-// late the rounds began after they were due (p50, p99, max; the timers are
-// checked every --match-tick-ms, 20 ms) and the memory each room adds: the
+// late the rounds began after they were due (p50, p99, max; the timer wakes
+// when the next room is due) and the memory each room adds: the
 // process's resident size with every room playing, less the same with every
 // player signed in but in no room, per room (both sides of each socket live
 // in this process, so it is an upper bound of the server's share).
