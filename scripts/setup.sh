@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev rapidjson-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   xvfb librsvg2-bin python3 curl
+  nodejs node-ws
 )
 
 missing=()

@@ -4,8 +4,12 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -19,6 +23,7 @@
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
 #include "server/http/Router.h"
+#include "server/match/MatchEngine.h"
 #include "server/routes/AppRoute.h"
 #include "server/routes/LogsRoute.h"
 #include "server/routes/QuestionsRoute.h"
@@ -26,6 +31,7 @@
 #include "server/routes/ResourcesRoute.h"
 #include "server/routes/TermsRoute.h"
 #include "server/routes/TestHooksRoute.h"
+#include "server/socket/SocketChannel.h"
 #include "server/store/Store.h"
 #include "server/util/PasswordHasher.h"
 
@@ -62,7 +68,36 @@ struct GameServer::Running {
     FunctionTable functions;
     ApiDispatcher dispatcher;
     Router router;
-    UpgradeHandler upgrade;  // none yet: "/ws" is answered with NOTFOUND
+    UpgradeHandler upgrade;  // "/ws": the real-time channel
+
+    std::unique_ptr<SocketChannel> channel;
+    std::unique_ptr<MatchEngine> matches;
+    std::unique_ptr<asio::steady_timer> timers;
+    int64_t lastSocketSweepMs = 0;
+
+    // The match timers and the sockets' idle sweep (once a second), on the
+    // server's clock.
+    void RunTimers(const Clock& clock) {
+        const int64_t now = clock.NowMs();
+        matches->Tick(now);
+        if (now - lastSocketSweepMs >= 1000 || now < lastSocketSweepMs) {
+            channel->Sweep(now);
+            lastSocketSweepMs = now;
+        }
+    }
+
+    // Wakes when the next room timer is due on the server's clock, or after
+    // `tickMs` at the latest (the sweep, and an injected clock that steps).
+    void ScheduleTimers(const Clock& clock, int tickMs) {
+        const int64_t untilDue = matches->NextDueMs() - clock.NowMs();
+        const int64_t waitMs = std::clamp<int64_t>(untilDue, 1, tickMs);
+        timers->expires_after(std::chrono::milliseconds(waitMs));
+        timers->async_wait([this, &clock, tickMs](const boost::system::error_code& ec) {
+            if (ec || !matches) return;
+            RunTimers(clock);
+            ScheduleTimers(clock, tickMs);
+        });
+    }
 
     std::unique_ptr<AppRoute> app;
     std::unique_ptr<QuestionsRoute> questions;
@@ -137,6 +172,28 @@ uint16_t GameServer::Start() {
     auto r = std::make_unique<Running>(settings_, clock_, derive_);
     SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
+    r->channel = std::make_unique<SocketChannel>(r->context);
+    r->matches = std::make_unique<MatchEngine>(
+        r->context, BotRoster::Load(settings_.seedDir / "bots" / "bots.json"),
+        [channel = r->channel.get()](int64_t userId) { return channel->PeersOf(userId); },
+        [io = r->io.get()](std::function<void()> job) { asio::post(*io, std::move(job)); },
+        std::random_device{}());
+    r->channel->SetRoomTasks(
+        MatchEngine::Tasks(),
+        [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer,
+                                     const std::string& task,
+                                     const Json& payload) { matches->Handle(peer, task, payload); },
+        [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer) {
+            matches->PeerEnded(peer);
+        });
+    r->upgrade = [channel = r->channel.get()](
+                     asio::ip::tcp::socket socket,
+                     boost::beast::http::request<boost::beast::http::string_body> request) {
+        channel->Upgrade(std::move(socket), std::move(request));
+    };
+    r->timers = std::make_unique<asio::steady_timer>(*r->io);
+    r->lastSocketSweepMs = clock_.NowMs();
+
     ConnectionLimits limits;
     limits.maxConnections = settings_.maxConnections;
     limits.idleTimeoutMs = settings_.idleTimeoutSeconds * 1000LL;
@@ -190,6 +247,7 @@ uint16_t GameServer::Start() {
     }
 
     r->listener->Start();
+    r->ScheduleTimers(clock_, settings_.matchTickMs);
     r->thread = std::thread([io = r->io.get()] {
         for (;;) {
             try {
@@ -210,13 +268,20 @@ void GameServer::Stop() {
     if (!running_) return;
     Running& r = *running_;
     asio::post(*r.io, [&r] {
+        r.timers->cancel();
         r.listener->Stop();
+        // The rooms hold their players' sockets: both go before the I/O
+        // context does.
+        r.channel->Shutdown();
+        r.matches.reset();
         r.io->stop();
     });
     if (r.thread.joinable()) r.thread.join();
     // Hashes still running finish; their answers go to a stopped I/O context.
     r.hashing.Stop();
-    // Open sessions die with the io_context, before the routes they use.
+    // Open sessions die with the io_context, before the routes they use; the
+    // timer must go before its io_context does.
+    r.timers.reset();
     r.listener.reset();
     r.io.reset();
     running_.reset();
@@ -246,6 +311,31 @@ void GameServer::SweepConnections() {
         done.set_value();
     });
     done.get_future().wait();
+}
+
+void GameServer::RunTimers() {
+    if (!running_) return;
+    std::promise<void> done;
+    asio::post(*running_->io, [&] {
+        if (running_->matches) running_->RunTimers(clock_);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+GameServer::MatchCounts GameServer::Matches() const {
+    if (!running_) return {};
+    std::promise<MatchCounts> counts;
+    asio::post(*running_->io, [&] {
+        MatchCounts c;
+        if (running_->matches) {
+            c.rooms = running_->matches->RoomCount();
+            c.roundLatenessMs = running_->matches->RoundLateness();
+        }
+        c.sockets = running_->channel ? running_->channel->OpenSockets() : 0;
+        counts.set_value(std::move(c));
+    });
+    return counts.get_future().get();
 }
 
 GameServer::ConnectionCounts GameServer::Connections() const {

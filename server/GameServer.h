@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/api/Json.h"
 #include "server/util/Clock.h"
@@ -58,6 +59,20 @@ class GameServer {
     int64_t AcceptFailures() const;
     // Password hashes admitted and not yet answered; safe from any thread.
     std::size_t PendingHashes() const;
+
+    // Runs the match timers that are due and the sockets' idle sweep now, on
+    // the server's clock, as the I/O thread's own tick does (tests step the
+    // clock, then call this). Safe from any thread but the server's.
+    void RunTimers();
+    // The real-time side: open sockets, rooms, and how late each round
+    // began (milliseconds past its due time). Safe from any thread but the
+    // server's.
+    struct MatchCounts {
+        std::size_t sockets = 0;
+        std::size_t rooms = 0;
+        std::vector<int64_t> roundLatenessMs;
+    };
+    MatchCounts Matches() const;
 
     // Puts an instruction in front of the user's next "/app" response. Safe
     // from any thread.

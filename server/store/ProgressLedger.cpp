@@ -62,4 +62,11 @@ void ProgressLedger::Record(const ProgressKey& key, const std::vector<int64_t>& 
     }
 }
 
+int64_t ProgressLedger::CountDates(const ProgressKey& key) {
+    Statement count = db_.Prepare(
+        "SELECT COUNT(*) FROM progress_dates WHERE user_id = ? AND type = ? AND category_id = ?");
+    count.Bind(1, key.userId).Bind(2, key.type).Bind(3, key.categoryId);
+    return count.Step() ? count.Int(0) : 0;
+}
+
 }  // namespace server

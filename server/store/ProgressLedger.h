@@ -36,6 +36,8 @@ class ProgressLedger {
     // Records an application covering `dates`, none of which is known yet.
     void Record(const ProgressKey& key, const std::vector<int64_t>& dates, const std::string& added,
                 int64_t nowMs);
+    // How many times of `key` were applied.
+    int64_t CountDates(const ProgressKey& key);
 
   private:
     Database& db_;

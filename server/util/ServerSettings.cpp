@@ -55,6 +55,15 @@ constexpr Option kOptions[] = {
     {"progress-matches-per-call", true, "matches' worth of points one userProgress call may add"},
     {"daily-bonus-utc-offset-minutes", true,
      "the server's time zone for the daily bonus's days, minutes east of UTC"},
+    {"socket-max-frame-bytes", true, "largest WebSocket frame a client may send, default 16384"},
+    {"socket-messages-per-second", true, "frames one socket may send per second, default 20"},
+    {"sockets-per-address", true, "open WebSockets of one client address, default 8"},
+    {"max-sockets", true, "open WebSockets at most, default 10000"},
+    {"socket-send-queue", true,
+     "frames waiting for a slow client before it is dropped, default 64"},
+    {"socket-idle-timeout-seconds", true, "close a WebSocket silent this long, default 60"},
+    {"match-tick-ms", true, "how often match timers are checked, in milliseconds, default 20"},
+    {"match-time-percent", true, "every match phase lasts this percent of its time, default 100"},
 };
 
 std::string EnvName(const char* flag) {
@@ -166,6 +175,14 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"progress-matches-per-call", &ServerSettings::progressMatchesPerCall, 1, 1'000'000},
         {"daily-bonus-utc-offset-minutes", &ServerSettings::dailyBonusUtcOffsetMinutes, -12 * 60,
          14 * 60},
+        {"socket-max-frame-bytes", &ServerSettings::socketMaxFrameBytes, 256, 16 << 20},
+        {"socket-messages-per-second", &ServerSettings::socketMessagesPerSecond, 1, 100'000},
+        {"sockets-per-address", &ServerSettings::socketsPerAddress, 1, 1'000'000},
+        {"max-sockets", &ServerSettings::maxSockets, 1, 10'000'000},
+        {"socket-send-queue", &ServerSettings::socketSendQueue, 4, 1'000'000},
+        {"socket-idle-timeout-seconds", &ServerSettings::socketIdleTimeoutSeconds, 1, 86'400},
+        {"match-tick-ms", &ServerSettings::matchTickMs, 1, 1000},
+        {"match-time-percent", &ServerSettings::matchTimePercent, 1, 1000},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {

@@ -70,6 +70,17 @@ struct ServerSettings {
     // minutes east of UTC (Brasília, -03:00, by default).
     int dailyBonusUtcOffsetMinutes = -180;
 
+    // The WebSocket channel ("/ws"), per socket unless said otherwise.
+    int socketMaxFrameBytes = 16 << 10;  // a larger frame closes the socket (1009)
+    int socketMessagesPerSecond = 20;    // past it frames get "error"; past 3 times it, closed
+    int socketsPerAddress = 8;           // open sockets of one client address (IPv6 by /64)
+    int maxSockets = 10'000;             // open sockets at most, over all addresses
+    int socketSendQueue = 64;  // frames waiting to go out; a client this far behind is dropped
+    int socketIdleTimeoutSeconds = 60;  // no frame from the client this long: closed
+    int matchTickMs = 20;               // the match timers wake at least this often (steady time)
+    int matchTimePercent =
+        100;  // every match phase lasts this percent of its time (tests, benchmarks)
+
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content
     // folder, the seed pictures, then the sprites folder.

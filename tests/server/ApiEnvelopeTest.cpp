@@ -102,15 +102,16 @@ TEST_F(ApiEnvelopeTest, ConnectionLevelRefusals) {
     }
 }
 
-TEST_F(ApiEnvelopeTest, WebSocketUpgradeIsRefusedUntilTheChannelExists) {
-    auto reply = Parse(Client().Send("GET", "/ws", "",
+// The channel takes upgrades on "/ws" only (SocketChannelTest); any other
+// path is refused as an unknown route.
+TEST_F(ApiEnvelopeTest, WebSocketUpgradeElsewhereIsRefused) {
+    auto reply = Parse(Client().Send("GET", "/ws/other", "",
                                      {{"Upgrade", "websocket"},
                                       {"Connection", "Upgrade"},
                                       {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
                                       {"Sec-WebSocket-Version", "13"}}));
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(reply.body["type"], "NOTFOUND");
-    EXPECT_NE(reply.body["error"].get<std::string>().find("WebSocket"), std::string::npos);
 }
 
 TEST_F(ApiEnvelopeTest, LargeAnswersAreGzippedInBase64) {

@@ -161,6 +161,20 @@ TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
          [](const ServerSettings& s) { return s.logStoreMegabytes; }, 256},
         {"progress-matches-per-call", "VORN_SERVER_PROGRESS_MATCHES_PER_CALL",
          [](const ServerSettings& s) { return s.progressMatchesPerCall; }, 100},
+        {"socket-messages-per-second", "VORN_SERVER_SOCKET_MESSAGES_PER_SECOND",
+         [](const ServerSettings& s) { return s.socketMessagesPerSecond; }, 20},
+        {"sockets-per-address", "VORN_SERVER_SOCKETS_PER_ADDRESS",
+         [](const ServerSettings& s) { return s.socketsPerAddress; }, 8},
+        {"max-sockets", "VORN_SERVER_MAX_SOCKETS",
+         [](const ServerSettings& s) { return s.maxSockets; }, 10000},
+        {"socket-send-queue", "VORN_SERVER_SOCKET_SEND_QUEUE",
+         [](const ServerSettings& s) { return s.socketSendQueue; }, 64},
+        {"socket-idle-timeout-seconds", "VORN_SERVER_SOCKET_IDLE_TIMEOUT_SECONDS",
+         [](const ServerSettings& s) { return s.socketIdleTimeoutSeconds; }, 60},
+        {"match-tick-ms", "VORN_SERVER_MATCH_TICK_MS",
+         [](const ServerSettings& s) { return s.matchTickMs; }, 20},
+        {"match-time-percent", "VORN_SERVER_MATCH_TIME_PERCENT",
+         [](const ServerSettings& s) { return s.matchTimePercent; }, 100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value(ServerSettings::Parse({}, Env({})).settings), c.fallback) << c.flag;
@@ -178,6 +192,19 @@ TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
         }
         EXPECT_NE(ServerSettings::Usage().find(c.flag), std::string::npos) << c.flag;
     }
+}
+
+// A frame limit below a sign-in frame could never let a socket in.
+TEST(ServerSettingsTest, SocketFrameLimitHasAUsableFloor) {
+    EXPECT_EQ(ServerSettings::Parse({}, Env({})).settings.socketMaxFrameBytes, 16384);
+    const auto set = ServerSettings::Parse({"--socket-max-frame-bytes=4096"},
+                                           Env({{"VORN_SERVER_SOCKET_MAX_FRAME_BYTES", "2048"}}));
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.settings.socketMaxFrameBytes, 4096);
+    EXPECT_EQ(ServerSettings::Parse({}, Env({{"VORN_SERVER_SOCKET_MAX_FRAME_BYTES", "2048"}}))
+                  .settings.socketMaxFrameBytes,
+              2048);
+    EXPECT_NE(ServerSettings::Parse({"--socket-max-frame-bytes=100"}, Env({})).error, "");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 One PNG per card (cards/<id>.png), sponsor (sponsors/<id>.png), sponsor
 introduction (intros/<n>.png, in file order), public journey group
-(journeys/<n>.png) and the start-up announcement (popups/1.png). Each is an
+(journeys/<n>.png), the start-up announcement (popups/1.png) and each bot of
+../bots/bots.json (its "thumbnail", bots/<n>.png). Each is an
 SVG written here and rendered by rsvg-convert (Debian package librsvg2-bin)
 with the DejaVu Sans font. The PNGs are committed; run this again after
 changing a title or a colour in server/seed/catalog/.
@@ -102,6 +103,13 @@ def sponsor(s):
     return svg(256, 256, disc_badge(s["name"], s["color"]))
 
 
+BOT_COLORS = ["3D7DCA", "E07A2E", "2FA36B", "B04FB5", "D9453B", "1F9EA8", "C79A12", "5C6BC0"]
+
+
+def bot(b, n):
+    return svg(256, 256, disc_badge(b["name"], BOT_COLORS[n % len(BOT_COLORS)]))
+
+
 def journey(g):
     lines = wrap(g["title"], 30, 200)
     top = 128 - (len(lines) - 1) * 19 + 10
@@ -161,6 +169,8 @@ def main():
     jobs += [(intro(i, sponsors), OUT / "intros" / f"{n}.png")
              for n, i in enumerate(load("sponsorIntros.json"), start=1)]
     jobs.append((announcement(), OUT / "popups" / "1.png"))
+    bots = json.loads((SEED / "bots" / "bots.json").read_text(encoding="utf-8"))
+    jobs += [(bot(b, n), OUT / b["thumbnail"].lstrip("/")) for n, b in enumerate(bots)]
     with tempfile.TemporaryDirectory() as work:
         for svg_text, target in jobs:
             render(svg_text, target, pathlib.Path(work))

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/api/Json.h"
+#include "server/socket/SocketPeer.h"
+
+namespace server {
+
+// One place in a room: a person (with the socket they entered with) or a bot.
+struct Seat {
+    std::string id;      // the user id as text, or "bot-<n>"
+    int64_t userId = 0;  // 0 for a bot
+    std::shared_ptr<SocketPeer> peer;
+    std::string name;
+    std::string thumbnail;
+    int64_t level = 0;
+    Json items = Json::object();  // the user's item counts when they entered
+    double skill = 0;             // bots: the chance of a right answer
+
+    bool on = true;  // false once they left or their socket dropped
+    int64_t score = 0;
+    int corrects = 0;
+    int roundsPlayed = 0;      // rounds shown while the seat was on
+    int64_t answerTimeMs = 0;  // summed over the right answers: the tie-break
+
+    // The current round.
+    bool sentItem = false;
+    bool answered = false;
+    int option = -1;
+    bool correct = false;
+    int64_t elapsedMs = 0;
+    int64_t botAnswerAtMs = 0;  // bots: when they answer
+
+    bool IsBot() const { return userId == 0; }
+};
+
+}  // namespace server
