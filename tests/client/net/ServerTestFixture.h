@@ -75,6 +75,8 @@ class ServerTestFixture : public ::testing::Test {
     Outcome CallAndWait(const std::string& function, const JSON& fields = JSON::Null());
     // An API base where nothing listens.
     static std::string DeadBase();
+    // Moves the server's clock on; its timers run at its next RunTimers().
+    void AdvanceServerClock(std::int64_t ms) { serverNow_ += ms; }
 
     // Client-thread log lines, in order.
     std::vector<std::string> ClientLog();
