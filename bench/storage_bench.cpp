@@ -1,6 +1,8 @@
 // Storage save and load of a 100 KB document, against writing and reading
-// the same bytes plainly. The plain durable write (write + fsync) is the
-// baseline the save is held to; the plain write without fsync is shown too.
+// the same bytes plainly. The baselines: the plain durable write (write +
+// fsync of the file), the plain durable replace (the same through a new file,
+// a rename and a flush of the folder, the least a crash-safe save can do),
+// and the plain write without fsync.
 // The times are dominated by the disk, which the machine may share: by
 // default every benchmark runs several times in shuffled order and the
 // ratios use the medians.
@@ -65,6 +67,20 @@ void PlainWrite(const std::string& path, const std::string& bytes, bool durable)
     ::close(fd);
 }
 
+// The same bytes replacing the file as a crash-safe save must: a new file
+// written and flushed, renamed over the old one, and the folder flushed so
+// that the rename itself lasts. The second flush is what a save costs over
+// a plain durable write.
+void PlainReplace(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    PlainWrite(temp, bytes, true);
+    if (::rename(temp.c_str(), path.c_str()) != 0) std::abort();
+    const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) std::abort();
+    ::fsync(folder);
+    ::close(folder);
+}
+
 void BM_StorageSave(benchmark::State& state) {
     Folder();
     LocalStorage* s = LocalStorage::Get("bench", true);
@@ -80,6 +96,13 @@ void BM_PlainWriteDurable(benchmark::State& state) {
     std::string bytes = MakeDocument().ToString();
     std::string path = (Folder() / "plain-durable.bin").string();
     for (auto _ : state) PlainWrite(path, bytes, true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_PlainReplaceDurable(benchmark::State& state) {
+    std::string bytes = MakeDocument().ToString();
+    std::string path = (Folder() / "plain-replace.bin").string();
+    for (auto _ : state) PlainReplace(path, bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -114,6 +137,7 @@ void BM_PlainReadAndParse(benchmark::State& state) {
 
 BENCHMARK(BM_StorageSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainReplaceDurable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadAndParse)->Unit(benchmark::kMicrosecond);
@@ -126,6 +150,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (lower is better for the first name):\n");
     reporter.PrintRatio("BM_StorageSave", "BM_PlainWriteDurable");
+    reporter.PrintRatio("BM_StorageSave", "BM_PlainReplaceDurable");
     reporter.PrintRatio("BM_StorageSave", "BM_PlainWrite");
     reporter.PrintRatio("BM_StorageLoad", "BM_PlainReadAndParse");
     std::filesystem::remove_all(Folder());
