@@ -11,7 +11,9 @@
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/rooms/Lobby.h"
+#include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
+#include "client/ui/ChestScreen.h"
 #include "client/ui/ScreenUI.h"
 #include "engine/platform/Log.h"
 
@@ -274,8 +276,8 @@ void RoomOnline::UserAnswer(const JSON& resp) {
 void RoomOnline::SendItem(const std::string& item, const std::string& target) {
     engine::Log::Info("SendItem " + StatusText(status));
     if (!CheckStatus(RoomStatus::ONGAME, true)) return;
-    const float left =
-        Game::totalCounter() - (static_cast<float>(Game::GetTimeInSecs()) - Game::counterStartTime());
+    const float left = Game::totalCounter() -
+                       (static_cast<float>(Game::GetTimeInSecs()) - Game::counterStartTime());
     SendWhilePlaying(Task::SendItem,
                      JSON::Rec({{"item", item.empty() ? JSON::Null() : JSON(item)},
                                 {"target", target.empty() ? JSON::Null() : JSON(target)}}),
@@ -333,7 +335,21 @@ void RoomOnline::EndGame(const JSON& resp) {
 }
 
 void RoomOnline::ContinueAfterMatch() {
-    OpenHome();
+    // The ranking, then the chest when there is a prize (gold for the
+    // winner), then the new level and a card.
+    const JSON won = prize;
+    const bool winner = myPosition == 0;
+    Result::ShowResult(
+        resultList.As<JSONList>(),
+        [won, winner] {
+            if (!won.AsBool()) {
+                Result::ShowRandomCardResult();
+                return;
+            }
+            ChestScreen::OpenChest(CHEST_TITLE, winner, won,
+                                   [] { Result::ShowRandomCardResult(); });
+        },
+        bonusAllCorrect, bonus10Victories);
 }
 
 void RoomOnline::OutOfRoom(const JSON& resp) {

@@ -115,6 +115,9 @@ class OnlineRoomFixture : public SessionTest {
         driver->StepFrames(2);
     }
 
+    // Screens a test needs beside the match, the lobby and the picker.
+    virtual std::vector<const char*> MoreScreens() const { return {}; }
+
     // False: the room talks to the real main channel on fake sockets.
     virtual bool UseFakeChannel() const { return true; }
 
@@ -138,10 +141,13 @@ class OnlineRoomFixture : public SessionTest {
         home->GetTransform()->SetSizeDelta({0, 0});
         home->AddComponent<engine::Canvas>();
         home->AddComponent<ScreenUI>();
-        for (const char* file : {"screens/Game.json", "screens/Lobby.json", "ui/SearchUser.json",
-                                 "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
-            engine::SceneLoader::Instantiate(file, top);
+        std::vector<const char*> files = {"screens/Game.json", "screens/Lobby.json",
+                                          "ui/SearchUser.json"};
+        for (const char* file : MoreScreens()) files.push_back(file);
+        for (const char* file : {"ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
+            files.push_back(file);
         }
+        for (const char* file : files) engine::SceneLoader::Instantiate(file, top);
         top->SetActive(true);
         OverlayScreens::Install();
     }
@@ -202,7 +208,9 @@ class OnlineRoomFixture : public SessionTest {
                         JSON::Rec({{"options", JSON::List({JSON("3"), JSON("4"), JSON("5")})},
                                    {"timeToAnswer", timeToAnswer}}));
         ASSERT_TRUE(driver->RunUntil(
-            [] { return Game::state() == GameState::SELECT_OPTION && Game::selectedOption() == -1; },
+            [] {
+                return Game::state() == GameState::SELECT_OPTION && Game::selectedOption() == -1;
+            },
             3));
     }
     static std::string OptionButton(int index) {
