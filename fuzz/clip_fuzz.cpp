@@ -1,7 +1,8 @@
-// Animation clip files: a bad clip is an error, never a crash.
+// Animation clip files: a bad clip is an AnimationClipError, never a crash.
+// Only that error is caught: the clip library's TryLoad catches no other, so
+// any other exception would end the app.
 
 #include <cstdint>
-#include <exception>
 #include <string_view>
 
 #include "engine/anim/AnimationClipReader.h"
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         (void)engine::AnimationClipReader::Parse(
             std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", "fuzz");
-    } catch (const std::exception&) {
+    } catch (const engine::AnimationClipError&) {
     }
     return 0;
 }

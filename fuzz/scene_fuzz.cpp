@@ -1,9 +1,11 @@
 // Scene files: the checker reads any text and reports; it must never crash.
+// When checking, every issue goes to the collector and nothing is thrown
+// (SceneCheck::Run catches nothing around the parser), so any exception here
+// is a fault.
 
 #include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,9 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     engine::SceneIssues issues;
-    try {
-        (void)engine::SceneParser::Parse("fuzz.json", &issues);
-    } catch (const std::exception&) {
-    }
+    (void)engine::SceneParser::Parse("fuzz.json", &issues);
     return 0;
 }

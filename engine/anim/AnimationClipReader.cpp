@@ -190,7 +190,7 @@ std::shared_ptr<AnimationClip> AnimationClipReader::Parse(std::string_view text,
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also out_of_range, for "1e999"
         ctx.Fail("", std::string("not valid JSON: ") + e.what());
     }
     CheckKeys(root, {"name", "length", "wrap", "tracks", "events"}, ctx, "");

@@ -12,7 +12,8 @@ namespace engine {
 // files can explain themselves.
 class JsonDocument {
   public:
-    // Throws SceneError naming `file` and where the text stops being JSON.
+    // Throws SceneError naming `file` and where the text stops being JSON
+    // (or which number is out of range).
     static std::shared_ptr<const nlohmann::json> Parse(std::string_view text,
                                                        const std::string& file);
 };

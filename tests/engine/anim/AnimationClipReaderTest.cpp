@@ -162,6 +162,7 @@ struct BadClip {
 TEST_F(AnimationClipReaderTest, BadClipsAreRejectedWithWhereAndWhy) {
     const BadClip cases[] = {
         {"{", "test.json: not valid JSON"},
+        {R"({"length": 4e677})", "test.json: not valid JSON"},
         {"[]", "test.json: expected an object"},
         {R"({"tracks": [], "speed": 2})", "unknown field \"speed\""},
         {R"({"wrap": "bounce"})", "wrap: unknown wrap mode \"bounce\""},
