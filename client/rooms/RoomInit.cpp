@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "client/match/Room.h"
+#include "client/rooms/Result.h"
 #include "client/rooms/RoomOffline.h"
 #include "client/rooms/RoomOnline.h"
 
@@ -43,6 +44,10 @@ void Room::Init() {
         state.onlineOwned = std::make_unique<RoomOnline>();
         state.onlineRoom = state.onlineOwned.get();
     }
+    // Playing a versus match again asks for a room of the same category.
+    Result::SetOnRetryVersus([] {
+        if (RoomOnline* room = RoomOnline::Get()) room->EnterRoom(room->category["id"].AsInt(), "");
+    });
     if (!state.offlineOwned) {
         state.offlineOwned = std::make_unique<RoomOffline>();
         state.offlineRoom = state.offlineOwned.get();

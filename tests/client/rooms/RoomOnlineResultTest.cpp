@@ -57,5 +57,17 @@ TEST_F(RoomOnlineResultTest, TheRankingLeadsToTheChestGoldOnlyForTheWinner) {
     }
 }
 
+TEST_F(RoomOnlineResultTest, PlayingAgainAsksForARoomOfTheSameCategory) {
+    IntoMatch(2);
+    channel.Deliver("EndGame", JSON::Rec({{"resultList", Users(2)}}));
+    ASSERT_TRUE(driver->RunUntil([] { return RankingOpen(); }, 30));
+    ASSERT_EQ(room->status, RoomStatus::OFF);
+    channel.sent.clear();
+    Result::instance()->btRetry();
+    ASSERT_EQ(channel.Tasks(), std::vector<std::string>{"EnterRoom"});
+    EXPECT_EQ(channel.Last("EnterRoom")["categoryId"].AsInt(), kCategory);
+    EXPECT_EQ(room->status, RoomStatus::TRYING_LOBBY);
+}
+
 }  // namespace
 }  // namespace vorn::test
