@@ -27,3 +27,18 @@ inline bool InitializeWithShuffledRepetitions(int argc, char** argv, int repetit
     benchmark::Initialize(&count, args.data());
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
+
+// Initialises Google Benchmark with the repetitions interleaved in shuffled
+// order unless the command line says otherwise: a load that comes and goes
+// then weighs on all sides alike.
+inline void InitializeInterleaved(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool told = false;
+    for (int i = 1; i < argc; ++i) {
+        told = told || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
+    }
+    if (!told) args.push_back(interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShuffledRepetitions.h"
 #include "client/data/JSON.h"
 #include "client/net/Server.h"
 #include "engine/net/HttpClient.h"
@@ -193,17 +194,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions, unless told otherwise: a load that comes and
-    // goes then weighs on all sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool told = false;
-    for (int i = 1; i < argc; ++i) {
-        told = told || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
-    }
-    if (!told) args.push_back(interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    InitializeInterleaved(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

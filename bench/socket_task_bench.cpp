@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/ShuffledRepetitions.h"
 #include "client/data/JSON.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
@@ -179,17 +180,7 @@ BENCHMARK(BM_BareBeast)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitio
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions, unless told otherwise: a load that comes and
-    // goes then weighs on all sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool told = false;
-    for (int i = 1; i < argc; ++i) {
-        told = told || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
-    }
-    if (!told) args.push_back(interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    InitializeInterleaved(argc, argv);
     // The channel reads the frame clock; a virtual one that never moves keeps
     // its watchdog and timers out of the measurement.
     engine::Engine::SetClock(std::make_shared<engine::VirtualClock>());

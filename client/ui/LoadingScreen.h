@@ -1,12 +1,7 @@
 #pragma once
 
-#include "client/ui/ScreenUI.h"
+#include "client/ui/SpinnerOverlay.h"
 #include "engine/scene/WeakRef.h"
-
-namespace engine {
-class CanvasGroup;
-class RectTransform;
-}  // namespace engine
 
 namespace vorn {
 
@@ -18,12 +13,12 @@ namespace vorn {
 //
 // Closing only marks it closed: the canvas stays on (still catching touches)
 // until the fade-out has ended, and the frame update hides it then.
-class LoadingScreen : public ScreenUI {
-    VORN_COMPONENT(LoadingScreen, ScreenUI)
+class LoadingScreen : public SpinnerOverlay {
+    VORN_COMPONENT(LoadingScreen, SpinnerOverlay)
 
   public:
-    using ScreenUI::CloseScreen;
-    using ScreenUI::OpenScreen;
+    using SpinnerOverlay::CloseScreen;
+    using SpinnerOverlay::OpenScreen;
 
     static constexpr float HIDDEN_TIME = 0.1f;
     // Closing cuts timeOpen to this, so a long wait fades out in 1.1 / 3 s.
@@ -36,25 +31,13 @@ class LoadingScreen : public ScreenUI {
 
     static const engine::WeakRef<LoadingScreen>& instance();
 
-    // Seconds shown: up while open, down three times faster while closing.
-    float timeOpen = 0.f;
-    // The fading layer; its opacity is the overlay's visibility.
-    engine::WeakRef<engine::CanvasGroup> canvasGroup;
-    // The spinner picture (the descendant "spin") and its angle in degrees.
-    engine::WeakRef<engine::RectTransform> spin;
-    float angSpin = 0.f;
-
-    // Not open yet: opacity 0, then shown.
-    void OpenScreen() override;
-    // Open: timeOpen cut to 1.1 s and marked closed; hidden once faded out.
-    void CloseScreen() override;
-
     // The opacity for a given timeOpen.
     static float Opacity(float timeOpen);
 
     static void Reset();
 
   protected:
+    float MaxFadeTime() const override { return MAX_FADE_TIME; }
     void Awake() override;
     void Update() override;
 };

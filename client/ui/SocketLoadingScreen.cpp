@@ -1,29 +1,14 @@
 #include "client/ui/SocketLoadingScreen.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string_view>
-
 #include "client/core/GlobalEasing.h"
 #include "engine/loop/Time.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace vorn {
 
 namespace {
 
 engine::WeakRef<SocketLoadingScreen> current;
-
-engine::GameObject* FindDescendant(engine::GameObject* object, std::string_view name) {
-    for (engine::GameObject* child : object->GetChildren()) {
-        if (child->GetName() == name) return child;
-        if (engine::GameObject* below = FindDescendant(child, name)) return below;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -37,31 +22,16 @@ void SocketLoadingScreen::Reset() {
 
 void SocketLoadingScreen::Awake() {
     current = this;
-    canvasGroup = GetComponent<engine::CanvasGroup>();
-    if (engine::GameObject* found = FindDescendant(GetGameObject(), "spin"))
-        spin = found->GetTransform();
+    SpinnerOverlay::Awake();
 }
 
 void SocketLoadingScreen::OnDestroy() {
     if (current.Get() == this) current.Reset();
-    ScreenUI::OnDestroy();
+    SpinnerOverlay::OnDestroy();
 }
 
 float SocketLoadingScreen::Opacity(float time) {
     return GlobalEasing::EasingFunc_InOutCubic(time, true);
-}
-
-void SocketLoadingScreen::OpenScreen() {
-    if (isOpen) return;
-    if (engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(0.f);
-    ScreenUI::OpenScreen();
-}
-
-void SocketLoadingScreen::CloseScreen() {
-    if (!isOpen) return;
-    timeOpen = std::min(timeOpen, MAX_FADE_TIME);
-    // Only marked closed: the canvas goes off once the fade-out has ended.
-    isOpen = false;
 }
 
 void SocketLoadingScreen::Update() {
@@ -79,10 +49,7 @@ void SocketLoadingScreen::Update() {
             ScreenUI::CloseScreen();
         }
     }
-    if (engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(Opacity(timeOpen));
-    // Kept within one turn so that the angle stays exact over a long run.
-    angSpin = std::fmod(angSpin + SPIN_SPEED * dt, 360.f);
-    if (engine::RectTransform* s = spin.Get()) s->SetLocalEulerAngles({0.f, 0.f, angSpin});
+    Show(Opacity(timeOpen), SPIN_SPEED * dt);
 }
 
 }  // namespace vorn

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "client/ui/ScreenUI.h"
+#include "client/ui/SpinnerOverlay.h"
 #include "engine/scene/WeakRef.h"
-
-namespace engine {
-class CanvasGroup;
-class RectTransform;
-}  // namespace engine
 
 namespace vorn {
 
@@ -20,12 +15,12 @@ namespace vorn {
 //
 // Closing only marks it closed: the canvas stays on until the fade-out has
 // ended, and the frame update hides it then.
-class SocketLoadingScreen : public ScreenUI {
-    VORN_COMPONENT(SocketLoadingScreen, ScreenUI)
+class SocketLoadingScreen : public SpinnerOverlay {
+    VORN_COMPONENT(SocketLoadingScreen, SpinnerOverlay)
 
   public:
-    using ScreenUI::CloseScreen;
-    using ScreenUI::OpenScreen;
+    using SpinnerOverlay::CloseScreen;
+    using SpinnerOverlay::OpenScreen;
 
     static constexpr float FADE_IN_SPEED = 1.7f;
     static constexpr float FADE_OUT_SPEED = 2.f;
@@ -38,25 +33,13 @@ class SocketLoadingScreen : public ScreenUI {
 
     static SocketLoadingScreen* instance();
 
-    // The fade's position: 0 hidden, 1 and above fully shown.
-    float timeOpen = 0.f;
-    // The fading layer; its opacity is the overlay's visibility.
-    engine::WeakRef<engine::CanvasGroup> canvasGroup;
-    // The spinner picture (the descendant "spin") and its angle in degrees.
-    engine::WeakRef<engine::RectTransform> spin;
-    float angSpin = 0.f;
-
-    // Not open yet: opacity 0, then shown.
-    void OpenScreen() override;
-    // Open: timeOpen cut to 1 and marked closed; hidden once faded out.
-    void CloseScreen() override;
-
     // The opacity for a given timeOpen.
     static float Opacity(float timeOpen);
 
     static void Reset();
 
   protected:
+    float MaxFadeTime() const override { return MAX_FADE_TIME; }
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
