@@ -7,6 +7,7 @@
 #include "client/core/Fhelper.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/ImageGallery.h"
 #include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
 #include "client/data/LocalStorage.h"
@@ -18,8 +19,8 @@
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
 #include "client/rooms/Lobby.h"
-#include "client/rooms/RoomChannel.h"
 #include "client/rooms/Result.h"
+#include "client/rooms/RoomChannel.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -75,6 +76,7 @@ void ResetClient() {
     GameStaticData::Reset();
     ExternalAssets::Reset();
     SignInBridge::Reset();
+    ImageGallery::Reset();
     Fhelper::Reset();
     Global::Reset();
     LocalStorage::ResetRegistry();
