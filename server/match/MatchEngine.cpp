@@ -42,7 +42,11 @@ MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf,
                 [this](int64_t lateMs) {
                     if (lateness_.size() < 1'000'000) lateness_.push_back(lateMs);
                 },
-                [this](std::function<void()> job) { Later(std::move(job)); }},
+                [this](std::function<void()> job) { Later(std::move(job)); },
+                [this](const Seat& seat, const std::string& item) {
+                    return server_.store.Users().TakeItem(seat.userId, item);
+                },
+                server.settings.matchBotItemsPercent / 100.0},
       peersOf_(std::move(peersOf)),
       post_(std::move(post)) {}
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/api/Json.h"
+#include "server/match/ItemEffects.h"
 #include "server/socket/SocketPeer.h"
 
 namespace server {
@@ -33,6 +34,10 @@ struct Seat {
     bool correct = false;
     int64_t elapsedMs = 0;
     int64_t botAnswerAtMs = 0;  // bots: when they answer
+    std::string itemSent;       // the item thrown in this round's item phase; "" for none
+    int itemTarget = -1;        // its target's seat
+    SeatEffects effects;        // what the round's items do to this seat
+    int64_t answerMs = 0;       // this seat's answer time this round
 
     bool IsBot() const { return userId == 0; }
 };
