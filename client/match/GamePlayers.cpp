@@ -14,6 +14,7 @@
 #include "client/match/GameMatchState.h"
 #include "client/match/Room.h"
 #include "client/net/Server.h"
+#include "client/ui/ButtonUI.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -127,6 +128,13 @@ void Game::CreatePlayersUI() {
         SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
 
         if (engine::RectTransform* target = widgets.target.Get()) {
+            engine::GameObject* back = Child(target, "back");
+            if (auto* button = back ? back->GetComponent<ButtonUI>() : nullptr) {
+                engine::WeakRef<Game> self(this);
+                button->SetClick([self, i] {
+                    if (Game* screen = self.Get()) screen->ClickItemTarget(i);
+                });
+            }
             if (player["id"].Str() == Server::id()) {
                 target->GetGameObject()->SetActive(false);
             } else {
