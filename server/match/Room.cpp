@@ -79,6 +79,22 @@ void Room::Leave(const SocketPeer& peer, int64_t nowMs) {
         dueMs_ = std::max(roundStartMs_ + T().bannerMs, nowMs);
 }
 
+void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs) {
+    Seat* seat = SeatOf(*peer);
+    if (!seat) return;
+    const bool shaped =
+        payload.is_object() &&
+        (!payload.contains("item") || payload["item"].is_null() || payload["item"].is_string()) &&
+        (!payload.contains("target") || payload["target"].is_null() ||
+         payload["target"].is_string());
+    if (!shaped) {
+        peer->SendError("SendItem", SocketError::kBadRequest,
+                        "Mensagem inválida: \"SendItem\" leva \"item\" e \"target\".");
+        return;
+    }
+    ThrowItem(*seat, peer, payload, nowMs);
+}
+
 void Room::SelectOption(const std::shared_ptr<SocketPeer>& peer, const Json& payload,
                         int64_t nowMs) {
     Seat* seat = SeatOf(*peer);
@@ -209,11 +225,11 @@ void Room::StartRound(int64_t nowMs) {
         seat.sentItem = seat.answered = seat.correct = false;
         seat.option = -1;
         seat.elapsedMs = 0;
+        if (seat.on) ++seat.roundsPlayed;
         seat.itemSent.clear();
         seat.itemTarget = -1;
         seat.effects = SeatEffects();
         seat.answerMs = T().answerMs;
-        if (seat.on) ++seat.roundsPlayed;
     }
     phase_ = Phase::Items;
     roundStartMs_ = nowMs;

@@ -86,6 +86,9 @@ class Room {
     // ("ExecuteItems"), then the options follow once the clients played them.
     void ItemsOver(int64_t nowMs);
     void BotsChooseItems();
+    // A well-formed "SendItem": the item phase's throw, or the unfreeze.
+    void ThrowItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const Json& payload,
+                   int64_t nowMs);
     // Checks a thrown item (error to the peer and false when refused) and
     // takes it from the stock.
     bool AcceptItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const std::string& item,

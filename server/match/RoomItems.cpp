@@ -15,38 +15,27 @@ namespace {
 constexpr const char* kNotYours = "Você não tem este item.";
 }  // namespace
 
-void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs) {
-    Seat* seat = SeatOf(*peer);
-    if (!seat) return;
-    const bool shaped =
-        payload.is_object() &&
-        (!payload.contains("item") || payload["item"].is_null() || payload["item"].is_string()) &&
-        (!payload.contains("target") || payload["target"].is_null() ||
-         payload["target"].is_string());
-    if (!shaped) {
-        peer->SendError("SendItem", SocketError::kBadRequest,
-                        "Mensagem inválida: \"SendItem\" leva \"item\" e \"target\".");
-        return;
-    }
+void Room::ThrowItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const Json& payload,
+                     int64_t nowMs) {
     const std::string item = payload.value("item", Json(nullptr)).is_string()
                                  ? payload["item"].get<std::string>()
                                  : std::string();
-    if (item == ItemNames::kUnfreeze && seat->on && phase_ == Phase::Answer) {
-        Unfreeze(*seat, peer);
+    if (item == ItemNames::kUnfreeze && seat.on && phase_ == Phase::Answer) {
+        Unfreeze(seat, peer);
         return;
     }
-    if (phase_ != Phase::Items || !seat->on) {
+    if (phase_ != Phase::Items || !seat.on) {
         peer->SendError("SendItem", SocketError::kNotAllowed, "Fora da fase de itens.");
         return;
     }
-    if (seat->sentItem) {
+    if (seat.sentItem) {
         peer->SendError("SendItem", SocketError::kNotAllowed, "Item já enviado nesta rodada.");
         return;
     }
-    if (!item.empty() && !AcceptItem(*seat, peer, item, payload.value("target", Json(nullptr)))) {
+    if (!item.empty() && !AcceptItem(seat, peer, item, payload.value("target", Json(nullptr)))) {
         return;
     }
-    seat->sentItem = true;
+    seat.sentItem = true;
     if (AllItemsSent()) dueMs_ = std::max(roundStartMs_ + T().bannerMs, nowMs);
 }
 

@@ -20,6 +20,13 @@ struct Seat {
     int64_t level = 0;
     Json items = Json::object();  // the user's item counts when they entered
     double skill = 0;             // bots: the chance of a right answer
+    // The current round's items: the one thrown ("" for none) and its
+    // target's seat, what the round's items do to this seat, and the answer
+    // time they leave it.
+    std::string itemSent;
+    int itemTarget = -1;
+    SeatEffects effects;
+    int64_t answerMs = 0;
 
     bool on = true;  // false once they left or their socket dropped
     int64_t score = 0;
@@ -34,10 +41,6 @@ struct Seat {
     bool correct = false;
     int64_t elapsedMs = 0;
     int64_t botAnswerAtMs = 0;  // bots: when they answer
-    std::string itemSent;       // the item thrown in this round's item phase; "" for none
-    int itemTarget = -1;        // its target's seat
-    SeatEffects effects;        // what the round's items do to this seat
-    int64_t answerMs = 0;       // this seat's answer time this round
 
     bool IsBot() const { return userId == 0; }
 };
