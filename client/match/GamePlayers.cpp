@@ -167,6 +167,9 @@ void Game::UpdateSeat(int index, const JSON& player) {
     if (player["on"].AsBool()) {
         Tint(icon, "border", engine::Color::White());
         const JSON correct = player["lastAnswer"]["correct"];
+        // Beside the colour, a check or a cross that needs no colour sight.
+        Show(icon, "check", !correct.IsNull() && correct.AsBool());
+        Show(icon, "cross", !correct.IsNull() && !correct.AsBool());
         if (!correct.IsNull()) {
             Tint(icon, "border", correct.AsBool() ? opcRightColor : opcWrongColor);
             // Where the bar had got to when the player answered.
@@ -197,7 +200,9 @@ void Game::UpdateSeat(int index, const JSON& player) {
             SetPicture(parent, "thumb", std::nullopt, GameStaticData::userOffLineThumb());
         }
         Tint(icon, "border", kOfflineGrey);
-        for (const char* part : {"ico", "confuso", "congelar", "escudo"}) Show(icon, part, false);
+        for (const char* part : {"ico", "confuso", "congelar", "escudo", "check", "cross"}) {
+            Show(icon, part, false);
+        }
     }
 
     if (engine::RectTransform* marker = seat.marker.Get()) {

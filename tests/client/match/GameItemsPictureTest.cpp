@@ -159,8 +159,15 @@ TEST_F(GameItemsPictureTest, ARoundUnderEachEffect) {
     driver->StepSeconds(0.7);
     Tap("options/opc1/bt");
     Screen()->ShowCorrectOption(0);
+    room.users[0].Set("lastAnswer", JSON::Rec({{"correct", false}, {"time", 1.5}}));
+    room.users[1].Set("lastAnswer", JSON::Rec({{"correct", true}, {"time", 3.0}}));
+    room.users[3].Set("lastAnswer", JSON::Rec({{"correct", true}, {"time", 6.0}}));
+    Screen()->UpdateGamePlayers(false);
     driver->StepSeconds(0.3);
-    Draw("round_marked");
+    const engine::PixelBuffer marked = Draw("round_marked");
+    // The cross is drawn beside the wrong choice: white disc, ink ring.
+    const engine::Rgba8 cross = At(marked, "options/opc1/bt/cross");
+    EXPECT_GT(cross.r, 150);
 }
 
 }  // namespace
