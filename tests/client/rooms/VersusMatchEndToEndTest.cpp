@@ -6,7 +6,8 @@
 // without a word. Both devices that play to the end see the same rounds and
 // the same ranking, each human's match is booked once, and the phone that
 // died is shown grey here while the others play on. Pictures of the
-// invitation, the grey seat and the result are kept in the build folder.
+// invitation, the lobby, the grey seat and the result are kept in the build
+// folder.
 //
 // Only one client stack can live in a process (its screens and rooms are
 // single instances), so the other phones speak the channel's protocol
@@ -209,6 +210,10 @@ TEST_F(VersusMatchEndToEndTest, ThreePhonesAndBotsPlayAMatchOneDiesTheOthersSeeT
     caio.socket->Send("EnterRoom", Json{{"categoryId", kCategory}, {"inviteId", nullptr}});
     ASSERT_EQ(caio.socket->WaitFor("LobbyInfo")["users"].size(), 3u);
     ASSERT_TRUE(Until([&] { return room->users.size() == 3; }));
+    // A second of the countdown on both clocks.
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    EXPECT_TRUE(IsCurrent("Lobby"));
+    Draw("versus_lobby");
     bia.Play();
     caio.Play();
 
