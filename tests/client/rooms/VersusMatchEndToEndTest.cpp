@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ struct ScriptedPhone {
     std::vector<std::string> questions;
     Json endGame;
     std::atomic<bool> died{false};
+    std::atomic<bool> done{false};
+    // The last round this phone has taken in; the test holds its frames until
+    // every phone has caught up, so a slow thread never misses a phase.
+    std::atomic<int> seenRound{-1};
     std::thread thread;
 
     void Play() {
@@ -62,7 +67,12 @@ struct ScriptedPhone {
     void Join() {
         if (thread.joinable()) thread.join();
     }
+    bool CaughtUp(int round) const { return done || died || seenRound >= round; }
     void Run() {
+        Loop();
+        done = true;
+    }
+    void Loop() {
         int round = -1;
         while (auto frame = socket->Next(std::chrono::seconds(30))) {
             if (!frame->is_object()) continue;
@@ -75,6 +85,7 @@ struct ScriptedPhone {
                         died = true;
                         return;
                     }
+                    seenRound = round;
                     socket->Send("SendItem", Json{{"item", nullptr}, {"target", nullptr}});
                 } else if (task == "ShowOptions") {
                     socket->Send("SelectOption",
@@ -230,6 +241,12 @@ TEST_F(VersusMatchEndToEndTest, ThreePhonesAndBotsPlayAMatchOneDiesTheOthersSeeT
             const int roundNum = round["roundNum"].AsInt();
             if (static_cast<int>(questions.size()) == roundNum) {
                 questions.push_back(round["question"].Str());
+                // The other phones take the round in before this clock moves on.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!(bia.CaughtUp(roundNum) && caio.CaughtUp(roundNum)) &&
+                       std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
             }
             if (answeredRound < roundNum && Game::state() == GameState::SELECT_OPTION &&
                 Game::selectedOption() == -1 && driver->Tap(OptionButton(0))) {
