@@ -32,6 +32,13 @@ const Json* Player(const Json& users, const std::string& id) {
 
 class MatchOutOfRoomTest : public SocketFixture {
   protected:
+    // The rounds here step from the item phase straight to the options:
+    // the bots throw no items.
+    void SetUp() override {
+        settings.matchBotItemsPercent = 0;
+        SocketFixture::SetUp();
+    }
+
     struct Human {
         std::unique_ptr<TestSocketClient> socket;
         std::string id;
@@ -122,9 +129,9 @@ TEST_F(MatchOutOfRoomTest, ARefusedEntryTellsTheDeviceWhyInTheSameFrame) {
 }
 
 // Bia's phone stops playing (the socket open, pinging, but no item and no
-// answer, not even the device's own time-over): after two silent rounds she is taken out with the reason, shown as
-// left to Ana, who plays on to the end; Bia's rounds are booked as a match
-// left, and she may enter a new room at once.
+// answer, not even the device's own time-over): after two silent rounds she is taken out with the
+// reason, shown as left to Ana, who plays on to the end; Bia's rounds are booked as a match left,
+// and she may enter a new room at once.
 TEST_F(MatchOutOfRoomTest, APersonSilentForTwoRoundsIsTakenOutAndTheOthersPlayOn) {
     Human ana = NewHuman("ana@example.com", "Ana");
     Human bia = NewHuman("bia@example.com", "Bia");

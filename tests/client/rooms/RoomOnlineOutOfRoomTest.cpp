@@ -33,6 +33,8 @@ class SilentPhoneTest : public RealChannelFixture {
         // The phone is held silent for longer than the sockets' idle sweep
         // allows; the sweep is not what this test is about.
         settings.socketIdleTimeoutSeconds = 3600;
+        // The rounds' lengths below have no item uses in them.
+        settings.matchBotItemsPercent = 0;
         RealChannelFixture::SetUp();
     }
 };
