@@ -33,8 +33,8 @@ struct ItemRound {
     std::vector<SeatEffects> seats;
 };
 
-// Decides the outcome of the uses sent in one round, for `seats` seats of
-// which `on` tells who is still in the match. A shield ("Escudo") stops
+// Decides the outcome of the uses sent in one round; `on` holds, by seat,
+// who is still in the match. A shield ("Escudo") stops
 // every item the others throw at its user, whenever it was thrown in the
 // round; one-target items at a seat that has left do nothing; "Menos tempo"
 // reaches every other seat that is on.
