@@ -323,6 +323,44 @@ TEST_F(MatchItemsTest, AnAnswerPastTheHalvedTimeCountsAsNone) {
     EXPECT_EQ((*Player(answer["users"], bia.id))["lastAnswer"]["correct"], false);
 }
 
+// A bot hit by an earthquake or a freeze answers none, whatever its skill.
+TEST_F(MatchItemsTest, ABotWithoutOptionsAnswersNone) {
+    for (const char* item : {"Terremoto", "Congelar"}) {
+        SCOPED_TRACE(item);
+        const std::string k = item;
+        Human ana = NewHuman("ana" + k + "@example.com", "Ana");
+        Give(ana, Json{{item, 1}});
+        Start({&ana});
+        const Json round = ana.socket->Frames().back()["NewRound"];
+        std::string bot;
+        for (const Json& user : round["users"]) {
+            if (user["id"] != ana.id) bot = user["id"];
+        }
+        ana.socket->Send("SendItem", Throw(item, bot));
+        const Json uses = EndItemPhase({&ana});
+        ASSERT_EQ(EffectsOf(uses["users"], bot), std::vector<std::string>{item});
+        ASSERT_TRUE(ana.socket->WaitFor("ShowOptions").is_object());
+        ana.socket->Send("SelectOption", Json{{"numOpc", 0}, {"timeToAnswer", 0.1}});
+        ASSERT_TRUE(ana.socket->WaitFor("UserAnswer").is_object());
+        // Every bot has answered well before the time is up.
+        Step(int64_t(MatchRules::kAnswerSeconds * 1000) - 600);
+        Sync(*ana.socket);
+        Json marks;
+        for (const Json& frame : ana.socket->Frames()) {
+            if (frame.contains("UserAnswer") && frame["UserAnswer"].contains("users")) {
+                marks = frame["UserAnswer"]["users"];
+            }
+        }
+        const Json* hit = Player(marks, bot);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_TRUE(hit->contains("lastAnswer"));
+        EXPECT_EQ((*hit)["lastAnswer"]["correct"], false);
+        EXPECT_EQ((*hit)["score"], 0);
+        ana.socket->Send("ExitRoom", nullptr);
+        Sync(*ana.socket);
+    }
+}
+
 // Bots bring items and, with the chance set to always, throw one a round;
 // each use names a seat of the room and lands by the same rules.
 TEST_F(MatchItemsTest, BotsThrowTheirItemsToo) {
