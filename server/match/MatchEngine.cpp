@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/platform/Log.h"
+#include "server/game/ItemNames.h"
 #include "server/match/OutOfRoom.h"
 #include "server/records/UserRecord.h"
 #include "server/util/SecureRandom.h"
@@ -46,6 +47,9 @@ MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf,
                 [this](std::function<void()> job) { Later(std::move(job)); },
                 [this](const Seat& seat, const std::string& item) {
                     return server_.store.Users().TakeItem(seat.userId, item);
+                },
+                [this](const Seat& seat, const std::string& item) {
+                    server_.store.Users().AddItem(seat.userId, item, 1, 0, ItemNames::kMaxItems);
                 },
                 server.settings.matchBotItemsPercent / 100.0},
       peersOf_(std::move(peersOf)),

@@ -36,6 +36,8 @@ struct RoomServices {
     // Takes one unit of `item` from a person's stock in the store; false
     // when they hold none. Unset: the seat's own count is the stock.
     std::function<bool(const Seat& seat, const std::string& item)> takeItem;
+    // Gives one unit back to a person's stock in the store.
+    std::function<void(const Seat& seat, const std::string& item)> returnItem;
     // A bot's chance of throwing one of its items in a round.
     double botItemChance = MatchRules::kBotItemChance;
 };
@@ -98,6 +100,7 @@ class Room {
     bool AcceptItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const std::string& item,
                     const Json& target);
     bool TakeItem(Seat& seat, const std::string& item);
+    void ReturnItem(Seat& seat, const std::string& item);
     // "Descongelar" in the answer phase lifts the seat's freeze.
     void Unfreeze(Seat& seat, const std::shared_ptr<SocketPeer>& peer);
     // The seat's "ShowOptions": the option texts, its answer time and hints

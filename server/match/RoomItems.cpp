@@ -88,6 +88,11 @@ bool Room::TakeItem(Seat& seat, const std::string& item) {
     return true;
 }
 
+void Room::ReturnItem(Seat& seat, const std::string& item) {
+    seat.items[item] = seat.items.value(item, int64_t(0)) + 1;
+    if (!seat.IsBot() && services_.returnItem) services_.returnItem(seat, item);
+}
+
 void Room::Unfreeze(Seat& seat, const std::shared_ptr<SocketPeer>& peer) {
     if (seat.answered || !seat.effects.Has("Congelar")) {
         peer->SendError("SendItem", SocketError::kNotAllowed,
@@ -141,6 +146,12 @@ void Room::ItemsOver(int64_t nowMs) {
         if (!seat.itemSent.empty()) sent.push_back({IndexOf(seat), seat.itemSent, seat.itemTarget});
     }
     ItemRound round = ResolveItems(sent, on);
+    // A target who left after being chosen takes nothing: the thrower keeps
+    // the item.
+    for (const ItemUse& use : sent) {
+        Seat& thrower = seats_[std::size_t(use.user)];
+        if (use.target >= 0 && !seats_[std::size_t(use.target)].on) ReturnItem(thrower, use.item);
+    }
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         Seat& seat = seats_[i];
         seat.effects = std::move(round.seats[i]);

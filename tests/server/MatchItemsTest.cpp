@@ -264,6 +264,28 @@ TEST_F(MatchItemsTest, UnfairThrowsAreRefusedAndCostNothing) {
     EXPECT_EQ(next["items"]["Escudo"], 1);
 }
 
+// A target who leaves after being chosen takes nothing, and the thrower
+// keeps the item.
+TEST_F(MatchItemsTest, AnItemAtAPlayerWhoLeftInTheItemPhaseComesBack) {
+    Human ana = NewHuman("ana@example.com", "Ana");
+    Human bia = NewHuman("bia@example.com", "Bia");
+    Give(ana, Json{{"Congelar", 1}});
+    Start({&ana, &bia});
+    ana.socket->Send("SendItem", Throw("Congelar", bia.id));
+    Sync(*ana.socket);
+    EXPECT_EQ(Stock(ana, "Congelar"), 0);
+    bia.socket->Kill();
+    ASSERT_TRUE(ana.socket->WaitFor("UserAnswer").is_object());  // Bia shown as left
+    const Json uses = EndItemPhase({&ana});
+    EXPECT_TRUE(uses["itemsUses"].empty());
+    EXPECT_EQ(EffectsOf(uses["users"], bia.id), std::vector<std::string>{});
+    EXPECT_EQ(Stock(ana, "Congelar"), 1);
+    ana.socket->Send("SelectOption", Json{{"numOpc", 0}, {"timeToAnswer", 0.1}});
+    Step(int64_t(MatchRules::kAnswerSeconds * 1000) + MatchRules::kAnswerGraceMs);
+    Step(MatchRules::kRevealMs);
+    EXPECT_EQ(ana.socket->WaitFor("NewRound")["items"]["Congelar"], 1);
+}
+
 // A frozen player with a "Descongelar" lifts the freeze in the answer phase
 // and answers; one without gets an error and stays frozen.
 TEST_F(MatchItemsTest, TheUnfreezeLiftsAFreezeOnceAndOnlyWithStock) {
