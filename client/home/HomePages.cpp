@@ -42,6 +42,12 @@ void Home::UpdateSubScreens() {
     scroll->onScrollEnd = [self] {
         if (Home* home = self.Get()) home->CheckPageNum();
     };
+    // Resting on a page the view stops moving its content; a finger must
+    // move it again from the first frame.
+    engine::WeakRef<ScrollUI> pagesView = scroll;
+    scroll->onScrollStart = [pagesView] {
+        if (ScrollUI* pages = pagesView.Get()) pages->canUpdate = true;
+    };
     scrollScreens.clear();
     engine::RectTransform* content = scroll->rectContent.Get();
     if (!content) return;

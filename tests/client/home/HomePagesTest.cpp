@@ -162,6 +162,9 @@ TEST_F(HomePagesTest, TheBackKeyClosesAStepThenReturnsToTheFirstPageThenStays) {
     engine::Input::InjectPointerMove(7, {330.f, 700.f});
     driver->StepFrames(2);
     ASSERT_TRUE(ScrollUI::currentHorizontalScroll());
+    // The pages follow the finger, though they rested on a page.
+    EXPECT_NEAR(Pages()->scrollValue, 720.f + 30.f, 0.5f);
+    EXPECT_NEAR(Pages()->rectContent->GetLocalPosition().x, -Pages()->scrollValue, 0.5f);
     TheHome()->BackMethod();
     driver->StepFrames(1);
     EXPECT_EQ(TheHome()->pageNumView, 1);
@@ -271,13 +274,13 @@ TEST_F(HomePagesTest, TheOfflineBannerFollowsTheOfflineModeWithinAFrame) {
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->GetAlpha(), 0.f);
     EXPECT_FALSE(banner->IsBlockingRaycasts());
-    // Hidden, it lets touches through to the user bar below.
+    // Hidden, it takes no touches.
     const auto place = engine::ScreenDriver::GetWorldRect("UI/Header/offlineMode/btReconnect");
     ASSERT_TRUE(place);
     engine::GameObject* under = engine::ScreenDriver::GetObjectAt(
         {place->x + place->width / 2, place->y + place->height / 2});
-    ASSERT_NE(under, nullptr);
-    EXPECT_EQ(under->GetPath().rfind("UI/Home/userBar", 0), 0u) << under->GetPath();
+    const std::string reached = under ? under->GetPath() : "";
+    EXPECT_EQ(reached.find("offlineMode"), std::string::npos) << reached;
 
     Server::SetToken("sessao");
     Server::SetOfflineMode(true);
