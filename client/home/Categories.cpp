@@ -140,6 +140,12 @@ void Categories::Fill() {
         }
         lumeo->SetActive(known);
         if (bt && known) {
+            const auto sprite = GameStaticData::categorySprites().find(LUMEO_CATEGORY);
+            const auto colour = GameStaticData::categoryColors().find(LUMEO_CATEGORY);
+            Dress(
+                bt, Upper(Server::categories()[LUMEO_CATEGORY]["name"].Str()),
+                sprite != GameStaticData::categorySprites().end() ? sprite->second : nullptr,
+                colour != GameStaticData::categoryColors().end() ? colour->second : bt->mainColor);
             bt->SetClick([this] {
                 ClearScreenCategoryStack();
                 OpenCategory(Server::categories()[LUMEO_CATEGORY]);

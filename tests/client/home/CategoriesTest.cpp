@@ -132,6 +132,13 @@ TEST_F(CategoriesTest, TheGridFollowsItsOrderTwoTilesARow) {
     EXPECT_GT(spacing, 0.f);
     EXPECT_FLOAT_EQ(Height(kContent + "areaCategories"), (h + 2.f) * 2.f - spacing);
     EXPECT_FLOAT_EQ(Height(kContent + "areaCategoriesBottom"), (h + 2.f) * 3.f);
+
+    // The organisation's own category, named from the catalogue.
+    EXPECT_EQ(TextAt(kContent + "btLumeoFas/label"), "LUMEO FÃS");
+    Reveal(kContent + "btLumeoFas");
+    Tap(kContent + "btLumeoFas");
+    EXPECT_EQ(OpenStep(), Categories::ROOM_MODE_SCREEN);
+    EXPECT_EQ(Selected(), "11");
 }
 
 TEST_F(CategoriesTest, ACatalogueWithoutAnEntryLeavesItsTileOutAndNeverSelectsNothing) {
