@@ -32,6 +32,7 @@ constexpr const char* kLower = "ScrollUI/ScrollContent/areaCategoriesBottom";
 constexpr const char* kSponsor = "ScrollUI/ScrollContent/btSponsor";
 constexpr const char* kLumeo = "ScrollUI/ScrollContent/btLumeoFas";
 constexpr const char* kJourneys = "ScrollUI/ScrollContent/publicJourneysList";
+constexpr const char* kJourneysTitle = "ScrollUI/ScrollContent/publicJourneysTitle";
 
 void Empty(engine::GameObject* area) {
     if (!area) return;
@@ -283,6 +284,9 @@ void Categories::FillPublicJourneys() {
     engine::GameObject* list = Part(kJourneys);
     if (!list) return;
     Empty(list);
+    // The list's title shows only over a list.
+    engine::GameObject* title = Part(kJourneysTitle);
+    if (title) title->SetActive(false);
     const JSON& groups = Server::publicJourneys();
     if (groups.IsNullRef() || !groups.IsList() || !btPublicJourneyGroup_) return;
     for (std::size_t i = 0; i < groups.Count(); ++i) {
@@ -292,6 +296,7 @@ void Categories::FillPublicJourneys() {
         auto* bt = object ? object->GetComponent<ButtonUI>() : nullptr;
         if (!bt) continue;
         object->SetName("btPublicJourneyGroup_" + std::to_string(i));
+        if (title) title->SetActive(true);
         Dress(
             bt, group["title"].Str(),
             i < Server::publicJourneySprites().size() ? Server::publicJourneySprites()[i] : nullptr,

@@ -133,6 +133,9 @@ TEST_F(CategoriesTest, TheGridFollowsItsOrderTwoTilesARow) {
     EXPECT_FLOAT_EQ(Height(kContent + "areaCategories"), (h + 2.f) * 2.f - spacing);
     EXPECT_FLOAT_EQ(Height(kContent + "areaCategoriesBottom"), (h + 2.f) * 3.f);
 
+    // No public journey group: no title over an empty list.
+    EXPECT_FALSE(engine::ScreenDriver::Find(kContent + "publicJourneysTitle")->IsActiveSelf());
+
     // The organisation's own category, named from the catalogue.
     EXPECT_EQ(TextAt(kContent + "btLumeoFas/label"), "LUMEO FÃS");
     Reveal(kContent + "btLumeoFas");
@@ -240,6 +243,7 @@ TEST_F(CategoriesTest, PublicJourneyGroupsWithoutAColourAreLeftOutAndOpenTheirLi
               (std::vector<std::string>{"btPublicJourneyGroup_0"}));
     EXPECT_EQ(TextAt(kContent + "publicJourneysList/btPublicJourneyGroup_0/label"),
               "Trilha do Cerrado");
+    EXPECT_TRUE(engine::ScreenDriver::Find(kContent + "publicJourneysTitle")->IsActiveSelf());
 
     std::vector<std::string> entered;
     PlayEntries::Link(

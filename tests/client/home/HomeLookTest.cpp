@@ -10,6 +10,7 @@
 #include "client/home/Categories.h"
 #include "client/home/Home.h"
 #include "client/net/Server.h"
+#include "client/ui/ScrollUI.h"
 #include "engine/testing/ScreenDriver.h"
 #include "tests/client/home/HomeFixture.h"
 
@@ -82,6 +83,26 @@ TEST_F(HomeTest, EachPageAndEachCategoryStepDraws) {
     }
     Tap("UI/Home/RoomSingleNumber/btBack");
     Tap("UI/Home/RoomModeScreen/btBack");
+
+    // The bottom of the page: the rest of the grid, the organisation's
+    // category, a public journey group and the authoring button.
+    Server::SetPublicJourneys(JSON::List({JSON::Rec({{"title", "Trilha do Cerrado"},
+                                                     {"color", "4cc46a"},
+                                                     {"thumbnail", ""},
+                                                     {"items", JSON::List()}})}));
+    Categories::FillCategoriesList();
+    driver->StepFrames(2);
+    auto* list =
+        engine::ScreenDriver::Find("UI/Home/ScrollScreensHome/ScrollContent/Categories/ScrollUI")
+            ->GetComponent<ScrollUI>();
+    list->SetScrollNormalized(1.f);
+    driver->StepFrames(1);
+    const engine::PixelBuffer bottom = Shot("home_categories_bottom");
+    EXPECT_TRUE(Near(Inside(bottom, grid + "btLumeoFas", 8), CategoryColour("11")));
+    EXPECT_TRUE(Near(Inside(bottom, grid + "publicJourneysList/btPublicJourneyGroup_0", 8),
+                     {76, 196, 106, 255}));
+    list->SetScroll(0.f);
+    driver->StepFrames(1);
 
     Tap(grid + "areaCategoriesBottom/btCategory_enem");
     const engine::PixelBuffer enem = Shot("home_enem");
