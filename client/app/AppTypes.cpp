@@ -3,15 +3,18 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/home/Categories.h"
+#include "client/home/Header.h"
+#include "client/home/Home.h"
 #include "client/match/Game.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
+#include "client/tutorial/Tutorial.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -50,7 +53,10 @@ void RegisterAppTypes() {
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
     Lobby::RegisterTypes();
-    HomeScreen::RegisterTypes();
+    Home::RegisterTypes();
+    Header::RegisterTypes();
+    Categories::RegisterTypes();
+    Tutorial::RegisterTypes();
     SearchUserScreen::RegisterTypes();
     // The reward screens.
     DailyBonusScreen::RegisterTypes();

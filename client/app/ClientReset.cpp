@@ -13,6 +13,10 @@
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
+#include "client/home/Categories.h"
+#include "client/home/Header.h"
+#include "client/home/Home.h"
+#include "client/home/PlayEntries.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
 #include "client/net/Request.h"
@@ -21,11 +25,11 @@
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
+#include "client/tutorial/Tutorial.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -50,12 +54,16 @@ void ResetClient() {
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    Home::Reset();
+    Header::Reset();
+    Categories::Reset();
+    PlayEntries::Reset();
+    Tutorial::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();
     Game::Reset();
     Result::Reset();
-    HomeScreen::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();

@@ -15,7 +15,6 @@
 #include "client/match/Room.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -44,8 +43,6 @@ void Main::StartServices() {
     OverlayScreens::Install();
     // Every sign-in and registration of the log-in screen continues here.
     LoginScreen::SetOnSessionStarted(&Main::StartAfterSession);
-    HomeScreen::SetOnPlaySolo(&Main::PlaySolo);
-    HomeScreen::SetOnPlayVersus(&Main::PlayVersus);
     // 8.
     startup.isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.

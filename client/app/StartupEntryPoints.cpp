@@ -16,8 +16,6 @@ void PopupScreen::CheckPopup(std::function<void()> cb) {
     Continue(std::move(cb));
 }
 
-void Categories::FillCategoriesList() {}
-
 void Ranking::InitCategoriesTopBar() {}
 
 void League::Init() {}

@@ -300,6 +300,7 @@ void Game::OpenScreen() {
     closingScreen = false;
     seats_.clear();
     PrepareItemButtons();
+    ClearCategorySteps();
     ScreenUI::OpenScreen();
 }
 

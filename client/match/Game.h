@@ -173,6 +173,10 @@ class Game : public ScreenUI {
     static void RegisterTypes();
     // Back to the start state (tests).
     static void Reset();
+    // What empties the category screen's step stack as a match opens; set by
+    // the app (GameCategoryLink.cpp).
+    static void LinkClearCategorySteps(std::function<void()> clear);
+    static void ClearCategorySteps();
 
   protected:
     void Awake() override;
