@@ -6,6 +6,8 @@
 #include "client/match/Game.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -57,6 +59,9 @@ void RegisterAppTypes() {
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    // The rankings and leagues.
+    Ranking::RegisterTypes();
+    League::RegisterTypes();
 }
 
 }  // namespace vorn

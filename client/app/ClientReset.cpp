@@ -21,6 +21,8 @@
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -55,6 +57,8 @@ void ResetClient() {
     Lobby::Reset();
     Game::Reset();
     Result::Reset();
+    League::Reset();
+    Ranking::Reset();
     HomeScreen::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();

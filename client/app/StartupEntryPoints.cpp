@@ -18,8 +18,4 @@ void PopupScreen::CheckPopup(std::function<void()> cb) {
 
 void Categories::FillCategoriesList() {}
 
-void Ranking::InitCategoriesTopBar() {}
-
-void League::Init() {}
-
 }  // namespace vorn

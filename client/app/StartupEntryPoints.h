@@ -2,11 +2,16 @@
 
 #include <functional>
 
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
+
 namespace vorn {
 
 // The start-up chain's steps that belong to screens still to come (the
-// pop-up, the category list, the ranking bar and the leagues). Each owner class keeps its step's
-// name; until its screen exists the step has nothing to show and continues at once.
+// pop-up and the category list). Each owner class keeps its step's name;
+// until its screen exists the step has nothing to show and continues at once.
+// The ranking bar (Ranking::InitCategoriesTopBar) and the leagues
+// (League::Init) are the screens' own.
 
 class PopupScreen {
   public:
@@ -16,16 +21,6 @@ class PopupScreen {
 class Categories {
   public:
     static void FillCategoriesList();
-};
-
-class Ranking {
-  public:
-    static void InitCategoriesTopBar();
-};
-
-class League {
-  public:
-    static void Init();
 };
 
 }  // namespace vorn

@@ -83,7 +83,7 @@ region home 0 0 720 24 5b62ff 0.98       # the user bar
 # the bar's colour only.
 region home 184 29 530 79 ffffff 0.03
 region home 184 29 530 79 5b62ff 0.5
-region home 0 900 720 1280 eef0fa 0.98   # nothing below the play cards
+region home 0 1030 720 1280 eef0fa 0.98  # nothing below the play cards and the entries of the rankings and leagues
 
 # A step that cannot succeed ends the run with an error naming its line.
 printf 'until UI/NoSuchScreen 0.5\n' >"$work/bad.script"
