@@ -20,7 +20,8 @@ namespace {
 int64_t CategoryOf(const CallContext& call) {
     const auto it = call.fields.find("categoryId");
     if (it == call.fields.end()) throw ApiError::MissingField("categoryId");
-    if ((it->is_number_integer() && it->get<int64_t>() == 0) || (it->is_string() && *it == "0")) {
+    if ((it->is_number_integer() && it->get<int64_t>() == 0) ||
+        (it->is_string() && it->get_ref<const std::string&>() == "0")) {
         return 0;
     }
     const auto id = IdField::Read(*it);
@@ -56,7 +57,16 @@ Json Answer(const Standing& standing) {
     return {{"ranking", std::move(ranking)}, {"me", std::move(me)}};
 }
 
-Json Ranking(CallContext& call, RateLimit& limits) {
+// The standings' statements, prepared once for the store of the server.
+struct Queries {
+    std::unique_ptr<StandingsQuery> query;
+    StandingsQuery& For(Database& db) {
+        if (!query || !query->Reads(db)) query = std::make_unique<StandingsQuery>(db);
+        return *query;
+    }
+};
+
+Json Ranking(CallContext& call, RateLimit& limits, Queries& queries) {
     if (!limits.Allow(std::to_string(call.UserId()), call.server.NowMs())) {
         throw ApiError(429, ErrorType::kTooManyRequests,
                        "Muitas consultas seguidas. Aguarde um instante.");
@@ -66,23 +76,26 @@ Json Ranking(CallContext& call, RateLimit& limits) {
     Database& db = call.server.store.Db();
     if (!leagueId) {
         return Answer(
-            StandingsQuery::GameWide(db, categoryId, call.UserId(), RankingFunctions::kLength));
+            queries.For(db).GameWide(categoryId, call.UserId(), RankingFunctions::kLength));
     }
     // Only its administrator and participants see a league's standings.
     const auto league = LeagueStore(db).Find(*leagueId, call.UserId());
     if (!league || league->role == LeagueStore::kInvite) {
         throw ApiError(404, ErrorType::kNotFound, "Liga não encontrada.");
     }
-    return Answer(StandingsQuery::OfLeague(db, *leagueId, categoryId, call.UserId(),
-                                           RankingFunctions::kLength));
+    return Answer(
+        queries.For(db).OfLeague(*leagueId, categoryId, call.UserId(), RankingFunctions::kLength));
 }
 
 }  // namespace
 
 void RankingFunctions::Register(FunctionTable& table) {
+    // One limit and one set of statements per server: the table lives as
+    // long as it, and ends before its store.
     auto limits = std::make_shared<RateLimit>(kCallsPerSecond, 1000);
+    auto queries = std::make_shared<Queries>();
     table.Add("ranking", FunctionTable::Access::User,
-              [limits](CallContext& call) { return Ranking(call, *limits); });
+              [limits, queries](CallContext& call) { return Ranking(call, *limits, *queries); });
 }
 
 }  // namespace server

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "client/social/Ranking.h"
+#include "client/ui/ScrollUI.h"
+#include "engine/input/PointerEventData.h"
 #include "engine/ui/Image.h"
 #include "tests/client/social/SocialFixture.h"
 
@@ -161,6 +163,36 @@ TEST_F(RankingScreenTest, AFailedLoadShowsTheErrorAndGoesHome) {
     ASSERT_TRUE(Tap(Bar("3")));
     EXPECT_TRUE(Msg::IsOpen());
     EXPECT_TRUE(IsCurrent("Home"));
+}
+
+// Two fingers: one on the list, one on the bar. While the bar follows its
+// finger sideways the list's drag is dropped, and its axis is free again.
+TEST_F(RankingScreenTest, ASidewaysSwipeOverTheBarNeverScrollsTheList) {
+    Ranking::Open();
+    ASSERT_TRUE(Settle());
+    auto* list = Find("UI/Ranking/Scroll")->GetComponent<ScrollUI>();
+    auto* bar = Find("UI/Ranking/topBar/Scroll")->GetComponent<ScrollUI>();
+    engine::PointerEventData onList(1);
+    onList.position = {360, 600};
+    list->OnPointerDown(onList);
+    ASSERT_TRUE(list->onScroll);
+    engine::PointerEventData onBar(2);
+    onBar.position = {360, 1060};
+    bar->OnPointerDown(onBar);
+    ASSERT_TRUE(bar->onScroll);
+    driver->StepFrames(1);
+    EXPECT_FALSE(list->onScroll);
+    EXPECT_EQ(list->scrollSpeed, 0.f);
+    EXPECT_FALSE(ScrollUI::currentVerticalScroll()) << "the vertical entry is released";
+    EXPECT_TRUE(bar->onScroll) << "the bar keeps its finger";
+    // The next finger on the list scrolls it again.
+    bar->OnPointerUp(onBar);
+    engine::PointerEventData again(3);
+    again.position = {360, 600};
+    list->OnPointerDown(again);
+    EXPECT_TRUE(list->onScroll);
+    driver->StepFrames(1);
+    EXPECT_TRUE(list->onScroll);
 }
 
 }  // namespace
