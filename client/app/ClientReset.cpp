@@ -52,13 +52,13 @@ void ResetClient() {
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    League::Reset();
+    Ranking::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();
     Game::Reset();
     Result::Reset();
-    League::Reset();
-    Ranking::Reset();
     HomeScreen::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();

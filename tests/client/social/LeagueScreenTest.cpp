@@ -243,5 +243,16 @@ TEST_F(LeagueScreenTest, ALeagueWithoutPictureShowsAndSavesTheFlag) {
     EXPECT_EQ(League::adminLeagues()[0]["image"].Str(), League::DEFAULT_LEAGUE_IMG);
 }
 
+TEST_F(LeagueScreenTest, OfflineNothingIsAskedAndHomeOpens) {
+    Server::SetOfflineMode(true);
+    const auto before = Server::numRequests();
+    League::Open();
+    driver->StepFrames(2);
+    EXPECT_EQ(Server::numRequests(), before);
+    ASSERT_TRUE(Msg::IsOpen());
+    EXPECT_EQ(Msg::GetText(), Server::OFFLINE_MESSAGE);
+    EXPECT_TRUE(IsCurrent("Home"));
+}
+
 }  // namespace
 }  // namespace vorn::test
