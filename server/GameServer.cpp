@@ -32,6 +32,7 @@
 #include "server/routes/TermsRoute.h"
 #include "server/routes/TestHooksRoute.h"
 #include "server/socket/SocketChannel.h"
+#include "server/standings/Standings.h"
 #include "server/store/Store.h"
 #include "server/util/PasswordHasher.h"
 
@@ -54,6 +55,7 @@ struct GameServer::Running {
                   hashing,  limits, "",    {}},
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
+        Standings::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;

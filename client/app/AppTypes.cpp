@@ -10,6 +10,8 @@
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/tutorial/Tutorial.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -63,6 +65,9 @@ void RegisterAppTypes() {
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    // The rankings and leagues.
+    Ranking::RegisterTypes();
+    League::RegisterTypes();
 }
 
 }  // namespace vorn

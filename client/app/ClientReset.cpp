@@ -26,6 +26,8 @@
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
 #include "client/tutorial/Tutorial.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -59,6 +61,8 @@ void ResetClient() {
     Categories::Reset();
     PlayEntries::Reset();
     Tutorial::Reset();
+    League::Reset();
+    Ranking::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

@@ -16,8 +16,4 @@ void PopupScreen::CheckPopup(std::function<void()> cb) {
     Continue(std::move(cb));
 }
 
-void Ranking::InitCategoriesTopBar() {}
-
-void League::Init() {}
-
 }  // namespace vorn

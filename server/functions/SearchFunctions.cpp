@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,48 @@ Json SearchOnline(CallContext& call, const std::string& search, int limit) {
     return list;
 }
 
-// "notInLeague_" followed by a league id.
-bool IsLeagueType(std::string_view type) {
-    if (!type.starts_with(kNotInLeague)) return false;
+// Players who are neither in the league nor invited to it, for its members
+// to invite: names starting with `search` first, then by name. Nobody when
+// the caller is not the league's administrator or a participant, so a
+// stranger learns nothing about it.
+Json SearchNotInLeague(CallContext& call, int64_t leagueId, const std::string& search, int limit) {
+    const std::string literal = LiteralForLike(search);
+    Statement q = call.server.store.Db().Prepare(
+        "SELECT u.id, u.name, u.level, u.thumbnail FROM users u "
+        "WHERE EXISTS (SELECT 1 FROM league_members c WHERE c.league_id = ? AND c.user_id = ? "
+        "AND c.role IN ('admin', 'participant')) "
+        "AND u.id <> ? AND u.name LIKE ? ESCAPE '\\' "
+        "AND NOT EXISTS (SELECT 1 FROM league_members m WHERE m.league_id = ? "
+        "AND m.user_id = u.id) "
+        "ORDER BY (u.name LIKE ? ESCAPE '\\') DESC, u.name, u.id LIMIT ?");
+    q.Bind(1, leagueId)
+        .Bind(2, call.UserId())
+        .Bind(3, call.UserId())
+        .Bind(4, "%" + literal + "%")
+        .Bind(5, leagueId)
+        .Bind(6, literal + "%")
+        .Bind(7, limit);
+    Json list = Json::array();
+    while (q.Step()) {
+        list.push_back({{"id", std::to_string(q.Int(0))},
+                        {"name", q.Text(1)},
+                        {"level", q.Int(2)},
+                        {"thumbnail", q.Text(3)}});
+    }
+    return list;
+}
+
+// The league id of "notInLeague_" followed by one; nullopt for another type.
+std::optional<int64_t> LeagueOfType(std::string_view type) {
+    if (!type.starts_with(kNotInLeague)) return std::nullopt;
     const std::string_view id = type.substr(kNotInLeague.size());
-    return !id.empty() && id.size() <= 18 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (id.empty() || id.size() > 18 ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int64_t n = 0;
+    for (char c : id) n = n * 10 + (c - '0');
+    return n;
 }
 
 // "limitDisplay" within 1..kMaxLimit; kDefaultLimit when absent.
@@ -113,8 +150,9 @@ Json SearchUser(CallContext& call, RateLimit& limits) {
     if (type == kOnline) {
         return findsNobody ? Json::array() : SearchOnline(call, search, limit);
     }
-    // Leagues are not kept by this server yet: nobody is outside one.
-    if (IsLeagueType(type)) return Json::array();
+    if (const auto league = LeagueOfType(type)) {
+        return findsNobody ? Json::array() : SearchNotInLeague(call, *league, search, limit);
+    }
     throw ApiError::BadRequest("Requisição inválida: searchType desconhecido.");
 }
 

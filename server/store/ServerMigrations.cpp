@@ -117,9 +117,36 @@ UPDATE users SET level = 0 WHERE level = 1 AND NOT EXISTS (
     SELECT 1 FROM user_scores s WHERE s.user_id = users.id AND s.category_id = 0 AND s.score > 0);
 )sql";
 
+// Standings and leagues. The ranking of a category is read in score order
+// from user_scores through its own index, ties going to the older account;
+// a league ranks its members the same way. A league member is its
+// administrator, a participant, or a player invited who has not answered.
+constexpr const char* kStandingsAndLeagues = R"sql(
+CREATE INDEX user_scores_standings ON user_scores(category_id, score DESC, user_id);
+
+CREATE TABLE leagues (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    description TEXT NOT NULL,
+    image TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE league_members (
+    league_id INTEGER NOT NULL REFERENCES leagues(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    role TEXT NOT NULL CHECK (role IN ('admin', 'participant', 'invite')),
+    since INTEGER NOT NULL,
+    PRIMARY KEY (league_id, user_id)
+);
+CREATE INDEX league_members_by_user ON league_members(user_id, role, league_id);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
+    {4, "standings index, leagues and their members", kStandingsAndLeagues},
 };
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(SearchUserTest, RefusesWrongKindsAndHugeValuesAnswersNobodyForUnmatchable
     // Text no name can hold finds nobody, without an error.
     EXPECT_EQ(Names(Online(std::string(61, 'a'))), std::vector<std::string>{});
     EXPECT_EQ(Names(Online("Ana\x01")), std::vector<std::string>{});
-    // Leagues are not kept yet: nobody is outside one.
+    // A league the caller is not in: nobody.
     EXPECT_EQ(Names({{"searchString", "Ana"}, {"searchType", "notInLeague_12"}}),
               std::vector<std::string>{});
 }
