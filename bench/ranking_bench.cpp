@@ -99,8 +99,17 @@ struct Setup {
         outbox = std::make_unique<server::MailOutbox>(root / "outbox");
         hashing = std::make_unique<server::HashPool>(io.get_executor(), 1, 1, 1);
         limits = std::make_unique<server::SignInLimits>(settings, clock);
-        context.reset(new server::ServerContext{settings, *store, clock, hasher, instructions,
-                                                *outbox, catalog, *hashing, *limits, ""});
+        context.reset(new server::ServerContext{settings,
+                                                *store,
+                                                clock,
+                                                hasher,
+                                                instructions,
+                                                *outbox,
+                                                catalog,
+                                                *hashing,
+                                                *limits,
+                                                "",
+                                                {}});
         server::Standings::Register(*functions);
         Fill();
         OpenBare();
