@@ -1,6 +1,8 @@
 #include "client/app/ClientReset.h"
 
+#include "client/app/DeepLinkTargets.h"
 #include "client/app/LayerLinks.h"
+#include "client/app/LinkInbox.h"
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/ExternalAssets.h"
@@ -46,10 +48,12 @@ void ResetClient() {
     Msg::Reset();
     Logger::Reset();
     OverlayScreens::Uninstall();
+    LinkInbox::Reset();
     // Then the objects: their components still refer to the instances below.
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    DeepLinkTargets::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

@@ -199,6 +199,7 @@ void Main::Reset() {
     startup.isSceneStarted = false;
     startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
     startup.isAnalyticsLoaded = false;
+    ResetDeepLinks();
 }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,28 @@ class Main : public engine::Behaviour {
     // A category drawn among those the bank holds (the setting
     // home.soloCategory fixes it); 1 when none is known.
     static int DrawCategory();
-    // A deep link that arrived during start-up (none on the desktop yet).
+
+    // ---- Deep links (MainDeepLinks.cpp)
+    static constexpr const char* INVALID_LINK_MESSAGE = "Este link não é válido.";
+    static constexpr const char* UNKNOWN_LINK_MESSAGE =
+        "Este link não abre um quiz nem uma jornada.";
+    // A link heard again within this many seconds (unscaled) is the same one.
+    static constexpr double DEEPLINK_REPEAT_TIME = 0.1;
+    // A link from outside (the command line, a second start): a shared quiz
+    // or journey is remembered and opened by CheckDeepLink; a malformed or
+    // unknown link is told to the user and forgotten.
+    static void Instance_LinkActivated(const std::string& linkActivation);
+    // Opens the waiting link once the start-up chain has ended, if a screen
+    // that may give way to it is current; else it waits (during start-up)
+    // or is dropped.
     static void CheckDeepLink();
+    // The link waiting to be handled; nullopt when none.
+    static const std::optional<std::string>& deepLinkType();
+    static const std::optional<std::string>& deepLinkPin();
+    // When the last link was accepted (unscaled seconds); nullopt before any.
+    static std::optional<double> lastTimeDeepLink();
+    // The root screens a deep link may replace.
+    static bool AllowsDeepLink(const std::string& currentScreenName);
 
     // ---- Every frame
     // The back key's target: the message box, the sponsor introductions or
@@ -136,6 +157,7 @@ class Main : public engine::Behaviour {
     void OnApplicationQuit() override;
 
   private:
+    static void ResetDeepLinks();
     static double ReadVersion(const std::string& text);
     void MigrateVersion(double storedVersion);
     void ChooseEnvironment(double storedVersion);
