@@ -5,6 +5,7 @@
 #include "server/api/InstructionQueue.h"
 #include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
+#include "server/functions/IdentityVerifier.h"
 #include "server/functions/MailOutbox.h"
 #include "server/limits/SignInLimits.h"
 #include "server/store/Store.h"
@@ -28,6 +29,8 @@ struct ServerContext {
     HashPool& hashing;
     SignInLimits& limits;
     std::string publicUrl;  // what the redirect file announces; set once bound
+    // Checks the social sign-ins' tokens; null: this server takes none.
+    IdentityVerifier* identities = nullptr;
 
     int64_t NowMs() const { return clock.NowMs(); }
 };
