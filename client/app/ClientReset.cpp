@@ -11,6 +11,8 @@
 #include "client/core/Global.h"
 #include "client/core/ImageGallery.h"
 #include "client/core/Msg.h"
+#include "client/core/OAuthLoopback.h"
+#include "client/core/PushBridge.h"
 #include "client/core/SignInBridge.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
@@ -49,6 +51,7 @@ void ResetClient() {
     Logger::Reset();
     OverlayScreens::Uninstall();
     LinkInbox::Reset();
+    OAuthLoopback::Reset();
     // Then the objects: their components still refer to the instances below.
     engine::World::Reset();
     // Then the single instances, top layer first.
@@ -80,6 +83,7 @@ void ResetClient() {
     GameStaticData::Reset();
     ExternalAssets::Reset();
     SignInBridge::Reset();
+    PushBridge::Reset();
     ImageGallery::Reset();
     Fhelper::Reset();
     Global::Reset();

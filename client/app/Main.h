@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/data/JSON.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
@@ -113,6 +114,12 @@ class Main : public engine::Behaviour {
     // A category drawn among those the bank holds (the setting
     // home.soloCategory fixes it); 1 when none is known.
     static int DrawCategory();
+
+    // ---- Push messages (none on the desktop)
+    static constexpr const char* PUSH_TOPIC = "todos";
+    // The preference "push_id" := the device's push token.
+    static void OnTokenReceived(const std::string& token);
+    static void OnMessageReceived(const JSON& message);
 
     // ---- Deep links (MainDeepLinks.cpp)
     static constexpr const char* INVALID_LINK_MESSAGE = "Este link não é válido.";
