@@ -10,6 +10,7 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/ImageGallery.h"
+#include "client/core/ImageGalleryDesktop.h"
 #include "client/core/Msg.h"
 #include "client/core/OAuthLoopback.h"
 #include "client/core/PushBridge.h"
@@ -85,6 +86,7 @@ void ResetClient() {
     SignInBridge::Reset();
     PushBridge::Reset();
     ImageGallery::Reset();
+    ImageGalleryDesktop::SetTypedPathChooser(nullptr);
     Fhelper::Reset();
     Global::Reset();
     LocalStorage::ResetRegistry();

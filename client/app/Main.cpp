@@ -200,6 +200,7 @@ void Main::Reset() {
     startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
     startup.isAnalyticsLoaded = false;
     ResetDeepLinks();
+    ResetGallery();
 }
 
 }  // namespace vorn

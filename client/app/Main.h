@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/ImageGallery.h"
+#include "client/core/ImageGalleryDesktop.h"
 #include "client/data/JSON.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Behaviour.h"
@@ -115,6 +117,18 @@ class Main : public engine::Behaviour {
     // home.soloCategory fixes it); 1 when none is known.
     static int DrawCategory();
 
+    // ---- The picture gallery (MainGallery.cpp)
+    static constexpr const char* IMAGE_PATH_SCREEN = "PopupImagePath";
+    // One picture from the device, cut and scaled to w x h, and its JPEG
+    // bytes; (nullptr, "") when cancelled or unreadable.
+    static void OpenImage(int w, int h, ImageGallery::Callback cbip);
+    // The desktop gallery, unless a platform's is installed, and its dialog
+    // for a typed path.
+    static void InstallGallery();
+    // The typed-path dialog: opens it and answers once, when a path is
+    // confirmed or the dialog is cancelled.
+    static void AskImagePath(ImageGalleryDesktop::ChoiceCallback answer);
+
     // ---- Push messages (none on the desktop)
     static constexpr const char* PUSH_TOPIC = "todos";
     // The preference "push_id" := the device's push token.
@@ -165,6 +179,7 @@ class Main : public engine::Behaviour {
 
   private:
     static void ResetDeepLinks();
+    static void ResetGallery();
     static double ReadVersion(const std::string& text);
     void MigrateVersion(double storedVersion);
     void ChooseEnvironment(double storedVersion);

@@ -93,7 +93,8 @@ void Main::StartServices() {
     } else {
         engine::Log::Error("Analytics dependency status: not ready");
     }
-    // 15. The image picker's handlers come with the profile screen.
+    // 15. The picture gallery: the desktop's file chooser.
+    InstallGallery();
 }
 
 // Before the first frame: the splash and the content scene.
