@@ -158,8 +158,9 @@ class Main : public engine::Behaviour {
     static bool AllowsDeepLink(const std::string& currentScreenName);
 
     // ---- Every frame
-    // The back key's target: the message box, the sponsor introductions or
-    // the root's current screen; nothing while an overlay is up.
+    // The back key's target: a sign-in waiting for the browser (cancelled),
+    // the message box, the sponsor introductions or the root's current
+    // screen; nothing while an overlay is up.
     static void RouteBack();
 
     // Field "LoadingAnim".

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/core/ImageGalleryDesktop.h"
+#include "client/core/OAuthLoopback.h"
 #include "engine/picture/Picture.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Renderer.h"
@@ -99,6 +100,20 @@ TEST_F(MainBridgesTest, TheTypedPathDialogHandsThePictureOverOrCancels) {
     EXPECT_EQ(got, nullptr);
     EXPECT_EQ(jpeg, "");
     EXPECT_FALSE(Shown("UI/PopupImagePath/box"));
+}
+
+TEST_F(MainBridgesTest, TheBackKeyGivesUpASignInWaitingForTheBrowser) {
+    // The user closed the browser without answering.
+    OAuthLoopback::SetBrowser([](const std::string&) { return true; });
+    Tap("UI/Login/areaLogin/social/btLoginGoogle");
+    ASSERT_TRUE(OAuthLoopback::IsRunning());
+    EXPECT_TRUE(Global::isLoadScreenOpen());
+    driver->PressBack();
+    driver->StepSeconds(0.5);
+    EXPECT_FALSE(OAuthLoopback::IsRunning());
+    EXPECT_FALSE(Global::isLoadScreenOpen()) << "the log-in screen is usable again";
+    EXPECT_TRUE(IsCurrent("Login"));
+    EXPECT_EQ(CountClientLog("GOOGLE OnAuthenticationFinished Canceled"), 1);
 }
 
 }  // namespace
