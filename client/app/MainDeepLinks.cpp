@@ -100,7 +100,15 @@ void Main::CheckDeepLink() {
         return;
     }
     if (Server::CheckOffline()) return;
-    if (current != "Home") ScreenUI::OpenRootScreen("Home");
+    if (current != "Home") {
+        try {
+            ScreenUI::OpenRootScreen("Home");
+        } catch (const std::exception& e) {
+            // Called from the start-up chain too: a failure ends here.
+            engine::Log::Error(std::string("ERROR ON DEEPLINK : ") + e.what());
+            return;
+        }
+    }
     if (type == DeepLink::TYPE_JOURNEY) {
         DeepLinkTargets::openJourney()(pin);
     } else if (type == DeepLink::TYPE_QUIZ) {
