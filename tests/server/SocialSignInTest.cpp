@@ -251,6 +251,33 @@ TEST_F(SocialSignInTest, AConfirmedEmailJoinsThePasswordAccountAndFacebookWithou
     EXPECT_EQ(takeover.status, 401);
 }
 
+TEST_F(SocialSignInTest, ForgedTokensFromOneAddressAreSlowedDownAndWrongTypesAreRefused) {
+    const std::string subject = Payload(Exchange(Code("google")).body["id_token"])["sub"];
+    int refused = 0;
+    int slowed = 0;
+    for (int i = 0; i < settings.signInFailuresPerAddress + 5; ++i) {
+        const ApiResult result = Google("forged." + std::to_string(i) + ".token", subject);
+        refused += result.status == 401;
+        if (result.status == 429) {
+            ++slowed;
+            EXPECT_EQ(result.body["type"], "TOOMANYATTEMPTS");
+            EXPECT_NE(std::string(result.body["error"]).find("Tente novamente em"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(refused, settings.signInFailuresPerAddress);
+    EXPECT_EQ(slowed, 5);
+
+    for (const Json& wrong : {Json(12), Json::array(), Json(nullptr)}) {
+        const ApiResult result = Call("loginApple", {{"apple_id", wrong},
+                                                     {"apple_token", "a.b.c"},
+                                                     {"name", "Ana"},
+                                                     {"email", "ana@vorn.test"}});
+        EXPECT_EQ(result.status, 400) << wrong.dump();
+        EXPECT_FALSE(std::string(result.body["error"]).empty());
+    }
+}
+
 class SocialSignInWithoutProviderTest : public ServerFixture {
   protected:
     void SetUp() override {
