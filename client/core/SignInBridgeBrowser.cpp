@@ -35,6 +35,18 @@ bool SignInBridgeBrowser::AnyConfigured() {
     return Configured("google") || Configured("facebook") || Configured("apple");
 }
 
+bool SignInBridgeBrowser::Offers(Provider provider) const {
+    switch (provider) {
+        case Provider::Google:
+            return Configured("google");
+        case Provider::Facebook:
+            return Configured("facebook");
+        case Provider::Apple:
+            return Configured("apple");
+    }
+    return false;
+}
+
 JSON SignInBridgeBrowser::Claims(const std::string& idToken) {
     const std::size_t first = idToken.find('.');
     const std::size_t second = first == std::string::npos ? first : idToken.find('.', first + 1);

@@ -20,6 +20,8 @@ class SignInBridgeBrowser final : public SignInBridge {
     void OnSignGoogle(Callback cb) override;
     void OnSignFace(Callback cb) override;
     void OnSignApple(Callback cb) override;
+    // Those with settings.
+    bool Offers(Provider provider) const override;
 
     // Some provider has its settings (the log-in screen offers the buttons).
     static bool AnyConfigured();

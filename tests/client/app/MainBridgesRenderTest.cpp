@@ -51,6 +51,13 @@ TEST_F(MainBridgesTest, TheLogInScreenOffersGoogleAndFacebookWhenTheyHaveSetting
     EXPECT_TRUE(Shown("UI/Login/areaLogin/social/btLoginFace"));
     EXPECT_FALSE(Shown("UI/Login/areaLogin/social/btLoginApple")) << "hidden on this platform";
     Draw("bridges_signin_choice");
+
+    // A provider without its client id is not offered.
+    engine::Config::Set("signin.facebook.clientId", "");
+    ScreenUI::OpenRootScreen("Login");
+    driver->StepSeconds(0.2);
+    EXPECT_TRUE(Shown("UI/Login/areaLogin/social/btLoginGoogle"));
+    EXPECT_FALSE(Shown("UI/Login/areaLogin/social/btLoginFace"));
 }
 
 TEST_F(MainBridgesTest, ABrokenLinkShowsItsMessage) {
