@@ -31,6 +31,7 @@
 #include "server/routes/ResourcesRoute.h"
 #include "server/routes/TermsRoute.h"
 #include "server/routes/TestHooksRoute.h"
+#include "server/routes/TestIdentityRoute.h"
 #include "server/socket/SocketChannel.h"
 #include "server/standings/Standings.h"
 #include "server/store/Store.h"
@@ -108,6 +109,7 @@ struct GameServer::Running {
     std::unique_ptr<RedirectRoute> redirect;
     std::unique_ptr<TermsRoute> terms;
     std::unique_ptr<TestHooksRoute> testHooks;
+    std::unique_ptr<TestIdentityRoute> testIdentity;
 
     std::shared_ptr<HttpListener> listener;
     std::thread thread;
@@ -247,6 +249,18 @@ uint16_t GameServer::Start() {
         run.router.Add("POST", TestHooksRoute::kRevokeTermsPath, [&run](const HttpRequest& q) {
             return run.testHooks->HandleRevokeTerms(q);
         });
+        // The stand-in identity provider, and the sign-ins check its tokens.
+        r->testIdentity = std::make_unique<TestIdentityRoute>(r->context.clock);
+        r->context.identities = r->testIdentity.get();
+        run.router.Add("GET", TestIdentityRoute::kAuthorizePath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Authorize(q); });
+        run.router.Add("GET", TestIdentityRoute::kConsentPath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Consent(q); });
+        run.router.Add(
+            "POST", TestIdentityRoute::kTokenPath,
+            [&run](const HttpRequest& q) { return run.testIdentity->Token(q); }, 16 * 1024);
+        run.router.Add("GET", TestIdentityRoute::kMePath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Me(q); });
         engine::Log::Warning("test hooks are enabled: never run this in production");
     }
 

@@ -8,6 +8,7 @@
 #include "server/api/InstructionQueue.h"
 #include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
+#include "server/functions/IdentityVerifier.h"
 #include "server/functions/MailOutbox.h"
 #include "server/limits/SignInLimits.h"
 #include "server/store/Store.h"
@@ -34,6 +35,8 @@ struct ServerContext {
     // Who is signed in on the real-time channel now (user ids, each once).
     // The channel answers it once it exists; unset: nobody.
     std::function<std::vector<int64_t>()> onlineUsers;
+    // Checks the social sign-ins' tokens; null: this server takes none.
+    IdentityVerifier* identities = nullptr;
 
     int64_t NowMs() const { return clock.NowMs(); }
 };

@@ -1,6 +1,8 @@
 #include "client/app/ClientReset.h"
 
+#include "client/app/DeepLinkTargets.h"
 #include "client/app/LayerLinks.h"
+#include "client/app/LinkInbox.h"
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/ExternalAssets.h"
@@ -8,7 +10,10 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/core/ImageGallery.h"
+#include "client/core/ImageGalleryDesktop.h"
 #include "client/core/Msg.h"
+#include "client/core/OAuthLoopback.h"
+#include "client/core/PushBridge.h"
 #include "client/core/SignInBridge.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
@@ -52,6 +57,8 @@ void ResetClient() {
     Msg::Reset();
     Logger::Reset();
     OverlayScreens::Uninstall();
+    LinkInbox::Reset();
+    OAuthLoopback::Reset();
     // Then the objects: their components still refer to the instances below.
     engine::World::Reset();
     // Then the single instances, top layer first.
@@ -63,6 +70,7 @@ void ResetClient() {
     Tutorial::Reset();
     League::Reset();
     Ranking::Reset();
+    DeepLinkTargets::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();
@@ -88,7 +96,9 @@ void ResetClient() {
     GameStaticData::Reset();
     ExternalAssets::Reset();
     SignInBridge::Reset();
+    PushBridge::Reset();
     ImageGallery::Reset();
+    ImageGalleryDesktop::SetTypedPathChooser(nullptr);
     Fhelper::Reset();
     Global::Reset();
     LocalStorage::ResetRegistry();

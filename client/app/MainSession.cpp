@@ -54,8 +54,4 @@ void Main::RunStartChain() {
     });
 }
 
-void Main::CheckDeepLink() {
-    // The desktop build receives no deep links yet.
-}
-
 }  // namespace vorn
