@@ -117,9 +117,23 @@ UPDATE users SET level = 0 WHERE level = 1 AND NOT EXISTS (
     SELECT 1 FROM user_scores s WHERE s.user_id = users.id AND s.category_id = 0 AND s.score > 0);
 )sql";
 
+// Messages users sent to the operators ("sendMessage"): the text itself goes
+// to the mail outbox; a row per message lets the server refuse floods.
+constexpr const char* kContactMessages = R"sql(
+CREATE TABLE contact_messages (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    device_id TEXT NOT NULL DEFAULT '',
+    outbox_file TEXT NOT NULL,
+    sent_at INTEGER NOT NULL
+);
+CREATE INDEX contact_messages_by_user ON contact_messages(user_id, sent_at);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
+    {5, "contact messages", kContactMessages},
 };
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace server {
+
+// Pictures users chose for their profile, kept as files of the content
+// folder under "thumbs/" (served as "/resources/thumbs/<file>"). Each new
+// picture gets a new random name, so devices never show a stale copy; the
+// user's previous file is removed.
+class ProfilePicture {
+  public:
+    static constexpr const char* kFolder = "thumbs";
+
+    // Writes `jpeg` as a new file for `userId` (whole: written aside, then
+    // renamed) and returns its resource path ("/thumbs/<file>"). `previous`
+    // is the user's current thumbnail; when it names a file of this user in
+    // the folder, that file goes.
+    static std::string Store(const std::filesystem::path& contentDir, int64_t userId,
+                             const std::string& jpeg, const std::string& previous);
+    // Whether `path` is a resource path Store made for `userId`.
+    static bool IsOwn(const std::string& path, int64_t userId);
+};
+
+}  // namespace server
