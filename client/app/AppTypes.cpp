@@ -4,6 +4,10 @@
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
+#include "client/menu/Menu.h"
+#include "client/menu/PopupScreen.h"
+#include "client/menu/Promotion.h"
+#include "client/profile/Profile.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
@@ -57,6 +61,10 @@ void RegisterAppTypes() {
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    Profile::RegisterTypes();
+    Menu::RegisterTypes();
+    Promotion::RegisterTypes();
+    PopupScreen::RegisterTypes();
 }
 
 }  // namespace vorn

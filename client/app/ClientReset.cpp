@@ -15,9 +15,13 @@
 #include "client/data/PPrefs.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
+#include "client/menu/Menu.h"
+#include "client/menu/PopupScreen.h"
+#include "client/menu/Promotion.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/profile/Profile.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
@@ -50,6 +54,10 @@ void ResetClient() {
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    Menu::Reset();
+    Promotion::Reset();
+    PopupScreen::Reset();
+    Profile::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

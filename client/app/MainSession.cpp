@@ -7,6 +7,7 @@
 #include "client/app/StartupEntryPoints.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
+#include "client/menu/PopupScreen.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
 #include "client/ui/DailyBonusScreen.h"

@@ -5,13 +5,8 @@
 namespace vorn {
 
 // The start-up chain's steps that belong to screens still to come (the
-// pop-up, the category list, the ranking bar and the leagues). Each owner class keeps its step's
+// category list, the ranking bar and the leagues). Each owner class keeps its step's
 // name; until its screen exists the step has nothing to show and continues at once.
-
-class PopupScreen {
-  public:
-    static void CheckPopup(std::function<void()> cb);
-};
 
 class Categories {
   public:
