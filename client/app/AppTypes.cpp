@@ -8,6 +8,7 @@
 #include "client/menu/PopupScreen.h"
 #include "client/menu/Promotion.h"
 #include "client/profile/Profile.h"
+#include "client/profile/SponsorIntro.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
@@ -62,6 +63,7 @@ void RegisterAppTypes() {
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
     Profile::RegisterTypes();
+    SponsorIntro::RegisterTypes();
     Menu::RegisterTypes();
     Promotion::RegisterTypes();
     PopupScreen::RegisterTypes();

@@ -22,6 +22,7 @@
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
 #include "client/profile/Profile.h"
+#include "client/profile/SponsorIntro.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
@@ -58,6 +59,7 @@ void ResetClient() {
     Promotion::Reset();
     PopupScreen::Reset();
     Profile::Reset();
+    SponsorIntro::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

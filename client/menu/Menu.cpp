@@ -189,6 +189,17 @@ void Menu::ConfigButtons() {
 }
 
 void Menu::BackMethod() {
+    // The contact form and the command box lie over the menu as root-level
+    // screens of their own: the key closes them before it leaves the menu.
+    if (const ScreenUI* top = ScreenUI::root().Get()) {
+        for (const char* name : {MESSAGE_SCREEN, COMMAND_SCREEN}) {
+            const auto it = top->screens.find(name);
+            if (it != top->screens.end() && it->second && it->second->isOpen) {
+                ScreenUI::CloseRootScreen(name);
+                return;
+            }
+        }
+    }
     BackToHome();
 }
 

@@ -49,6 +49,8 @@ class Menu : public ScreenUI {
     // Opens the header and the button list, fills the profile summary and
     // the switches, then shows the screen.
     void OpenScreen() override;
+    // Closes the contact form or the command box when one is open; otherwise
+    // as BackToHome.
     void BackMethod() override;
 
     // The switches of the settings: push from the user record's

@@ -232,10 +232,26 @@ TEST_F(MenuTest, TheContactFormChecksAndSendsToTheOperators) {
     EXPECT_EQ(mails, 1);
     CloseMsg();
 
-    // Closing the form sends nothing.
+    // Closing the form sends nothing; so does the back key, which leaves the
+    // menu only once the form is gone.
     Tap("Menu/MenuScreen/BtMessage");
     Tap(box + "btCloseMessage");
     EXPECT_FALSE(RootOpen(Menu::MESSAGE_SCREEN));
+    for (const char* open : {"BtMessage", "Command"}) {
+        if (std::string(open) == "Command") {
+            Menu::OpenCommand(true);
+        } else {
+            Tap("Menu/MenuScreen/BtMessage");
+        }
+        driver->StepFrames(1);
+        Screen()->BackMethod();
+        EXPECT_FALSE(RootOpen(Menu::MESSAGE_SCREEN)) << open;
+        EXPECT_FALSE(RootOpen(Menu::COMMAND_SCREEN)) << open;
+        EXPECT_TRUE(Screen()->isOpen) << open;
+    }
+    Screen()->BackMethod();
+    EXPECT_TRUE(RootOpen("Home"));
+    EXPECT_EQ(CountClientLogStartingWith("sendMessage resp"), 1);
 }
 
 TEST_F(MenuTest, TheButtonsOpenTheirScreensOrSayTheyAreMissing) {
