@@ -14,6 +14,7 @@
 #include "client/net/ServerFunctions.h"
 #include "client/profile/ProfileBirthDate.h"
 #include "client/profile/ProfileStates.h"
+#include "client/ui/ButtonUI.h"
 #include "client/ui/ScrollUI.h"
 #include "client/ui/StackerUI.h"
 #include "engine/app/Engine.h"
@@ -198,7 +199,8 @@ void Profile::RegisterTypes() {
         .Method("SelectGender", &Profile::SelectGender)
         .Method("ChangePicture", &Profile::ChangePicture)
         .Method("PreviousState", &Profile::PreviousState)
-        .Method("NextState", &Profile::NextState);
+        .Method("NextState", &Profile::NextState)
+        .Method("OpenStateList", &Profile::OpenStateList);
 }
 
 void Profile::LoadFields(const engine::SceneFields& fields) {
@@ -206,6 +208,7 @@ void Profile::LoadFields(const engine::SceneFields& fields) {
     powerCellTemplate_ = fields.GetTemplate("powerCellTemplate");
     topRowTemplate_ = fields.GetTemplate("topRowTemplate");
     perfRowTemplate_ = fields.GetTemplate("perfRowTemplate");
+    stateRowTemplate_ = fields.GetTemplate("stateRowTemplate");
 }
 
 void Profile::EnableUI() {
@@ -419,6 +422,10 @@ void Profile::MenuButton() {
 }
 
 void Profile::BackMethod() {
+    if (ScreenUI* list = StateList(); list && list->isOpen) {
+        list->CloseScreen();
+        return;
+    }
     const auto it = screens.find(PASSWORD_SCREEN);
     if (it != screens.end() && it->second && it->second->isOpen) {
         CancelPasswordChange();
@@ -445,6 +452,7 @@ void Profile::EditProfile() {
 }
 
 void Profile::FillForm() {
+    if (ScreenUI* list = StateList()) list->CloseScreen();
     const JSON& user = state.userEditing;
     if (auto* name = Input("EditProfile/InputNewName")) name->SetText(user["name"].Str());
     if (auto* email = Input("EditProfile/InputNewEmail")) email->SetText(user["email"].Str());
@@ -516,6 +524,54 @@ void Profile::StepState(int delta) {
     const int count = static_cast<int>(drop->GetOptions().size());
     drop->SetValue((drop->GetValue() + delta + count) % count);
     drop->RefreshShownValue();
+}
+
+ScreenUI* Profile::StateList() const {
+    const auto form = screens.find(EDIT_SCREEN);
+    if (form == screens.end() || !form->second) return nullptr;
+    const auto list = form->second->screens.find(STATE_LIST);
+    return list == form->second->screens.end() ? nullptr : list->second.Get();
+}
+
+void Profile::OpenStateList() {
+    ScreenUI* list = StateList();
+    auto* drop = Find<engine::Dropdown>("EditProfile/InputNewState");
+    if (!list || !drop) {
+        engine::Log::Error("Profile: no state list in the form");
+        return;
+    }
+    engine::GameObject* rows =
+        Below<engine::GameObject>(list->GetGameObject(), "boxStates/ScrollStates/ScrollContent");
+    if (rows && rows->GetChildCount() == 0 && stateRowTemplate_) {
+        const auto& keys = ProfileStates::statesDropKeys();
+        engine::WeakRef<Profile> self(this);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            engine::GameObject* row = engine::SceneLoader::Instantiate(stateRowTemplate_, rows);
+            if (!row) continue;
+            row->SetName("state_" + keys[i]);
+            SetText(Below<engine::Text>(row, "label"), keys[i]);
+            if (auto* button = row->GetComponent<ButtonUI>()) {
+                button->SetClick([self, i] {
+                    Profile* profile = self.Get();
+                    if (!profile) return;
+                    if (auto* chosen =
+                            profile->Find<engine::Dropdown>("EditProfile/InputNewState")) {
+                        chosen->SetValue(static_cast<int>(i));
+                        chosen->RefreshShownValue();
+                    }
+                    if (ScreenUI* open = profile->StateList()) open->CloseScreen();
+                });
+            }
+        }
+        Relayout(rows);
+    }
+    list->OpenScreen();
+    if (auto* scroll = Below<ScrollUI>(list->GetGameObject(), "boxStates/ScrollStates")) {
+        scroll->UpdateUI(true);
+        // The chosen key in view: each row and its spacing.
+        constexpr float kRow = 84.f;
+        scroll->SetScroll(static_cast<float>(drop->GetValue()) * kRow);
+    }
 }
 
 void Profile::PreviousState() {

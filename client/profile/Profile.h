@@ -31,6 +31,7 @@ class Profile : public ScreenUI {
     static constexpr const char* PASSWORD_SCREEN = "ChangePassword";
     static constexpr const char* PERFORMANCE_SCREEN = "Performance";
     static constexpr const char* HEADER = "Header";
+    static constexpr const char* STATE_LIST = "StateList";
     // The gender of a record that has none.
     static constexpr const char* DEFAULT_GENDER = "Others";
 
@@ -78,13 +79,17 @@ class Profile : public ScreenUI {
     // The state drop-down's arrows: the previous or next key.
     void PreviousState();
     void NextState();
+    // The state drop-down's caption: the list of every key ("StateList",
+    // a partial child of the form); a tap on a key selects it.
+    void OpenStateList();
 
     // The fields "updateUser" gets from the form: the profile's own, never
     // the working copy with local progress applied (the server would count
     // that progress twice). The picture only when a new one was chosen.
     static JSON ProfileFields(const JSON& editing);
 
-    // Row templates: "powerCellTemplate", "topRowTemplate", "perfRowTemplate".
+    // Row templates: "powerCellTemplate", "topRowTemplate", "perfRowTemplate",
+    // "stateRowTemplate".
     void LoadFields(const engine::SceneFields& fields);
 
     static void RegisterTypes();
@@ -101,6 +106,8 @@ class Profile : public ScreenUI {
     void FillForm();
     void ApplyBirthMask();
     void StepState(int delta);
+    // The form's state list, when the scene has one.
+    ScreenUI* StateList() const;
     engine::InputField* Input(const char* path) const;
     // Closes a child screen; a scene without it is logged.
     void CloseChild(const char* name);
@@ -112,6 +119,7 @@ class Profile : public ScreenUI {
     std::shared_ptr<const engine::SceneTemplate> powerCellTemplate_;
     std::shared_ptr<const engine::SceneTemplate> topRowTemplate_;
     std::shared_ptr<const engine::SceneTemplate> perfRowTemplate_;
+    std::shared_ptr<const engine::SceneTemplate> stateRowTemplate_;
 };
 
 }  // namespace vorn

@@ -190,6 +190,32 @@ TEST_F(ProfileTest, TheFormStartsFromTheStoredRecord) {
     }
 }
 
+TEST_F(ProfileTest, TheStateListOffersEveryKeyAndATapChoosesOne) {
+    OpenProfile();
+    Tap("ScrollUI/ScrollContent/btEditProfile");
+    Tap("EditProfile/InputNewState/btOpen");
+    ScreenUI* list = Child("EditProfile")->screens.at("StateList").Get();
+    ASSERT_TRUE(list && list->isOpen);
+    const std::string rows = "EditProfile/StateList/boxStates/ScrollStates/ScrollContent";
+    ASSERT_EQ(Object(rows)->GetChildCount(), 28u);
+    EXPECT_EQ(TextAt(rows + "/state_AC/label"), "AC");
+    Shot("profile_states");
+    // The list opens at the chosen key ("Estrangeiro", the last): the keys
+    // near the end are in view.
+    Tap(rows + "/state_SE");
+    EXPECT_FALSE(list->isOpen);
+    EXPECT_EQ(TextAt("EditProfile/InputNewState/caption"), "SE");
+    Tap("EditProfile/InputNewState/btOpen");
+    EXPECT_TRUE(list->isOpen);
+    Screen()->BackMethod();
+    EXPECT_FALSE(list->isOpen) << "the back key closes the list first";
+    EXPECT_TRUE(ChildOpen("EditProfile"));
+    Tap("EditProfile/ConfirmNewProfile");
+    ASSERT_TRUE(Settled());
+    ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
+    EXPECT_EQ(Server::user()["state"].Str(), "SE");
+}
+
 TEST_F(ProfileTest, APictureChosenAndNotSavedIsForgotten) {
     int asks = 0;
     std::vector<std::uint8_t> pixels(16 * 16 * 4, 0);
@@ -347,8 +373,9 @@ namespace vorn::test {
 namespace {
 
 TEST_F(ProfileTest, TheScenesCheckCleanAndHoldEveryPathTheCodeReads) {
-    for (const char* file : {"screens/Profile.json", "screens/ProfilePowerCell.json",
-                             "screens/ProfileTopRow.json", "screens/ProfilePerfRow.json"}) {
+    for (const char* file :
+         {"screens/Profile.json", "screens/ProfilePowerCell.json", "screens/ProfileStateRow.json",
+          "screens/ProfileTopRow.json", "screens/ProfilePerfRow.json"}) {
         const engine::SceneIssues issues = engine::SceneCheck::Run(file);
         for (const auto& issue : issues.GetAll()) ADD_FAILURE() << file << ": " << issue.ToString();
     }
