@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
+#include "server/api/ApiError.h"
+#include "server/api/ErrorTypes.h"
 #include "server/util/SecureRandom.h"
 
 namespace server {
@@ -37,6 +39,20 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 }  // namespace
+
+void ProfilePicture::CountUpload(Database& db, int64_t userId, int64_t nowMs) {
+    Statement recent =
+        db.Prepare("SELECT COUNT(*) FROM profile_pictures WHERE user_id = ? AND stored_at > ?");
+    recent.Bind(1, userId).Bind(2, nowMs - kWindowMs);
+    if (recent.Step() && recent.Int(0) >= kPerWindow) {
+        throw ApiError(429, ErrorType::kTooManyRequests,
+                       "Você trocou de foto muitas vezes. Tente novamente mais tarde.");
+    }
+    db.Prepare("INSERT INTO profile_pictures (user_id, stored_at) VALUES (?, ?)")
+        .Bind(1, userId)
+        .Bind(2, nowMs)
+        .Run();
+}
 
 bool ProfilePicture::IsOwn(const std::string& path, int64_t userId) {
     const std::string prefix = Prefix(userId);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "server/store/Database.h"
+
 namespace server {
 
 // Pictures users chose for their profile, kept as files of the content
@@ -13,6 +15,13 @@ namespace server {
 class ProfilePicture {
   public:
     static constexpr const char* kFolder = "thumbs";
+    // New pictures one account may store in kWindowMs.
+    static constexpr int kPerWindow = 10;
+    static constexpr int64_t kWindowMs = 60 * 60 * 1000;
+
+    // Refuses with TOOMANYREQUESTS when the user stored kPerWindow pictures
+    // in the last kWindowMs; otherwise counts this one.
+    static void CountUpload(Database& db, int64_t userId, int64_t nowMs);
 
     // Writes `jpeg` as a new file for `userId` (whole: written aside, then
     // renamed) and returns its resource path ("/thumbs/<file>"). `previous`

@@ -55,6 +55,7 @@ Json UpdateUser(CallContext& call) {
         const auto before = users.FindById(call.UserId());
         const std::string current = before ? before->thumbnail : "";
         if (const auto jpeg = ProfileFields::NewPicture(fields, current)) {
+            ProfilePicture::CountUpload(server.store.Db(), call.UserId(), server.NowMs());
             update.thumbnail =
                 ProfilePicture::Store(server.settings.ContentDir(), call.UserId(), *jpeg, current);
         }

@@ -118,7 +118,8 @@ UPDATE users SET level = 0 WHERE level = 1 AND NOT EXISTS (
 )sql";
 
 // Messages users sent to the operators ("sendMessage"): the text itself goes
-// to the mail outbox; a row per message lets the server refuse floods.
+// to the mail outbox; a row per message lets the server refuse floods. The
+// same for the pictures users send for their profile ("updateUser").
 constexpr const char* kContactMessages = R"sql(
 CREATE TABLE contact_messages (
     id INTEGER PRIMARY KEY,
@@ -128,12 +129,19 @@ CREATE TABLE contact_messages (
     sent_at INTEGER NOT NULL
 );
 CREATE INDEX contact_messages_by_user ON contact_messages(user_id, sent_at);
+
+CREATE TABLE profile_pictures (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    stored_at INTEGER NOT NULL
+);
+CREATE INDEX profile_pictures_by_user ON profile_pictures(user_id, stored_at);
 )sql";
 
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
-    {5, "contact messages", kContactMessages},
+    {5, "contact messages and profile pictures", kContactMessages},
 };
 
 }  // namespace

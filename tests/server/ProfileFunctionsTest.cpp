@@ -164,6 +164,28 @@ TEST_F(ProfileFunctionsTest, APictureFromTheDeviceBecomesAServedFile) {
     EXPECT_EQ(ReadAll(files[0]), second);
 }
 
+TEST_F(ProfileFunctionsTest, AFloodOfPicturesIsRefusedUntilTheWindowPasses) {
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(
+            Call("updateUser", {{"thumbnail", Picture(Jpeg(100, char('a' + i)))}}, token).status,
+            200)
+            << i;
+    }
+    const Json before = SignedInUser();
+    auto eleventh =
+        Call("updateUser", {{"thumbnail", Picture(Jpeg(100, 'z'))}, {"city", "Belém"}}, token);
+    EXPECT_EQ(eleventh.status, 429);
+    EXPECT_EQ(eleventh.body["type"], "TOOMANYREQUESTS");
+    EXPECT_EQ(SignedInUser(), before) << "nothing of the call is taken";
+    // The same picture sent back is no new upload; other fields still change.
+    EXPECT_EQ(
+        Call("updateUser", {{"thumbnail", before["thumbnail"]}, {"city", "Belém"}}, token).status,
+        200);
+    EXPECT_EQ(FilesIn(ContentDir() / "thumbs").size(), 1u) << "only the last picture is kept";
+    AdvanceClock(60 * 60 * 1000 + 1);
+    EXPECT_EQ(Call("updateUser", {{"thumbnail", Picture(Jpeg(100, 'y'))}}, token).status, 200);
+}
+
 TEST_F(ProfileFunctionsTest, RefusesPicturesThatAreNotTheDevicesOwnJpeg) {
     const Json before = SignedInUser();
     struct Case {

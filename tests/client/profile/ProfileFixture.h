@@ -68,6 +68,8 @@ class ProfileTest : public SessionTest {
         // What the start after a session does first: the working copies.
         Server::UpdateLocalValues();
         Global::LoadScreen(false);
+        // The overlay's fade ends before the first tap.
+        driver->StepSeconds(0.5);
     }
 
     void TearDown() override {
