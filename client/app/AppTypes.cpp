@@ -7,6 +7,11 @@
 #include "client/home/Header.h"
 #include "client/home/Home.h"
 #include "client/match/Game.h"
+#include "client/menu/Menu.h"
+#include "client/menu/PopupScreen.h"
+#include "client/menu/Promotion.h"
+#include "client/profile/Profile.h"
+#include "client/profile/SponsorIntro.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/tutorial/Tutorial.h"
@@ -68,6 +73,11 @@ void RegisterAppTypes() {
     // The rankings and leagues.
     Ranking::RegisterTypes();
     League::RegisterTypes();
+    Profile::RegisterTypes();
+    SponsorIntro::RegisterTypes();
+    Menu::RegisterTypes();
+    Promotion::RegisterTypes();
+    PopupScreen::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -24,9 +24,14 @@
 #include "client/home/PlayEntries.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
+#include "client/menu/Menu.h"
+#include "client/menu/PopupScreen.h"
+#include "client/menu/Promotion.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/profile/Profile.h"
+#include "client/profile/SponsorIntro.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
@@ -71,6 +76,11 @@ void ResetClient() {
     League::Reset();
     Ranking::Reset();
     DeepLinkTargets::Reset();
+    Menu::Reset();
+    Promotion::Reset();
+    PopupScreen::Reset();
+    Profile::Reset();
+    SponsorIntro::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

@@ -143,10 +143,32 @@ CREATE TABLE league_members (
 CREATE INDEX league_members_by_user ON league_members(user_id, role, league_id);
 )sql";
 
+// Messages users sent to the operators ("sendMessage"): the text itself goes
+// to the mail outbox; a row per message lets the server refuse floods. The
+// same for the pictures users send for their profile ("updateUser").
+constexpr const char* kContactMessages = R"sql(
+CREATE TABLE contact_messages (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    device_id TEXT NOT NULL DEFAULT '',
+    outbox_file TEXT NOT NULL,
+    sent_at INTEGER NOT NULL
+);
+CREATE INDEX contact_messages_by_user ON contact_messages(user_id, sent_at);
+
+CREATE TABLE profile_pictures (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    stored_at INTEGER NOT NULL
+);
+CREATE INDEX profile_pictures_by_user ON profile_pictures(user_id, stored_at);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
     {4, "standings index, leagues and their members", kStandingsAndLeagues},
+    {5, "contact messages and profile pictures", kContactMessages},
 };
 
 }  // namespace

@@ -74,7 +74,9 @@ void UserStore::Update(int64_t id, const UserUpdate& update, int64_t nowMs) {
         {"allow_push", &update.allowPush},
     };
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-        {"name", &update.name},
+        {"name", &update.name},     {"birth_date", &update.birthDate},
+        {"gender", &update.gender}, {"state", &update.state},
+        {"city", &update.city},     {"thumbnail", &update.thumbnail},
     };
     std::string sql = "UPDATE users SET ";
     for (const auto& [column, value] : numbers) {

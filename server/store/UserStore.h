@@ -37,8 +37,15 @@ struct UserUpdate {
     std::optional<int64_t> agreeTermsConditions;  // 0 or 1
     std::optional<int64_t> allowPush;             // 0 or 1
     std::optional<std::string> name;              // checked by PersonName
+    // The profile (server/functions/ProfileFields.h): the birth date as
+    // milliseconds since 1970 in decimal, the gender and state keys, the
+    // city, and the picture's resource path.
+    std::optional<std::string> birthDate, gender, state, city, thumbnail;
 
-    bool Empty() const { return !agreeTermsConditions && !allowPush && !name; }
+    bool Empty() const {
+        return !agreeTermsConditions && !allowPush && !name && !birthDate && !gender && !state &&
+               !city && !thumbnail;
+    }
 };
 
 // The users table and the per-user item stock.

@@ -56,8 +56,11 @@ tap UI/Login/areaLogin/passField
 type segredo-forte
 tap UI/Login/areaLogin/btLogin
 until UI/Home 60
-# The first day's daily bonus opens over home; once its opening is over a
+# The server's start-up announcement comes first; closing it goes on to the
+# first day's daily bonus, which opens over home; once its opening is over a
 # touch collects it, and it closes by itself.
+until UI/PopupScreen/boxPopup/btClose 20
+tap UI/PopupScreen/boxPopup/btClose
 wait 3
 tap UI/DailyBonusScreen/touchArea
 wait 6
