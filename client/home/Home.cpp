@@ -9,6 +9,7 @@
 #include "client/home/Categories.h"
 #include "client/home/PlayEntries.h"
 #include "client/net/Server.h"
+#include "client/profile/Profile.h"
 #include "client/ui/ScrollUI.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneFields.h"
@@ -122,6 +123,7 @@ void Home::btMenu() {
 }
 
 void Home::OpenProfile() {
+    Profile::SetBackScreen("Home");
     OpenChild("Profile");
 }
 
