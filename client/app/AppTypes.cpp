@@ -4,6 +4,10 @@
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
 #include "client/match/Game.h"
+#include "client/quiz/CreateQuiz.h"
+#include "client/quiz/QuizAnswer.h"
+#include "client/quiz/QuizEndScreen.h"
+#include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/ui/ButtonUI.h"
@@ -57,6 +61,11 @@ void RegisterAppTypes() {
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    // The quizzes.
+    QuizScreen::RegisterTypes();
+    QuizAnswer::RegisterTypes();
+    QuizEndScreen::RegisterTypes();
+    CreateQuiz::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -18,6 +18,10 @@
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
+#include "client/quiz/CreateQuiz.h"
+#include "client/quiz/QuizAnswer.h"
+#include "client/quiz/QuizScreen.h"
+#include "client/quiz/ShareSheet.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
@@ -50,6 +54,10 @@ void ResetClient() {
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    CreateQuiz::Reset();
+    QuizAnswer::Reset();
+    QuizScreen::Reset();
+    ShareSheet::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();
