@@ -289,7 +289,12 @@ TEST_F(CreateQuizTest, EditingAnExistingQuizLoadsItByPinAndSavesUnderTheSamePin)
     const std::string pin = SaveThroughServer(
         QuizRecord("Antiga", JSON::List({Question("V?", JSON::List({"V", "F"}), 0),
                                          Question("F?", JSON::List({"V", "F"}), 1)})));
-    CreateQuiz::EditQuiz(pin);
+    // From the item menu of the quiz on the page's own tab.
+    OpenQuizPage();
+    Tap(P(kContent, "menu/btMy"));
+    Tap(P(kContent, "panelMy/list/btQuiz/btMenu"));
+    driver->StepSeconds(0.5);
+    Tap(P(kMenu, "btEdit"));
     Settle();
     ASSERT_TRUE(Current("CreateQuiz"));
     EXPECT_TRUE(CreateQuiz::vOuF()) << "two options: true or false";

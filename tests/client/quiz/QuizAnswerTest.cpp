@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "client/core/Analytics.h"
 #include "client/quiz/QuizAnswer.h"
 #include "client/quiz/QuizScreen.h"
 #include "client/ui/ButtonUI.h"
@@ -218,6 +221,60 @@ TEST_F(QuizAnswerTest, TheBackKeyAbandonsAndAServerErrorLandsOnHome) {
     EXPECT_TRUE(Current("Home"));
     EXPECT_FALSE(Global::isLoadScreenOpen());
     EXPECT_FALSE(Global::isLockScreenOpen());
+}
+
+// Records the analytics events.
+class RecordingAnalytics final : public IAnalytics {
+  public:
+    bool IsReady() const override { return true; }
+    void LogEvent(const std::string& name) override { events.push_back(name); }
+    std::vector<std::string> events;
+};
+
+TEST_F(QuizAnswerTest, EverySponsorOfTheQuizShowsItsIntroductionBeforeTheFirstQuestion) {
+    SignUpAs("ana@example.com", "Ana");
+    pin = SaveThroughServer(FormulaQuiz());
+    // Two sponsors name the quiz: one by PIN, one through a public journey
+    // group whose title is its PIN; a third names another quiz.
+    Server::sponsors() = JSON::List(
+        {JSON::Rec({{"type", "category"}, {"pin", pin}, {"name", "Tauarina"}}),
+         JSON::Rec({{"type", "publicJourney"}, {"pin", "Trilhas"}, {"name", "Jaquiranda"}}),
+         JSON::Rec({{"type", "category"}, {"pin", "OUTRO1"}, {"name", "Outro"}})});
+    Server::publicJourneys() = JSON::List({JSON::Rec(
+        {{"title", "Trilhas"},
+         {"items", JSON::List({JSON::Rec({{"pin", "AGUA01"}}), JSON::Rec({{"pin", pin}})})}})});
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    Global::SetAnalytics(analytics);
+    std::vector<std::string> shown;
+    QuizAnswer::SetOnShowSponsorIntro([&](JSON record) { shown.push_back(record.ToString()); });
+    QuizAnswer::PlayQuiz(pin);
+    Settle();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("Tauarina"), std::string::npos) << "the sponsor itself";
+    EXPECT_EQ(shown[1], JSON::Rec({{"pin", pin}}).ToString()) << "the journey's item";
+    const auto& events = analytics->events;
+    EXPECT_NE(std::find(events.begin(), events.end(), "QuizPatrocinador_Tauarina"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "QuizPatrocinador_Jaquiranda"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "QuizPatrocinador_Outro"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "TelaResponderSala"), events.end());
+    EXPECT_TRUE(Current("QuizAnswer")) << "the first question follows";
+}
+
+TEST_F(QuizAnswerTest, InJourneyModeTheBackKeyReturnsToTheJourneyMapWithNothing) {
+    SignUpAs("ana@example.com", "Ana");
+    std::vector<JSON> returns;
+    QuizAnswer::SetOnReturnToJourney([&](JSON response) { returns.push_back(response); });
+    // This server keeps no journeys: the start fails to home, the mode stays.
+    QuizAnswer::PlayJourneyQuiz("7", "3");
+    Settle();
+    AnswerMsg();
+    EXPECT_TRUE(Current("Home"));
+    ASSERT_TRUE(QuizAnswer::journeyId().has_value());
+    const int before = Server::numRequests();
+    QuizAnswer::instance()->BackMethod();
+    ASSERT_EQ(returns.size(), 1u);
+    EXPECT_TRUE(returns[0].IsNull());
+    EXPECT_EQ(Server::numRequests(), before);
 }
 
 }  // namespace

@@ -373,6 +373,28 @@ TEST_F(QuizScreenTest, OfflineThePageShowsItsBlockAndRefusesEveryAction) {
     EXPECT_EQ(AnswerMsg(), offline);
     EXPECT_TRUE(RootOpen(QuizScreen::MENU_SCREEN));
     EXPECT_TRUE(shared->shares.empty());
+
+    // Back online, the list is fetched again at once.
+    const int offlineCount = Server::numRequests();
+    Server::SetOfflineMode(false);
+    Settle();
+    EXPECT_EQ(Server::numRequests(), offlineCount + 1);
+    EXPECT_FALSE(block->IsEnabled());
+    EXPECT_EQ(Listed("Other"), std::vector<std::string>{"Sala da Bia"});
+}
+
+TEST_F(QuizScreenTest, TheBackKeyClosesAnOpenPopupFirst) {
+    TwoAuthors();
+    OpenQuizPage();
+    EXPECT_FALSE(QuizScreen::ClosePopup()) << "none open";
+    Tap(C("btEnterQuiz"));
+    EXPECT_TRUE(QuizScreen::ClosePopup());
+    driver->StepSeconds(0.5);
+    EXPECT_FALSE(RootOpen(QuizScreen::PIN_ENTER_SCREEN));
+    OpenMenuOf("Other", 0);
+    EXPECT_TRUE(QuizScreen::ClosePopup());
+    driver->StepSeconds(0.5);
+    EXPECT_FALSE(RootOpen(QuizScreen::MENU_SCREEN));
 }
 
 TEST_F(QuizScreenTest, AFailedListFetchDrawsTheListEmptyWithoutALoadingIndicator) {
