@@ -110,6 +110,7 @@ TEST_F(CreateQuizTest, AQuizWithAFormulaIsSavedAndTheServerGivesItsPin) {
     // The preview shows the text as a player will, formula and all.
     EXPECT_EQ(TextAt(F("preview/question")), "Quanto é \\(\\frac{1}{2} + \\frac{1}{4}\\)?");
     EXPECT_EQ(TextAt(F("preview/options")), "A) \\(\\frac{3}{4}\\)\nB) 1\nC) R$ 10,00");
+    Shot("question-form");
     Tap(F("btAddQuestion"));
     EXPECT_EQ(TextAt(F("quizNum")), "Pergunta 2");
     FillQuestion("  Capital do Brasil?  ", {" Rio ", "Brasília", "Recife"}, 1);
