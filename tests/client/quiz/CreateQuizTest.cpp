@@ -91,7 +91,8 @@ class CreateQuizTest : public QuizClientTest {
 
 TEST_F(CreateQuizTest, TheScenesCheckCleanAndHoldEveryPathTheEditorUses) {
     for (const char* file : {"screens/CreateQuiz.json", "screens/CreateQuizQuestionEntry.json"}) {
-        for (const auto& issue : engine::SceneCheck::Run(file).GetAll()) {
+        const engine::SceneIssues issues = engine::SceneCheck::Run(file);
+        for (const auto& issue : issues.GetAll()) {
             ADD_FAILURE() << issue.ToString();
         }
     }

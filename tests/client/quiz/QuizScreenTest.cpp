@@ -82,8 +82,8 @@ TEST_F(QuizScreenTest, TheScenesCheckCleanAndHoldEveryPathThePageUses) {
     for (const char* file :
          {"screens/QuizScreen.json", "screens/QuizScreenEntry.json", "screens/PinEnterScreen.json",
           "screens/QuizItemMenu.json", "screens/QuizAnswer.json", "screens/QuizEnd.json"}) {
-        for (const auto& issue : engine::SceneCheck::Run(file).GetAll())
-            ADD_FAILURE() << issue.ToString();
+        const engine::SceneIssues issues = engine::SceneCheck::Run(file);
+        for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
     }
     TwoAuthors();
     OpenQuizPage();
