@@ -99,9 +99,12 @@ class QuizClientTest : public SessionTest {
         ASSERT_EQ(result.ok, true) << Msg::GetText();
         // As the start after a session does: the user record in memory.
         Server::UpdateLocalValues();
+        // The calls the sign-in started end first.
+        ASSERT_TRUE(Pump([] { return Idle(); }));
         Global::LoadScreen(false);
         ScreenUI::OpenRootScreen("Home");
-        driver->StepFrames(2);
+        // The overlay fades out before home takes touches.
+        driver->StepSeconds(0.5);
     }
 
     // Runs `work` with the session of `email` (signed in again), then puts
@@ -118,7 +121,10 @@ class QuizClientTest : public SessionTest {
 
     // Opens the quiz page from home's entry and waits for its list.
     void OpenQuizPage() {
+        ASSERT_TRUE(Pump([] { return Idle(); }));
+        Global::LoadScreen(false);
         ScreenUI::OpenRootScreen("Home");
+        driver->StepSeconds(0.5);
         Tap("UI/Home/quizzes");
         Settle();
     }
@@ -157,6 +163,8 @@ class QuizClientTest : public SessionTest {
         ScreenUI* top = ScreenUI::root().Get();
         return top && top->currentScreen && top->currentScreen->GetName() == name;
     }
+
+    static bool Idle() { return !Server::runningRequest() && Server::queuedRequests().empty(); }
 
     // Until no call is waiting or running and no overlay is up, or a
     // message shows; then a few frames for the clips.
