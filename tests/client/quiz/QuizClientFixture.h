@@ -16,13 +16,16 @@
 #include "client/quiz/ShareSheet.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/platform/Config.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/testing/ScreenDriver.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "server/store/Database.h"
@@ -47,9 +50,9 @@ class RecordingShareSheet final : public ShareSheet {
     std::shared_ptr<SharedTexts> out_;
 };
 
-// The quiz screens through their real scene files under a root "UI" (home
-// with its quiz page, quiz play and its end, the editor, the two pop-ups,
-// the message box and the overlays) against the in-process server, driven
+// The quiz screens through their real scene files under a root "UI" (a
+// stand-in home holding the quiz page, quiz play and its end, the editor,
+// the two pop-ups, the message box and the overlays) against the in-process server, driven
 // by taps and typing on the virtual clock.
 class QuizClientTest : public SessionTest {
   protected:
@@ -67,11 +70,22 @@ class QuizClientTest : public SessionTest {
         RegisterAppTypes();
         driver = std::make_unique<engine::ScreenDriver>(clock);
         engine::Scene* scene = engine::World::CreateScene("Test");
-        engine::GameObject* top = vorn::uitest::BuildUiRoot(
-            scene,
-            {"screens/Home.json", "screens/QuizAnswer.json", "screens/QuizEnd.json",
-             "screens/CreateQuiz.json", "screens/PinEnterScreen.json", "screens/QuizItemMenu.json",
-             "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
+        engine::GameObject* top = vorn::uitest::BuildUiRoot(scene, {});
+        // A stand-in home holding the quiz page, as the home screen's pages do.
+        engine::GameObject* home = top->CreateChild("Home");
+        home->GetTransform()->SetAnchorMin({0, 0});
+        home->GetTransform()->SetAnchorMax({1, 1});
+        home->GetTransform()->SetOffsetMin({0, 0});
+        home->GetTransform()->SetOffsetMax({0, 0});
+        home->AddComponent<engine::Canvas>();
+        home->AddComponent<ScreenUI>();
+        engine::SceneLoader::Instantiate("screens/QuizScreen.json", home);
+        for (const char* file :
+             {"screens/QuizAnswer.json", "screens/QuizEnd.json", "screens/CreateQuiz.json",
+              "screens/PinEnterScreen.json", "screens/QuizItemMenu.json", "ui/Msg.json",
+              "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
+            engine::SceneLoader::Instantiate(file, top);
+        }
         top->SetActive(true);
         OverlayScreens::Install();
         shared = std::make_shared<SharedTexts>();
@@ -119,13 +133,12 @@ class QuizClientTest : public SessionTest {
         Server::SetToken(token);
     }
 
-    // Opens the quiz page from home's entry and waits for its list.
+    // Opens home's quiz page and waits for its list.
     void OpenQuizPage() {
         ASSERT_TRUE(Pump([] { return Idle(); }));
         Global::LoadScreen(false);
-        ScreenUI::OpenRootScreen("Home");
+        ScreenUI::OpenRootScreen("Home")->OpenScreen("QuizScreen");
         driver->StepSeconds(0.5);
-        Tap("UI/Home/quizzes");
         Settle();
     }
 
