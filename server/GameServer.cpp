@@ -24,6 +24,7 @@
 #include "server/http/HttpListener.h"
 #include "server/http/Router.h"
 #include "server/match/MatchEngine.h"
+#include "server/quiz/QuizFunctions.h"
 #include "server/routes/AppRoute.h"
 #include "server/routes/LogsRoute.h"
 #include "server/routes/QuestionsRoute.h"
@@ -57,6 +58,7 @@ struct GameServer::Running {
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
         Standings::Register(functions);
+        QuizFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;

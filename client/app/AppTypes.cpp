@@ -12,6 +12,10 @@
 #include "client/menu/Promotion.h"
 #include "client/profile/Profile.h"
 #include "client/profile/SponsorIntro.h"
+#include "client/quiz/CreateQuiz.h"
+#include "client/quiz/QuizAnswer.h"
+#include "client/quiz/QuizEndScreen.h"
+#include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/tutorial/Tutorial.h"
@@ -78,6 +82,11 @@ void RegisterAppTypes() {
     Menu::RegisterTypes();
     Promotion::RegisterTypes();
     PopupScreen::RegisterTypes();
+    // The quizzes.
+    QuizScreen::RegisterTypes();
+    QuizAnswer::RegisterTypes();
+    QuizEndScreen::RegisterTypes();
+    CreateQuiz::RegisterTypes();
 }
 
 }  // namespace vorn

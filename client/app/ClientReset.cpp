@@ -32,6 +32,10 @@
 #include "client/net/SocketServer.h"
 #include "client/profile/Profile.h"
 #include "client/profile/SponsorIntro.h"
+#include "client/quiz/CreateQuiz.h"
+#include "client/quiz/QuizAnswer.h"
+#include "client/quiz/QuizScreen.h"
+#include "client/quiz/ShareSheet.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
@@ -81,6 +85,10 @@ void ResetClient() {
     PopupScreen::Reset();
     Profile::Reset();
     SponsorIntro::Reset();
+    CreateQuiz::Reset();
+    QuizAnswer::Reset();
+    QuizScreen::Reset();
+    ShareSheet::Reset();
     Room::Reset();
     RoomChannel::Reset();
     Lobby::Reset();

@@ -2,17 +2,20 @@
 
 #include <utility>
 
+#include "client/app/DeepLinkTargets.h"
 #include "client/app/Main.h"
 #include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/data/Logger.h"
 #include "client/home/Categories.h"
+#include "client/home/PlayEntries.h"
 #include "client/match/Game.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/SocketServer.h"
+#include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/RoomOnline.h"
 #include "client/ui/ScreenUI.h"
@@ -69,6 +72,12 @@ void LinkLayers() {
             if (Categories* page = Categories::instance()) page->OpenNumRoundsSingle();
         },
         [] { Categories::BackScreenCategory(); });
+    // A quiz by PIN, from the home screen's entries and from a link.
+    PlayEntries::Link({
+        .enterQuiz = [](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); },
+        .enterJourney = {},
+    });
+    DeepLinkTargets::SetOpenQuiz([](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);
     });

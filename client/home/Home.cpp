@@ -10,6 +10,7 @@
 #include "client/home/PlayEntries.h"
 #include "client/net/Server.h"
 #include "client/profile/Profile.h"
+#include "client/quiz/QuizScreen.h"
 #include "client/ui/ScrollUI.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneFields.h"
@@ -130,6 +131,8 @@ void Home::OpenProfile() {
 void Home::BackMethod() {
     if (ScrollUI::currentVerticalScroll() || ScrollUI::currentHorizontalScroll()) return;
     Global::Sound("click");
+    // The quiz page's pop-ups close with their own clip.
+    if (QuizScreen::ClosePopup()) return;
     if (RootChildOpen("PinEnterScreen")) {
         ScreenUI::CloseRootScreen("PinEnterScreen");
         return;

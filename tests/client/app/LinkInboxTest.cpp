@@ -17,11 +17,12 @@ class LinkInboxTest : public MainStartupTest {};
 
 TEST_F(LinkInboxTest, ASecondStartHandsItsLinkToTheRunningClient) {
     std::vector<std::string> quizzes;
-    DeepLinkTargets::SetOpenQuiz([&](const std::string& pin) { quizzes.push_back(pin); });
     EXPECT_FALSE(LinkInbox::HandToRunning("vorn://share?type=quiz&pin=AB12CD"))
         << "no client runs yet: the first start opens its window";
     ASSERT_TRUE(LinkInbox::Listen());
     StartApp();
+    // After the app's own links, which point the target at the quiz screen.
+    DeepLinkTargets::SetOpenQuiz([&](const std::string& pin) { quizzes.push_back(pin); });
     ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
 
     // The second start, as client/main.cpp runs it.

@@ -22,8 +22,9 @@ class MainDeepLinksTest : public MainStartupTest {
   protected:
     void SetUp() override {
         MainStartupTest::SetUp();
-        SetTargets();
         StartApp();
+        // After the app's own links, which point the targets at the real screens.
+        SetTargets();
         // The program hands its argument over before the first frame.
         if (linkAtStart) Main::Instance_LinkActivated(linkAtStart);
         ASSERT_TRUE(Pump([] { return IsCurrent("Login"); }));
