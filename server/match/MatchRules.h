@@ -21,6 +21,9 @@ struct MatchRules {
     static constexpr int64_t kAnswerGraceMs = 1500;
     static constexpr int64_t kItemsGraceMs = 500;  // a late "SendItem" after the item countdown
     static constexpr int64_t kRevealMs = 3000;     // the answers shown, before the next round
+    // A person silent for this many rounds in a row (no item, no answer, not
+    // even the device's own time-over) is taken out of the match.
+    static constexpr int kIdleRoundsOut = 2;
 
     // A right answer: kMinPoints, plus up to kTimePoints more the sooner it
     // came (MatchTiming::PointsFor).

@@ -82,6 +82,7 @@ void Room::Leave(const SocketPeer& peer, int64_t nowMs) {
 void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs) {
     Seat* seat = SeatOf(*peer);
     if (!seat) return;
+    seat->heard = true;
     const bool shaped =
         payload.is_object() &&
         (!payload.contains("item") || payload["item"].is_null() || payload["item"].is_string()) &&
@@ -124,6 +125,7 @@ void Room::SelectOption(const std::shared_ptr<SocketPeer>& peer, const Json& pay
                         int64_t nowMs) {
     Seat* seat = SeatOf(*peer);
     if (!seat) return;
+    seat->heard = true;
     if (!payload.is_object() || !payload.contains("numOpc") ||
         !payload["numOpc"].is_number_integer() ||
         (payload.contains("timeToAnswer") && !payload["timeToAnswer"].is_number() &&
@@ -243,7 +245,7 @@ void Room::StartRound(int64_t nowMs) {
     if (services_.roundStarted) services_.roundStarted(nowMs - dueMs_);
     ++round_;
     for (Seat& seat : seats_) {
-        seat.sentItem = seat.answered = seat.correct = false;
+        seat.sentItem = seat.answered = seat.correct = seat.heard = false;
         seat.option = -1;
         seat.elapsedMs = 0;
         if (seat.on) ++seat.roundsPlayed;
@@ -330,6 +332,11 @@ void Room::CloseAnswers(int64_t nowMs) {
     for (Seat& seat : seats_) {
         if (seat.IsBot() || !seat.on || seat.answered || !seat.peer) continue;
         seat.peer->SendText(late);
+    }
+    for (Seat& seat : seats_) {
+        if (seat.IsBot() || !seat.on || !seat.peer) continue;
+        seat.idleRounds = seat.heard ? 0 : seat.idleRounds + 1;
+        if (seat.idleRounds >= MatchRules::kIdleRoundsOut) idle_.push_back(seat.peer);
     }
 }
 

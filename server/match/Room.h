@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/match/BotRoster.h"
@@ -63,6 +64,9 @@ class Room {
 
     void Advance(int64_t nowMs);
     int64_t NextDueMs() const;
+    // The people found silent for MatchRules::kIdleRoundsOut rounds since the
+    // last call; the engine takes them out.
+    std::vector<std::shared_ptr<SocketPeer>> TakeIdle() { return std::exchange(idle_, {}); }
 
   private:
     static constexpr int kSeats = MatchRules::kSeats;
@@ -99,6 +103,7 @@ class Room {
     int64_t dueMs_ = 0;         // when the current phase ends
     int64_t optionsAtMs_ = 0;   // when this round's options went out
     int64_t roundStartMs_ = 0;  // when this round began
+    std::vector<std::shared_ptr<SocketPeer>> idle_;
 };
 
 }  // namespace server

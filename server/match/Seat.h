@@ -25,6 +25,7 @@ struct Seat {
     int corrects = 0;
     int roundsPlayed = 0;      // rounds shown while the seat was on
     int64_t answerTimeMs = 0;  // summed over the right answers: the tie-break
+    int idleRounds = 0;        // rounds in a row without a word from them
 
     // The current round.
     bool sentItem = false;
@@ -33,6 +34,7 @@ struct Seat {
     bool correct = false;
     int64_t elapsedMs = 0;
     int64_t botAnswerAtMs = 0;  // bots: when they answer
+    bool heard = false;         // "SendItem" or "SelectOption" came this round
 
     bool IsBot() const { return userId == 0; }
 };
