@@ -19,6 +19,7 @@
 #include "server/api/InstructionQueue.h"
 #include "server/content/Catalog.h"
 #include "server/content/QuestionSeed.h"
+#include "server/dashboard/DashboardFunctions.h"
 #include "server/functions/Functions.h"
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
@@ -56,6 +57,7 @@ struct GameServer::Running {
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
         QuizFunctions::Register(functions);
+        DashboardFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;
