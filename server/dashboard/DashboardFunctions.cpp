@@ -7,6 +7,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
+#include "server/dashboard/DashboardReport.h"
 #include "server/dashboard/DashboardStore.h"
 #include "server/util/RateLimit.h"
 
@@ -71,43 +72,13 @@ int64_t IdField(const CallContext& call, const char* name) {
     return *id;
 }
 
-Json QuestionJson(const DashboardQuestion& q) {
-    return {{"id", q.id},
-            {"question", q.question},
-            {"num_corrects", q.numCorrects},
-            {"options", q.options},
-            {"correct_option", q.correctOption}};
-}
-
 Json GetQuizDashboard(CallContext& call, RateLimit& calls) {
     CheckFlood(call, calls);
     DashboardStore store(call.server.store.Db());
     const std::optional<DashboardQuiz> quiz = store.FindQuiz(QuizId(call));
     if (!quiz) QuizNotFound();
     CheckAuthor(call, quiz->adminId);
-
-    Json questions = Json::array();
-    Json participants = Json::array();
-    call.server.store.Db().Transaction([&] {
-        // One snapshot, so the figures and the participants agree.
-        for (const DashboardQuestion& q : store.Questions(quiz->id)) {
-            questions.push_back(QuestionJson(q));
-        }
-        for (const DashboardParticipant& p : store.Participants(quiz->id)) {
-            participants.push_back({{"user_id", p.userId},
-                                    {"name", p.name},
-                                    {"thumbnail", p.thumbnail},
-                                    {"dt_start", p.startMs},
-                                    {"dt_end", p.endMs},
-                                    {"number_hits", p.hits}});
-        }
-    });
-    return {{"quiz",
-             {{"id", std::to_string(quiz->id)},
-              {"name", quiz->name},
-              {"image", quiz->image},
-              {"questions", std::move(questions)}}},
-            {"participants", std::move(participants)}};
+    return DashboardReport::Quiz(call.server.store.Db(), *quiz);
 }
 
 Json GetQuestionDashboardData(CallContext& call, RateLimit& calls) {
@@ -117,10 +88,7 @@ Json GetQuestionDashboardData(CallContext& call, RateLimit& calls) {
         store.FindQuestion(IdField(call, "question_id"));
     if (!question) QuestionNotFound();
     CheckAuthor(call, question->adminId);
-    return {{"question", question->question},
-            {"options", question->options},
-            {"correct_option", question->correctOption},
-            {"answers", store.ChoicesByOption(*question)}};
+    return DashboardReport::Question(store, *question);
 }
 
 Json GetParticipantAnswers(CallContext& call, RateLimit& calls) {

@@ -24,19 +24,22 @@ std::optional<DashboardQuiz> DashboardStore::FindQuiz(int64_t quizId) {
 }
 
 std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
-    // Right answers are counted through the primary key of quiz_answers
-    // (question_id, user_id), and only for users still taking part.
+    // Right answers are summed per question over the participants, each
+    // participant's answers read from the index quiz_answers_for_dashboard
+    // (the cross join keeps the participants outside, as the planner would
+    // otherwise walk every answer of every quiz in question order).
     Statement q = db_.Prepare(
         "SELECT q.id, q.question, q.option0, q.option1, q.option2, q.correct_option, "
-        "COUNT(p.user_id) "
-        "FROM quiz_questions q "
-        "LEFT JOIN quiz_answers a ON a.question_id = q.id AND a.correct = 1 "
-        "LEFT JOIN quiz_participants p ON p.quiz_id = q.quiz_id AND p.user_id = a.user_id "
+        "COALESCE(r.corrects, 0) "
+        "FROM quiz_questions q LEFT JOIN ("
+        "  SELECT a.question_id, SUM(a.correct) AS corrects "
+        "  FROM quiz_participants p CROSS JOIN quiz_answers a "
+        "  WHERE p.quiz_id = ? AND a.quiz_id = p.quiz_id AND a.user_id = p.user_id "
+        "  GROUP BY a.question_id"
+        ") r ON r.question_id = q.id "
         "WHERE q.quiz_id = ? AND q.position IS NOT NULL "
-        "GROUP BY q.id, q.question, q.option0, q.option1, q.option2, q.correct_option, "
-        "q.position "
         "ORDER BY q.position");
-    q.Bind(1, quizId);
+    q.Bind(1, quizId).Bind(2, quizId);
     std::vector<DashboardQuestion> questions;
     while (q.Step()) {
         DashboardQuestion& d = questions.emplace_back();
@@ -51,17 +54,21 @@ std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
 }
 
 std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
+    // Aggregated per user from the index first, then each row checked
+    // against the participants and joined to the users once.
     Statement q = db_.Prepare(
-        "SELECT a.user_id, u.name, u.thumbnail, MIN(a.answered_at), MAX(a.answered_at), "
-        "SUM(a.correct) "
-        "FROM quiz_answers a "
-        "JOIN quiz_participants p ON p.quiz_id = a.quiz_id AND p.user_id = a.user_id "
-        "JOIN quiz_questions q ON q.id = a.question_id AND q.position IS NOT NULL "
-        "JOIN users u ON u.id = a.user_id "
-        "WHERE a.quiz_id = ? "
-        "GROUP BY a.user_id, u.name, u.thumbnail "
-        "ORDER BY MIN(a.answered_at), a.user_id");
-    q.Bind(1, quizId);
+        "SELECT r.user_id, u.name, u.thumbnail, r.first_at, r.last_at, r.hits "
+        "FROM ("
+        "  SELECT user_id, MIN(answered_at) AS first_at, MAX(answered_at) AS last_at, "
+        "  SUM(correct) AS hits "
+        "  FROM quiz_answers WHERE quiz_id = ? AND question_id IN ("
+        "    SELECT id FROM quiz_questions WHERE quiz_id = ? AND position IS NOT NULL) "
+        "  GROUP BY user_id"
+        ") r "
+        "JOIN quiz_participants p ON p.quiz_id = ? AND p.user_id = r.user_id "
+        "JOIN users u ON u.id = r.user_id "
+        "ORDER BY r.first_at, r.user_id");
+    q.Bind(1, quizId).Bind(2, quizId).Bind(3, quizId);
     std::vector<DashboardParticipant> participants;
     while (q.Step()) {
         participants.push_back({q.Int(0), q.Text(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)});
