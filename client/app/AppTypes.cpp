@@ -3,6 +3,7 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/match/Game.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
@@ -57,6 +58,7 @@ void RegisterAppTypes() {
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    Dashboard::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include "client/core/Fhelper.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/core/ImageGallery.h"
 #include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
@@ -55,6 +56,7 @@ void ResetClient() {
     Lobby::Reset();
     Game::Reset();
     Result::Reset();
+    Dashboard::Reset();
     HomeScreen::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();
