@@ -1,6 +1,7 @@
 #include "server/dashboard/DashboardReport.h"
 
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -16,13 +17,17 @@ Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
                                  {"options", q.options},
                                  {"correct_option", q.correctOption}});
         }
-        for (const DashboardParticipant& p : store.Participants(quiz.id)) {
-            participants.push_back({{"user_id", p.userId},
-                                    {"name", p.name},
-                                    {"thumbnail", p.thumbnail},
-                                    {"dt_start", p.startMs},
-                                    {"dt_end", p.endMs},
-                                    {"number_hits", p.hits}});
+        const std::vector<DashboardParticipant> rows = store.Participants(quiz.id);
+        participants.get_ref<Json::array_t&>().reserve(rows.size());
+        for (const DashboardParticipant& p : rows) {
+            // Field by field: an initializer list would copy every value twice.
+            Json& entry = participants.emplace_back(Json::object());
+            entry["user_id"] = p.userId;
+            entry["name"] = p.name;
+            entry["thumbnail"] = p.thumbnail;
+            entry["dt_start"] = p.startMs;
+            entry["dt_end"] = p.endMs;
+            entry["number_hits"] = p.hits;
         }
     });
     return {{"quiz",

@@ -55,7 +55,8 @@ std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
 
 std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
     // Aggregated per user from the index first, then each row checked
-    // against the participants and joined to the users once.
+    // against the participants and joined to the users once. In the index's
+    // order (by user), which needs no sort.
     Statement q = db_.Prepare(
         "SELECT r.user_id, u.name, u.thumbnail, r.first_at, r.last_at, r.hits "
         "FROM ("
@@ -67,7 +68,7 @@ std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
         ") r "
         "JOIN quiz_participants p ON p.quiz_id = ? AND p.user_id = r.user_id "
         "JOIN users u ON u.id = r.user_id "
-        "ORDER BY r.first_at, r.user_id");
+        "ORDER BY r.user_id");
     q.Bind(1, quizId).Bind(2, quizId).Bind(3, quizId);
     std::vector<DashboardParticipant> participants;
     while (q.Step()) {

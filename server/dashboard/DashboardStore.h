@@ -48,7 +48,7 @@ class DashboardStore {
     std::optional<DashboardQuiz> FindQuiz(int64_t quizId);
     // The quiz's questions in play order, each with its number of right answers.
     std::vector<DashboardQuestion> Questions(int64_t quizId);
-    // Everyone who answered at least one question, by first answer.
+    // Everyone who answered at least one question, by user id.
     std::vector<DashboardParticipant> Participants(int64_t quizId);
 
     // A question of any quiz, without its figures.

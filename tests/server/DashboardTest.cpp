@@ -82,7 +82,7 @@ TEST_F(DashboardTest, FiguresAgreeWithACountOfTheRecordedAnswers) {
         int hits = 0;
         for (std::size_t q = 0; q < 3; ++q) hits += kTable[i].answers[q] == kRight[q];
         const Json& p = participants[i];
-        EXPECT_EQ(p["name"], kTable[i].name) << "in order of first answer";
+        EXPECT_EQ(p["name"], kTable[i].name) << "in order of user id";
         EXPECT_EQ(p["number_hits"], hits) << kTable[i].name;
         // Three answers, one call (100 ms) apart.
         EXPECT_EQ(p["dt_end"].get<int64_t>() - p["dt_start"].get<int64_t>(), 200);
