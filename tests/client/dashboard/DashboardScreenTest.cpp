@@ -374,6 +374,17 @@ TEST_F(DashboardScreenTest, AQuizWithNoParticipantsShowsTheEmptyMessage) {
     Draw("dashboard_empty");
 }
 
+TEST_F(DashboardScreenTest, OfflineTheDashboardDoesNotOpenNorAskTheServer) {
+    CreateQuiz();
+    Server::SetOfflineMode(true);
+    Dashboard::OpenDasboardQuiz(quizId);
+    Frames(5);
+    EXPECT_TRUE(Msg::IsOpen());
+    EXPECT_FALSE(Dashboard::instance()->isOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    EXPECT_EQ(Dashboard::quizId(), "") << "nothing was asked";
+}
+
 TEST_F(DashboardScreenTest, AnotherUsersQuizIsRefusedAndTheDashboardStaysClosed) {
     CreateQuiz();
     Server::SetToken(Account("bia@example.com", "Bia"));
