@@ -229,6 +229,18 @@ TEST_F(DashboardScreenTest, FiguresOnEveryScreenAgreeWithACountOfTheAnswers) {
     auto* chart = engine::ScreenDriver::Find(P(kOverview, "ScrollResults/ScrollContent/chart"))
                       ->GetComponent<DashboardChart>();
     EXPECT_EQ(chart->values(), counted);
+    // Each bar fills its track by the share of participants who got it right.
+    for (std::size_t q = 0; q < 3; ++q) {
+        const std::string at =
+            P(kOverview, "ScrollResults/ScrollContent/chart/") + "%s (" + std::to_string(q) + ")";
+        const auto height = [&](const char* part) {
+            std::string path = at;
+            path.replace(path.find("%s"), 2, part);
+            return engine::ScreenDriver::Find(path)->GetTransform()->GetSizeDelta().y;
+        };
+        EXPECT_NEAR(height("bar") / height("track"), float(counted[q]) / float(n), 1e-4)
+            << "question " << q;
+    }
     const engine::PixelBuffer results = Draw("dashboard_results");
     // The tallest bar is drawn green; the selected tab's underline dark.
     const std::string bar = P(kOverview, "ScrollResults/ScrollContent/chart/bar (0)");
