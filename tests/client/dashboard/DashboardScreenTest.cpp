@@ -386,6 +386,21 @@ TEST_F(DashboardScreenTest, AQuizWithNoParticipantsShowsTheEmptyMessage) {
     Draw("dashboard_empty");
 }
 
+TEST_F(DashboardScreenTest, AServerErrorOnADetailKeepsTheOverviewAndSaysWhy) {
+    CreateQuiz();
+    PlayAll();
+    Open();
+    // The quiz goes away while its dashboard is up.
+    Outcome deleted = CallAndWait("deleteQuiz", JSON::Rec({{"pin", pin}}));
+    ASSERT_EQ(deleted.calls, 1) << deleted.error.ToString();
+    Tap(P(kOverview, "ScrollResults/ScrollContent/questionsList/questionItem (0)"));
+    ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
+    EXPECT_EQ(Msg::GetText(), "Pergunta não encontrada");
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    EXPECT_TRUE(ChildOpen("overviewScreen"));
+    EXPECT_FALSE(ChildOpen("questionScreen"));
+}
+
 TEST_F(DashboardScreenTest, OfflineTheDashboardDoesNotOpenNorAskTheServer) {
     CreateQuiz();
     Server::SetOfflineMode(true);
