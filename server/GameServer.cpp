@@ -19,6 +19,7 @@
 #include "server/api/InstructionQueue.h"
 #include "server/content/Catalog.h"
 #include "server/content/QuestionSeed.h"
+#include "server/dashboard/DashboardFunctions.h"
 #include "server/functions/Functions.h"
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
@@ -59,6 +60,7 @@ struct GameServer::Running {
         Functions::RegisterAll(functions);
         Standings::Register(functions);
         QuizFunctions::Register(functions);
+        DashboardFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;

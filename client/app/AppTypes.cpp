@@ -6,6 +6,7 @@
 #include "client/home/Categories.h"
 #include "client/home/Header.h"
 #include "client/home/Home.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/match/Game.h"
 #include "client/menu/Menu.h"
 #include "client/menu/PopupScreen.h"
@@ -87,6 +88,7 @@ void RegisterAppTypes() {
     QuizAnswer::RegisterTypes();
     QuizEndScreen::RegisterTypes();
     CreateQuiz::RegisterTypes();
+    Dashboard::RegisterTypes();
 }
 
 }  // namespace vorn

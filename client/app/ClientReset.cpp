@@ -9,6 +9,7 @@
 #include "client/core/Fhelper.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/core/ImageGallery.h"
 #include "client/core/ImageGalleryDesktop.h"
 #include "client/core/Msg.h"
@@ -94,6 +95,7 @@ void ResetClient() {
     Lobby::Reset();
     Game::Reset();
     Result::Reset();
+    Dashboard::Reset();
     SearchUserScreen::Reset();
     LoginScreen::Reset();
     LoadingScreen::Reset();

@@ -7,6 +7,7 @@
 #include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/data/Logger.h"
 #include "client/home/Categories.h"
 #include "client/home/PlayEntries.h"
@@ -77,6 +78,8 @@ void LinkLayers() {
         .enterQuiz = [](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); },
         .enterJourney = {},
     });
+    QuizScreen::SetOnOpenDashboard(
+        [](const std::string& quizId) { Dashboard::OpenDasboardQuiz(quizId); });
     DeepLinkTargets::SetOpenQuiz([](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);

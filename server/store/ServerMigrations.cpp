@@ -225,12 +225,20 @@ CREATE TABLE profile_pictures (
 CREATE INDEX profile_pictures_by_user ON profile_pictures(user_id, stored_at);
 )sql";
 
+// The author's dashboard reads a quiz's answers participant by participant
+// from this index alone, without touching the rows.
+constexpr const char* kDashboardIndex = R"sql(
+CREATE INDEX quiz_answers_for_dashboard
+    ON quiz_answers(quiz_id, user_id, question_id, correct, answered_at);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
     {3, "quizzes, their questions, participants, plays and answers", kQuizzes},
     {4, "standings index, leagues and their members", kStandingsAndLeagues},
     {5, "contact messages and profile pictures", kContactMessages},
+    {6, "an index of quiz answers for the authors' dashboards", kDashboardIndex},
 };
 
 }  // namespace

@@ -266,7 +266,8 @@ TEST_F(QuizScreenTest, TheMenuOfOnesOwnQuizAndOfSomeoneElses) {
     Tap(C("menu/btMy"));
     OpenMenuOf("My", 0);
     for (const Shown_& s : shown) EXPECT_EQ(Shown(P(kMenu, s.button)), s.own) << s.button;
-    // Without the dashboard screen: a message instead.
+    // Without a dashboard to open (the app links one): a message instead.
+    QuizScreen::SetOnOpenDashboard(nullptr);
     Tap(P(kMenu, "btDashboard"));
     driver->StepSeconds(0.5);
     EXPECT_EQ(AnswerMsg(), QuizScreen::DASHBOARD_MISSING);
