@@ -60,7 +60,10 @@ until UI/Home 60
 # first day's daily bonus, which opens over home; once its opening is over a
 # touch collects it, and it closes by itself.
 until UI/PopupScreen/boxPopup/btClose 20
+# The box slides in first; a touch lands once it is in place.
+wait 1.5
 tap UI/PopupScreen/boxPopup/btClose
+until UI/DailyBonusScreen/touchArea 20
 wait 3
 tap UI/DailyBonusScreen/touchArea
 wait 6
