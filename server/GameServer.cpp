@@ -43,7 +43,7 @@ struct GameServer::Running {
     Running(const ServerSettings& settings, const Clock& clock,
             PasswordHasher::KeyDerivation derive)
         : io(std::make_unique<asio::io_context>(1)),
-          store(settings.dataDir, clock.NowMs()),
+          store(settings.storeUrl, settings.dataDir, clock.NowMs()),
           catalog(Catalog::Load(settings.seedDir / "catalog")),
           hasher(settings.pbkdf2Iterations, std::move(derive)),
           outbox(settings.dataDir / "outbox"),

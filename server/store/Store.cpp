@@ -5,13 +5,22 @@
 namespace server {
 
 namespace {
-std::filesystem::path PrepareFolder(const std::filesystem::path& dataDir) {
-    std::filesystem::create_directories(dataDir);
+std::filesystem::path PrepareFolder(const std::string& storeUrl,
+                                    const std::filesystem::path& dataDir) {
+    if (storeUrl.empty()) {
+        std::filesystem::create_directories(dataDir);
+    } else if (!Database::IsPostgresUrl(storeUrl)) {
+        const auto parent = std::filesystem::path(storeUrl).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+    }
     return dataDir / Store::kFileName;
 }
 }  // namespace
 
-Store::Store(const std::filesystem::path& dataDir, int64_t nowMs) : db_(PrepareFolder(dataDir)) {
+Store::Store(const std::filesystem::path& dataDir, int64_t nowMs) : Store("", dataDir, nowMs) {}
+
+Store::Store(const std::string& storeUrl, const std::filesystem::path& dataDir, int64_t nowMs)
+    : db_(storeUrl, PrepareFolder(storeUrl, dataDir)) {
     SchemaMigrator::Apply(db_, ServerMigrations(), nowMs);
 }
 
