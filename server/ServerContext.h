@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "server/api/InstructionQueue.h"
+#include "server/api/Json.h"
 #include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
 #include "server/functions/MailOutbox.h"
@@ -28,6 +30,10 @@ struct ServerContext {
     HashPool& hashing;
     SignInLimits& limits;
     std::string publicUrl;  // what the redirect file announces; set once bound
+    // In a cluster: shows `showInvite` to `userId` on the instance they are
+    // connected to, for room `roomId` of this one; false when they are not
+    // online anywhere. Empty on a single instance.
+    std::function<bool(int64_t userId, int64_t roomId, const Json& showInvite)> remoteInvite = {};
 
     int64_t NowMs() const { return clock.NowMs(); }
 };

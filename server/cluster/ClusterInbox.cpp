@@ -15,10 +15,11 @@ constexpr int kConnectTimeoutMs = 2000;
 constexpr int kRetryMs = 1000;
 }  // namespace
 
-ClusterInbox::ClusterInbox(std::string url, std::string password, std::string instance,
-                           Handler handler)
+ClusterInbox::ClusterInbox(std::string url, std::string password, ClusterKeys keys,
+                           std::string instance, Handler handler)
     : url_(std::move(url)),
       password_(std::move(password)),
+      keys_(std::move(keys)),
       instance_(std::move(instance)),
       handler_(std::move(handler)) {}
 
@@ -42,10 +43,10 @@ void ClusterInbox::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void ClusterInbox::Send(RedisConnection& redis, const std::string& instance,
-                        const std::string& message) {
-    redis.Command({"EVAL", kPushScript, "1", ClusterKeys::Inbox(instance), message,
-                   std::to_string(kKeepSeconds)});
+void ClusterInbox::Send(RedisConnection& redis, const ClusterKeys& keys,
+                        const std::string& instance, const std::string& message) {
+    redis.Command(
+        {"EVAL", kPushScript, "1", keys.Inbox(instance), message, std::to_string(kKeepSeconds)});
 }
 
 bool ClusterInbox::Pause(int ms) {
@@ -54,7 +55,7 @@ bool ClusterInbox::Pause(int ms) {
 }
 
 void ClusterInbox::Run() {
-    const std::string key = ClusterKeys::Inbox(instance_);
+    const std::string key = keys_.Inbox(instance_);
     bool warned = false;
     for (;;) {
         std::unique_ptr<RedisConnection> redis;

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "server/cluster/ClusterKeys.h"
 #include "server/cluster/RedisConnection.h"
 
 namespace server {
@@ -20,7 +21,8 @@ class ClusterInbox {
     static constexpr int kKeepSeconds = 60;
     using Handler = std::function<void(std::string message)>;
 
-    ClusterInbox(std::string url, std::string password, std::string instance, Handler handler);
+    ClusterInbox(std::string url, std::string password, ClusterKeys keys, std::string instance,
+                 Handler handler);
     ~ClusterInbox();
     ClusterInbox(const ClusterInbox&) = delete;
     ClusterInbox& operator=(const ClusterInbox&) = delete;
@@ -30,7 +32,7 @@ class ClusterInbox {
     void Stop();
 
     // Puts `message` in `instance`'s inbox.
-    static void Send(RedisConnection& redis, const std::string& instance,
+    static void Send(RedisConnection& redis, const ClusterKeys& keys, const std::string& instance,
                      const std::string& message);
 
   private:
@@ -40,6 +42,7 @@ class ClusterInbox {
 
     std::string url_;
     std::string password_;
+    ClusterKeys keys_;
     std::string instance_;
     Handler handler_;
     std::thread thread_;

@@ -5,21 +5,26 @@
 
 namespace server {
 
-// The Redis keys of the cluster, all under "vorn:".
-namespace ClusterKeys {
-inline std::string User(int64_t userId) {
-    return "vorn:user:" + std::to_string(userId);  // → the instance the user is connected to
-}
-inline std::string Inbox(const std::string& instance) {
-    return "vorn:inbox:" + instance;  // a list of messages for that instance
-}
-inline std::string Instance(const std::string& instance) {
-    return "vorn:instance:" + instance;  // → its address, while it lives
-}
-inline std::string Room(const std::string& ownerKey) {
-    return "vorn:room:" + ownerKey;  // → the instance that holds that room
-}
-}  // namespace ClusterKeys
+// The Redis keys of one cluster, all under its prefix ("vorn:" unless the
+// setting redis.prefix says otherwise, for clusters sharing one Redis).
+class ClusterKeys {
+  public:
+    explicit ClusterKeys(std::string prefix = "vorn:") : prefix_(std::move(prefix)) {}
+
+    // → the instance the user is connected to
+    std::string User(int64_t userId) const { return prefix_ + "user:" + std::to_string(userId); }
+    // a list of messages for that instance
+    std::string Inbox(const std::string& instance) const { return prefix_ + "inbox:" + instance; }
+    // → its address, while it lives
+    std::string Instance(const std::string& instance) const {
+        return prefix_ + "instance:" + instance;
+    }
+    // → the instance that holds that room
+    std::string Room(const std::string& ownerKey) const { return prefix_ + "room:" + ownerKey; }
+
+  private:
+    std::string prefix_;
+};
 
 // Deletes KEYS[1] only while it still holds ARGV[1]: an instance never
 // removes what another has written since.

@@ -5,12 +5,11 @@
 namespace server {
 
 void ClusterPresence::Online(int64_t userId) {
-    redis_.Command(
-        {"SET", ClusterKeys::User(userId), instance_, "EX", std::to_string(ttlSeconds_)});
+    redis_.Command({"SET", keys_.User(userId), instance_, "EX", std::to_string(ttlSeconds_)});
 }
 
 void ClusterPresence::Offline(int64_t userId) {
-    redis_.Command({"EVAL", kDeleteIfOwnScript, "1", ClusterKeys::User(userId), instance_});
+    redis_.Command({"EVAL", kDeleteIfOwnScript, "1", keys_.User(userId), instance_});
 }
 
 void ClusterPresence::Refresh(const std::vector<int64_t>& userIds) {
@@ -18,7 +17,7 @@ void ClusterPresence::Refresh(const std::vector<int64_t>& userIds) {
 }
 
 std::optional<std::string> ClusterPresence::Where(int64_t userId) {
-    RedisReply reply = redis_.Command({"GET", ClusterKeys::User(userId)});
+    RedisReply reply = redis_.Command({"GET", keys_.User(userId)});
     if (reply.IsNil()) return std::nullopt;
     return reply.text;
 }

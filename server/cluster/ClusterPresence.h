@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/cluster/ClusterKeys.h"
 #include "server/cluster/RedisConnection.h"
 
 namespace server {
@@ -14,8 +15,11 @@ namespace server {
 // (kill -9) are offline once their entries run out.
 class ClusterPresence {
   public:
-    ClusterPresence(RedisConnection& redis, std::string instance, int ttlSeconds)
-        : redis_(redis), instance_(std::move(instance)), ttlSeconds_(ttlSeconds) {}
+    ClusterPresence(RedisConnection& redis, ClusterKeys keys, std::string instance, int ttlSeconds)
+        : redis_(redis),
+          keys_(std::move(keys)),
+          instance_(std::move(instance)),
+          ttlSeconds_(ttlSeconds) {}
 
     // The user's first socket on this instance signed in (the newest wins).
     void Online(int64_t userId);
@@ -30,6 +34,7 @@ class ClusterPresence {
 
   private:
     RedisConnection& redis_;
+    ClusterKeys keys_;
     std::string instance_;
     int ttlSeconds_;
 };

@@ -1,6 +1,8 @@
 #include "server/cluster/RedisConnection.h"
 
 #include <hiredis.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 namespace server {
@@ -33,6 +35,36 @@ RedisReply Convert(const redisReply* reply) {
     }
     return out;
 }
+// hiredis writes with write(): to a connection the other end closed, that
+// raises SIGPIPE, which would end the process. Blocked around a command, the
+// signal stays pending on this thread and is taken back; write fails instead.
+class SigpipeBlock {
+  public:
+    SigpipeBlock() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeBlock() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeBlock(const SigpipeBlock&) = delete;
+    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+  private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool pendingBefore_ = false;
+};
 }  // namespace
 
 struct RedisConnection::Impl {
@@ -89,8 +121,12 @@ RedisReply RedisConnection::Run(const std::vector<std::string_view>& args) {
         argv.push_back(arg.data());
         lengths.push_back(arg.size());
     }
-    auto* reply = static_cast<redisReply*>(
-        redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    redisReply* reply = nullptr;
+    {
+        SigpipeBlock block;
+        reply = static_cast<redisReply*>(
+            redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    }
     if (!reply) throw ClusterError("Redis at " + impl_->where + ": " + context->errstr);
     if (reply->type == REDIS_REPLY_ERROR) {
         std::string message(reply->str, reply->len);

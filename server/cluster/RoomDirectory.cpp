@@ -12,7 +12,7 @@ constexpr const char* kRenewIfOwnScript =
 }  // namespace
 
 std::string RoomDirectory::Claim(const std::string& ownerKey) {
-    const std::string key = ClusterKeys::Room(ownerKey);
+    const std::string key = keys_.Room(ownerKey);
     for (int attempt = 0;; ++attempt) {
         RedisReply set =
             redis_.Command({"SET", key, instance_, "NX", "EX", std::to_string(ttlSeconds_)});
@@ -26,17 +26,17 @@ std::string RoomDirectory::Claim(const std::string& ownerKey) {
 
 bool RoomDirectory::Renew(const std::string& ownerKey) {
     return redis_
-               .Command({"EVAL", kRenewIfOwnScript, "1", ClusterKeys::Room(ownerKey), instance_,
+               .Command({"EVAL", kRenewIfOwnScript, "1", keys_.Room(ownerKey), instance_,
                          std::to_string(ttlSeconds_)})
                .integer == 1;
 }
 
 void RoomDirectory::Release(const std::string& ownerKey) {
-    redis_.Command({"EVAL", kDeleteIfOwnScript, "1", ClusterKeys::Room(ownerKey), instance_});
+    redis_.Command({"EVAL", kDeleteIfOwnScript, "1", keys_.Room(ownerKey), instance_});
 }
 
 std::optional<std::string> RoomDirectory::HolderOf(const std::string& ownerKey) {
-    RedisReply reply = redis_.Command({"GET", ClusterKeys::Room(ownerKey)});
+    RedisReply reply = redis_.Command({"GET", keys_.Room(ownerKey)});
     if (reply.IsNil()) return std::nullopt;
     return reply.text;
 }

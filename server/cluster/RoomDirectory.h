@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "server/cluster/ClusterKeys.h"
 #include "server/cluster/RedisConnection.h"
 
 namespace server {
@@ -14,8 +15,11 @@ namespace server {
 // instance that died are free again once their claims run out.
 class RoomDirectory {
   public:
-    RoomDirectory(RedisConnection& redis, std::string instance, int ttlSeconds)
-        : redis_(redis), instance_(std::move(instance)), ttlSeconds_(ttlSeconds) {}
+    RoomDirectory(RedisConnection& redis, ClusterKeys keys, std::string instance, int ttlSeconds)
+        : redis_(redis),
+          keys_(std::move(keys)),
+          instance_(std::move(instance)),
+          ttlSeconds_(ttlSeconds) {}
 
     // The instance that holds the room: this one when the key was free.
     std::string Claim(const std::string& ownerKey);
@@ -27,6 +31,7 @@ class RoomDirectory {
 
   private:
     RedisConnection& redis_;
+    ClusterKeys keys_;
     std::string instance_;
     int ttlSeconds_;
 };

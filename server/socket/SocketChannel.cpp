@@ -2,8 +2,8 @@
 
 #include "engine/platform/Log.h"
 #include "server/api/JsonText.h"
-#include "server/util/ClientAddress.h"
 #include "server/records/UserRecord.h"
+#include "server/util/ClientAddress.h"
 #include "server/util/LogText.h"
 
 namespace server {
@@ -127,7 +127,9 @@ void SocketChannel::SetUser(SocketSession& session, const Json& payload) {
     }
     if (session.UserId() == 0) {
         session.SignIn(user->id, payload.get<std::string>());
-        byUser_[user->id].insert(&session);
+        auto& sockets = byUser_[user->id];
+        sockets.insert(&session);
+        if (sockets.size() == 1 && presenceHook_) presenceHook_(user->id, true);
     }
     session.Send("UserInfo", UserRecord::Build(server_.store, *user));
 }
@@ -154,7 +156,10 @@ void SocketChannel::OnEnded(SocketSession& session) {
     if (session.UserId() != 0) {
         if (auto u = byUser_.find(session.UserId()); u != byUser_.end()) {
             u->second.erase(&session);
-            if (u->second.empty()) byUser_.erase(u);
+            if (u->second.empty()) {
+                byUser_.erase(u);
+                if (presenceHook_) presenceHook_(session.UserId(), false);
+            }
         }
         if (peerEnded_) peerEnded_(keep);
     }
@@ -179,11 +184,19 @@ void SocketChannel::Sweep(int64_t nowMs) {
 void SocketChannel::Shutdown() {
     roomHandler_ = {};
     peerEnded_ = {};
+    presenceHook_ = {};
     auto all = std::move(sessions_);
     sessions_.clear();
     perAddress_.clear();
     byUser_.clear();
     for (const auto& [raw, session] : all) session->Drop();
+}
+
+std::vector<int64_t> SocketChannel::SignedInUsers() const {
+    std::vector<int64_t> users;
+    users.reserve(byUser_.size());
+    for (const auto& [userId, sockets] : byUser_) users.push_back(userId);
+    return users;
 }
 
 std::vector<std::shared_ptr<SocketPeer>> SocketChannel::PeersOf(int64_t userId) const {

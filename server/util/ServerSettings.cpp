@@ -21,6 +21,7 @@ constexpr Option kOptions[] = {
     {"store-url", true, "the store: an SQLite file (default <data>/vorn.db) or postgresql://..."},
     {"redis-url", true, "redis://host:port linking several instances; default none (one process)"},
     {"redis-password", true, "password of the Redis server (better in the environment)"},
+    {"redis-prefix", true, "prefix of this cluster's Redis keys, default vorn:"},
     {"instance-name", true, "this instance's name in the cluster, default host:port"},
     {"content", true, "folder served under /resources, default <data>/content"},
     {"seed", true, "shipped content (questions, catalog, pictures, terms)"},
@@ -126,6 +127,11 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     }
     if (flag == "redis-password") {
         s.redisPassword = value;
+        return "";
+    }
+    if (flag == "redis-prefix") {
+        if (value.empty()) return bad;
+        s.redisPrefix = value;
         return "";
     }
     if (flag == "instance-name") {

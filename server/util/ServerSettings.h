@@ -26,6 +26,7 @@ struct ServerSettings {
     // from VORN_SERVER_REDIS_PASSWORD); empty = one process, no Redis.
     std::string redisUrl;
     std::string redisPassword;
+    std::string redisPrefix = "vorn:";  // the cluster's keys; clusters sharing a Redis differ
     // This instance's name among the cluster's; empty = host:port as bound.
     std::string instanceName;
     std::filesystem::path contentDir;  // empty = dataDir / "content"

@@ -17,25 +17,27 @@ std::string FirstLine(const std::string& file) {
 }
 }  // namespace
 
-void ClusterFixture::SetUp() {
+std::string TestRedisUrl(std::string& why) {
     if (!server::RedisConnection::BuiltIn()) {
-        GTEST_SKIP() << "Redis leg skipped: this build has no hiredis (libhiredis-dev)";
+        why = "this build has no hiredis (libhiredis-dev)";
+        return "";
     }
-    if (const char* url = std::getenv("VORN_TEST_REDIS_URL"); url && *url) {
-        url_ = url;
-        return;
-    }
+    if (const char* url = std::getenv("VORN_TEST_REDIS_URL"); url && *url) return url;
     const std::string state = std::string(VORN_BINARY_DIR) + "/redistest/";
-    url_ = FirstLine(state + "url");
-    if (url_.empty()) {
-        std::string why = FirstLine(state + "skipped");
-        if (why.empty()) {
-            why =
-                "no test server (ctest starts one with ClusterRedis.StartServer; or set "
-                "VORN_TEST_REDIS_URL)";
-        }
-        GTEST_SKIP() << "Redis leg skipped: " << why;
+    if (std::string url = FirstLine(state + "url"); !url.empty()) return url;
+    why = FirstLine(state + "skipped");
+    if (why.empty()) {
+        why =
+            "no test server (ctest starts one with ClusterRedis.StartServer; or set "
+            "VORN_TEST_REDIS_URL)";
     }
+    return "";
+}
+
+void ClusterFixture::SetUp() {
+    std::string why;
+    url_ = TestRedisUrl(why);
+    if (url_.empty()) GTEST_SKIP() << "Redis leg skipped: " << why;
 }
 
 std::unique_ptr<server::RedisConnection> ClusterFixture::Connect() const {

@@ -54,7 +54,8 @@ using ClusterTest = ClusterFixture;
 TEST_F(ClusterTest, PresenceNamesTheNewestInstanceAndExpires) {
     auto redis = Connect();
     const std::string a = FreshName("a"), b = FreshName("b");
-    server::ClusterPresence onA(*redis, a, 30), onB(*redis, b, 30);
+    const server::ClusterKeys keys(FreshName("test") + ":");
+    server::ClusterPresence onA(*redis, keys, a, 30), onB(*redis, keys, b, 30);
     const int64_t user = FreshUserId();
     EXPECT_FALSE(onA.Where(user));
     onA.Online(user);
@@ -66,7 +67,7 @@ TEST_F(ClusterTest, PresenceNamesTheNewestInstanceAndExpires) {
     EXPECT_EQ(onA.Where(user), b);
     // An entry lasts its time to live unless refreshed: a dead instance's
     // users go offline by themselves.
-    const auto ttl = redis->Command({"TTL", server::ClusterKeys::User(user)});
+    const auto ttl = redis->Command({"TTL", keys.User(user)});
     EXPECT_GT(ttl.integer, 0);
     EXPECT_LE(ttl.integer, 30);
     onB.Offline(user);
@@ -76,7 +77,8 @@ TEST_F(ClusterTest, PresenceNamesTheNewestInstanceAndExpires) {
 TEST_F(ClusterTest, ARoomIsHeldByTheFirstInstanceThatClaimsIt) {
     auto redis = Connect();
     const std::string a = FreshName("a"), b = FreshName("b");
-    server::RoomDirectory onA(*redis, a, 30), onB(*redis, b, 30);
+    const server::ClusterKeys keys(FreshName("test") + ":");
+    server::RoomDirectory onA(*redis, keys, a, 30), onB(*redis, keys, b, 30);
     const std::string owner = FreshName("owner");
     EXPECT_EQ(onA.Claim(owner), a);
     EXPECT_EQ(onB.Claim(owner), a) << "the second instance is told where the room is";
@@ -117,20 +119,33 @@ TEST_F(ClusterTest, InboxHandsOverMessagesInOrderWhateverTheyHold) {
     const std::string b = FreshName("b");
     const std::vector<std::string> sent{"{\"task\":\"ShowInvite\"}", "*3\r\n$3\r\nDEL\r\n",
                                         std::string("zero\0byte", 9), ""};
+    const server::ClusterKeys keys(FreshName("test") + ":");
     // Sent before the reader starts: the list keeps them.
-    server::ClusterInbox::Send(*redis, b, sent[0]);
+    server::ClusterInbox::Send(*redis, keys, b, sent[0]);
     Received received;
-    server::ClusterInbox inbox(url_, "", b, [&](std::string m) { received.Add(std::move(m)); });
+    server::ClusterInbox inbox(url_, "", keys, b,
+                               [&](std::string m) { received.Add(std::move(m)); });
     inbox.Start();
-    for (std::size_t i = 1; i < sent.size(); ++i) server::ClusterInbox::Send(*redis, b, sent[i]);
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        server::ClusterInbox::Send(*redis, keys, b, sent[i]);
     EXPECT_EQ(received.WaitFor(sent.size()), sent);
     // Stopping ends a read that is waiting; what comes later waits for the next reader.
     inbox.Stop();
-    server::ClusterInbox::Send(*redis, b, "later");
-    EXPECT_EQ(redis->Command({"LLEN", server::ClusterKeys::Inbox(b)}).integer, 1);
-    const auto ttl = redis->Command({"TTL", server::ClusterKeys::Inbox(b)});
+    server::ClusterInbox::Send(*redis, keys, b, "later");
+    EXPECT_EQ(redis->Command({"LLEN", keys.Inbox(b)}).integer, 1);
+    const auto ttl = redis->Command({"TTL", keys.Inbox(b)});
     EXPECT_GT(ttl.integer, 0);
     EXPECT_LE(ttl.integer, server::ClusterInbox::kKeepSeconds);
+}
+
+// Writing to a connection that is shut down raises SIGPIPE, which would end
+// the whole server: a command fails with an error instead.
+TEST_F(ClusterTest, ACommandOnAClosedConnectionFailsWithoutEndingTheProcess) {
+    auto redis = Connect();
+    EXPECT_EQ(redis->Command({"PING"}).text, "PONG");
+    redis->Interrupt();
+    EXPECT_THROW(redis->Command({"PING"}), ClusterError);
+    EXPECT_THROW(redis->Command({"PING"}), ClusterError);
 }
 
 TEST_F(ClusterTest, ConnectionFailuresSayWhereAndNeverThePassword) {
