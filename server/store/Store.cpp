@@ -21,7 +21,20 @@ Store::Store(const std::filesystem::path& dataDir, int64_t nowMs) : Store("", da
 
 Store::Store(const std::string& storeUrl, const std::filesystem::path& dataDir, int64_t nowMs)
     : db_(storeUrl, PrepareFolder(storeUrl, dataDir)) {
-    SchemaMigrator::Apply(db_, ServerMigrations(), nowMs);
+    if (!db_.IsPostgres()) {
+        SchemaMigrator::Apply(db_, ServerMigrations(), nowMs);
+        return;
+    }
+    // Instances of a cluster that start together take turns: the second
+    // finds the schema made and runs nothing.
+    db_.ExecScript("SELECT pg_advisory_lock(7726001)");
+    try {
+        SchemaMigrator::Apply(db_, ServerMigrations(), nowMs);
+    } catch (...) {
+        db_.ExecScript("SELECT pg_advisory_unlock(7726001)");
+        throw;
+    }
+    db_.ExecScript("SELECT pg_advisory_unlock(7726001)");
 }
 
 }  // namespace server

@@ -327,6 +327,30 @@ TEST_P(StoreBackendsTest, ConcurrentWritersBookEachRecordOnce) {
     EXPECT_EQ(store->Scores().Of(userId, 0).score, kRecords);
 }
 
+// Instances of a cluster that start at the same moment on an empty store:
+// the schema is made once and both open it.
+TEST_P(StoreBackendsTest, StoresOpenedAtOnceMigrateOnce) {
+    std::atomic<int> opened{0};
+    auto open = [&] {
+        try {
+            auto store = OpenStore(7);
+            store->Questions().Sync({{0, 1, "a?", "1", "2", "3"}}, 1000);
+            ++opened;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    };
+    std::thread a(open), b(open), c(open);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(opened.load(), 3);
+    auto store = OpenStore();
+    EXPECT_EQ(CountRows(store->Db(), "SELECT COUNT(*) FROM schema_version"),
+              static_cast<int64_t>(server::ServerMigrations().size()));
+    EXPECT_EQ(store->Questions().Count(), 1);
+}
+
 VORN_STORE_BACKENDS(StoreBackendsTest);
 
 }  // namespace
