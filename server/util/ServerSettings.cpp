@@ -121,7 +121,10 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         return "";
     }
     if (flag == "redis-url") {
-        if (!value.empty() && value.rfind("redis://", 0) != 0) return bad;
+        // Not echoed: the address may hold a password.
+        if (!value.empty() && value.rfind("redis://", 0) != 0) {
+            return "invalid value for --redis-url (redis://host:port/db)";
+        }
         s.redisUrl = value;
         return "";
     }
