@@ -1,5 +1,6 @@
 #include "server/store/Store.h"
 
+#include "engine/platform/Log.h"
 #include "server/store/SchemaMigrator.h"
 
 namespace server {
@@ -21,6 +22,7 @@ Store::Store(const std::filesystem::path& dataDir, int64_t nowMs) : Store("", da
 
 Store::Store(const std::string& storeUrl, const std::filesystem::path& dataDir, int64_t nowMs)
     : db_(storeUrl, PrepareFolder(storeUrl, dataDir)) {
+    if (!storeUrl.empty()) engine::Log::Info("store: " + Database::Redacted(storeUrl));
     if (!db_.IsPostgres()) {
         SchemaMigrator::Apply(db_, ServerMigrations(), nowMs);
         return;
