@@ -45,6 +45,7 @@ class Translator {
                 Word();
             } else {
                 if (c == ';') EndStatement();
+                if (c == ',' && inUpsertSet_ && depth_ == setDepth_) expectTarget_ = true;
                 if (c == '(') ++depth_;
                 if (c == ')') --depth_;
                 if (!std::isspace(static_cast<unsigned char>(c))) lastSignificant_ = c;
@@ -135,6 +136,48 @@ class Translator {
         atStatementStart_ = false;
     }
 
+    // Whether `upper` is a word of an expression rather than a column name.
+    static bool IsExpressionWord(const std::string& upper) {
+        static const char* const kWords[] = {
+            "CASE",    "WHEN",      "THEN",    "ELSE",    "END",     "AND",   "OR",
+            "NOT",     "NULL",      "IS",      "IN",      "BETWEEN", "LIKE",  "ILIKE",
+            "ESCAPE",  "TRUE",      "FALSE",   "CAST",    "AS",      "WHERE", "DISTINCT",
+            "COLLATE", "EXISTS",    "BIGINT",  "INTEGER", "INT",     "TEXT",  "REAL",
+            "DOUBLE",  "PRECISION", "NUMERIC", "BOOLEAN", "EXCLUDED"};
+        for (const char* w : kWords) {
+            if (upper == w) return true;
+        }
+        return false;
+    }
+
+    char NextSignificant(std::size_t from) const {
+        while (from < sql_.size() && std::isspace(static_cast<unsigned char>(sql_[from]))) ++from;
+        return from < sql_.size() ? sql_[from] : '\0';
+    }
+
+    // In ON CONFLICT ... DO UPDATE SET, PostgreSQL calls a bare column
+    // ambiguous (the stored row or the proposed one): a bare name that is not
+    // an assignment's target is the stored row's, as in SQLite.
+    bool QualifiesInUpsert(const std::string& upper) {
+        if (!inUpsertSet_) return false;
+        if (upper == "SELECT") {
+            inUpsertSet_ = false;  // a subquery names its own tables: left alone
+            return false;
+        }
+        if (depth_ == setDepth_ && (upper == "RETURNING" || upper == "WHERE")) {
+            if (upper == "RETURNING") inUpsertSet_ = false;
+            expectTarget_ = false;
+            return false;
+        }
+        if (expectTarget_) {
+            expectTarget_ = false;
+            return false;
+        }
+        if (IsExpressionWord(upper)) return false;
+        const char next = NextSignificant(i_);
+        return next != '(' && next != '.';
+    }
+
     void Word() {
         const std::size_t start = i_;
         while (i_ < sql_.size() && IsWordChar(sql_[i_])) ++i_;
@@ -143,6 +186,18 @@ class Translator {
         const bool first = atStatementStart_;
         // A name after a dot is a column of a table, never a keyword.
         if (lastSignificant_ == '.') return Emit(word);
+        if (QualifiesInUpsert(upper)) {
+            out_.text += out_.insertTable + ".";
+            return Emit(word);
+        }
+        if (upper == "SET" && previousWord_ == "UPDATE" && beforePreviousWord_ == "DO" &&
+            !out_.insertTable.empty()) {
+            inUpsertSet_ = true;
+            setDepth_ = depth_;
+            expectTarget_ = true;
+        }
+        beforePreviousWord_ = previousWord_;
+        previousWord_ = upper;
 
         if (first && upper == "INSERT") {
             auto [next, nextEnd] = PeekWord(i_);
@@ -208,6 +263,9 @@ class Translator {
         ignoreConflicts_ = false;
         sawConflict_ = false;
         atStatementStart_ = true;
+        inUpsertSet_ = false;
+        previousWord_.clear();
+        beforePreviousWord_.clear();
     }
 
     std::string_view sql_;
@@ -217,6 +275,11 @@ class Translator {
     bool atStatementStart_ = true;
     bool ignoreConflicts_ = false;
     bool sawConflict_ = false;
+    bool inUpsertSet_ = false;  // in the SET list of ON CONFLICT ... DO UPDATE
+    bool expectTarget_ = false;
+    int setDepth_ = 0;
+    std::string previousWord_;
+    std::string beforePreviousWord_;
     PostgresSql out_;
 };
 

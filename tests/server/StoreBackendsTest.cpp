@@ -285,6 +285,35 @@ TEST_P(StoreBackendsTest, QuestionSyncKeepsIdsAndMovesTheVersionOnlyOnChange) {
     EXPECT_EQ(questions.Count(), 2);
 }
 
+// The stores' SQL is SQLite's: an upsert names the stored row's columns bare,
+// a clamp is MAX/MIN of two values, a missing row is ignored with OR IGNORE.
+TEST_P(StoreBackendsTest, SqliteUpsertsAndClampsRunOnBoth) {
+    auto db = Connect();
+    db->ExecScript("CREATE TABLE tally (k TEXT PRIMARY KEY, n INTEGER NOT NULL, seen INTEGER)");
+    auto add = [&](const char* key, int64_t n) {
+        db->Prepare(
+              "INSERT INTO tally (k, n, seen) VALUES (?1, MIN(?2, 100), 1) ON CONFLICT(k) DO "
+              "UPDATE SET n = MIN(n + excluded.n, 100), seen = IFNULL(seen, 0) + 1 WHERE n < 100")
+            .Bind(1, key)
+            .Bind(2, n)
+            .Run();
+    };
+    add("a", 40);
+    add("a", 50);
+    add("a", 30);  // held at 100
+    add("a", 5);   // refused by the WHERE: stays 100, seen 3 times
+    add("b", 500);
+    db->Prepare("INSERT OR IGNORE INTO tally (k, n) VALUES (?, ?)").Bind(1, "b").Bind(2, 1).Run();
+    auto q = db->Prepare("SELECT k, n, seen FROM tally ORDER BY k");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int(1), 100);
+    EXPECT_EQ(q.Int(2), 3);
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Text(0), "b");
+    EXPECT_EQ(q.Int(1), 100);
+    EXPECT_FALSE(q.Step());
+}
+
 // Two writers, each with its own connection, book the same records for one
 // user, each record once from each side: every record counts exactly once
 // (on PostgreSQL through serializable transactions run again on conflict).

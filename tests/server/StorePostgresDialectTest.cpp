@@ -48,6 +48,23 @@ TEST(StorePostgresDialectTest, TranslatesThePortableSubset) {
          "INSERT INTO a (x) VALUES (1) ON CONFLICT DO NOTHING RETURNING id", 0},
         {"INSERT INTO a (x) VALUES (?) ON CONFLICT(x) DO UPDATE SET x = excluded.x",
          "INSERT INTO a (x) VALUES ($1) ON CONFLICT(x) DO UPDATE SET x = excluded.x", 1},
+        // A bare column of the stored row in DO UPDATE gets its table's name;
+        // the targets, functions, keywords and excluded.* stay as written.
+        {"INSERT INTO s (k, n, m) VALUES (?, ?, ?) ON CONFLICT(k) DO UPDATE SET "
+         "n = n + excluded.n, m = CASE WHEN m IS NULL THEN ? ELSE MAX(m, ?) END "
+         "WHERE n < 10 RETURNING n",
+         "INSERT INTO s (k, n, m) VALUES ($1, $2, $3) ON CONFLICT(k) DO UPDATE SET "
+         "n = s.n + excluded.n, m = CASE WHEN s.m IS NULL THEN $4 ELSE GREATEST(s.m, $5) END "
+         "WHERE s.n < 10 RETURNING n",
+         5},
+        {"INSERT INTO s (k, n) VALUES (1, 1) ON CONFLICT(k) DO UPDATE SET n = s.n + 1",
+         "INSERT INTO s (k, n) VALUES (1, 1) ON CONFLICT(k) DO UPDATE SET n = s.n + 1", 0},
+        {"INSERT INTO s (k, n) VALUES (1, 1) ON CONFLICT(k) DO UPDATE SET "
+         "n = (SELECT COUNT(*) FROM t WHERE t.k = k)",
+         "INSERT INTO s (k, n) VALUES (1, 1) ON CONFLICT(k) DO UPDATE SET "
+         "n = (SELECT COUNT(*) FROM t WHERE t.k = k)",
+         0},
+        {"UPDATE s SET n = n + 1 WHERE k = ?", "UPDATE s SET n = n + 1 WHERE k = $1", 1},
     };
     for (const DialectCase& c : cases) {
         const auto out = TranslateToPostgres(c.sqlite);
