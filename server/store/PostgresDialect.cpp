@@ -234,6 +234,8 @@ class Translator {
             return Emit("BIGINT");
         }
         if (upper == "REAL") return Emit("DOUBLE PRECISION");
+        if (upper == "BOOLEAN") return Emit("BIGINT");  // SQLite keeps 0 and 1
+        if (upper == "INSTR") return Emit("STRPOS");
         if (upper == "BLOB") return Emit("BYTEA");
         if (upper == "AUTOINCREMENT") return Emit("");
         if (upper == "IFNULL") return Emit("COALESCE");

@@ -37,6 +37,8 @@ TEST(StorePostgresDialectTest, TranslatesThePortableSubset) {
         {"SELECT MAX(version), min(f(a, b)) FROM t", "SELECT MAX(version), min(f(a, b)) FROM t", 0},
         {"SELECT max('a,b') FROM t", "SELECT max('a,b') FROM t", 0},
         {"IFNULL(a, 0)", "COALESCE(a, 0)", 0},
+        {"done BOOLEAN NOT NULL DEFAULT 0, WHERE INSTR(name, ?) > 0",
+         "done BIGINT NOT NULL DEFAULT 0, WHERE STRPOS(name, $1) > 0", 1},
         {"name LIKE ? ESCAPE '\\'", "name ILIKE $1 ESCAPE '\\'", 1},
         // A column after a dot keeps its name even when it looks like a keyword.
         {"SELECT t.real, t.integer FROM t", "SELECT t.real, t.integer FROM t", 0},
