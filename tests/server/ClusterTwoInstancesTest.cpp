@@ -200,6 +200,23 @@ TEST_P(ClusterTwoInstancesTest, WhenAnInstanceGoesTheOtherFinishesAndItsPlayersC
     EXPECT_EQ(CategoryScores(0, bia).value("total_answers", 0), kBiaRounds);
 }
 
+// A goes away mid-match, the room with it: Bia, forwarded there from B, is
+// still connected to B and plays her next match there.
+TEST_P(ClusterTwoInstancesTest, WhenTheRoomsInstanceGoesItsForwardedPlayersStayOnTheirOwn) {
+    Human ana = SignIn(0, "ana@example.com", "Ana");
+    Human bia = SignIn(1, "bia@example.com", "Bia");
+    MeetInARoomOnA(ana, bia);
+    PlayRound({&ana, &bia});
+    servers_[0]->Stop();
+    servers_[0].reset();
+    EXPECT_FALSE(bia.socket->Closed());
+    bia.socket->Send("EnterRoom", Json{{"categoryId", kCategory}, {"inviteId", nullptr}});
+    const Json lobby = bia.socket->WaitFor("LobbyInfo");
+    ASSERT_TRUE(lobby.is_object());
+    EXPECT_EQ(lobby["users"].size(), 1u);
+    EXPECT_EQ(servers_[1]->Matches().rooms, 1u) << "a room of B's own";
+}
+
 VORN_STORE_BACKENDS(ClusterTwoInstancesTest);
 
 }  // namespace
