@@ -38,6 +38,12 @@ ClusterNode::~ClusterNode() {
 }
 
 void ClusterNode::Stop() {
+    if (!life_) return;
+    try {
+        link_.Leave();
+    } catch (const ClusterError& e) {
+        engine::Log::Warning(std::string("cluster: leaving: ") + e.what());
+    }
     link_.Stop();
     relay_.Shutdown();
     server_.remoteInvite = {};

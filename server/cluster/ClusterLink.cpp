@@ -54,4 +54,9 @@ void ClusterLink::Heartbeat(const std::vector<int64_t>& users) {
     presence_.Refresh(users);
 }
 
+void ClusterLink::Leave() {
+    redis_.Command(
+        {"EVAL", kDeleteIfOwnScript, "1", keys_.Instance(config_.instance), config_.address});
+}
+
 }  // namespace server

@@ -50,6 +50,8 @@ class ClusterLink {
     std::optional<std::string> AddressOf(const std::string& instance);
     // Re-arms this instance's entry and its users' presence.
     void Heartbeat(const std::vector<int64_t>& users);
+    // This instance leaves: its entry goes, so no player is forwarded here.
+    void Leave();
 
   private:
     ClusterConfig config_;

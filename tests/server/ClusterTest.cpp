@@ -7,6 +7,7 @@
 
 #include "server/cluster/ClusterInbox.h"
 #include "server/cluster/ClusterKeys.h"
+#include "server/cluster/ClusterLink.h"
 #include "server/cluster/ClusterPresence.h"
 #include "server/cluster/RoomDirectory.h"
 #include "tests/server/ClusterFixture.h"
@@ -136,6 +137,25 @@ TEST_F(ClusterTest, InboxHandsOverMessagesInOrderWhateverTheyHold) {
     const auto ttl = redis->Command({"TTL", keys.Inbox(b)});
     EXPECT_GT(ttl.integer, 0);
     EXPECT_LE(ttl.integer, server::ClusterInbox::kKeepSeconds);
+}
+
+TEST_F(ClusterTest, AnInstanceIsFoundByItsEntryUntilItLeaves) {
+    server::ClusterConfig config;
+    config.redisUrl = url_;
+    config.instance = FreshName("a");
+    config.address = "ws://127.0.0.1:1234/ws";
+    config.keyPrefix = FreshName("test") + ":";
+    server::ClusterLink a(config);
+    config.instance = FreshName("b");
+    config.address = "ws://127.0.0.1:5678/ws";
+    server::ClusterLink b(config);
+    EXPECT_EQ(b.AddressOf(a.Instance()), "ws://127.0.0.1:1234/ws");
+    a.Presence().Online(7);
+    EXPECT_EQ(b.ElsewhereOf(7), a.Instance());
+    EXPECT_FALSE(a.ElsewhereOf(7)) << "not elsewhere for the instance the user is on";
+    a.Leave();
+    EXPECT_FALSE(b.AddressOf(a.Instance()));
+    EXPECT_EQ(b.AddressOf(b.Instance()), "ws://127.0.0.1:5678/ws");
 }
 
 // Writing to a connection that is shut down raises SIGPIPE, which would end
