@@ -105,10 +105,17 @@ bool ClusterNode::EnterElsewhere(const std::shared_ptr<SocketPeer>& peer, const 
     try {
         const auto holder = link_.Rooms().HolderOf(invite.ownerKey);
         const auto address = holder ? link_.AddressOf(*holder) : std::nullopt;
-        if (!address) return false;  // the room or its instance is gone: a room here
+        if (!address) return false;  // its room or instance is gone: a stale invitation
         Json frame = Json::object();
         frame["EnterRoom"] = payload;
-        relay_.Open(peer, *address, session->Token(), JsonText::Dump(frame));
+        relay_.Open(peer, *address, session->Token(), JsonText::Dump(frame),
+                    [this, weak = std::weak_ptr<SocketPeer>(peer), payload,
+                     life = std::weak_ptr<int>(life_)] {
+                        auto stillThere = weak.lock();
+                        if (!life.lock() || !stillThere || !local_) return;
+                        // An invitation to a room that is gone: answered as a stale one.
+                        local_(stillThere, "EnterRoom", payload);
+                    });
         engine::Log::Info("cluster: user " + std::to_string(peer->UserId()) + " forwarded to " +
                           invite.ownerKey);
         return true;

@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,13 @@ class ClusterNode {
     // instance's to handle.
     bool RouteRoomTask(const std::shared_ptr<SocketPeer>& peer, const std::string& task,
                        const Json& payload);
+    // Where a room task goes when it is this instance's after all (the room's
+    // instance could not be reached): the match engine.
+    void SetLocalRooms(
+        std::function<void(const std::shared_ptr<SocketPeer>&, const std::string&, const Json&)>
+            local) {
+        local_ = std::move(local);
+    }
     void PeerEnded(const SocketPeer& peer);
     // Keeps this instance's entries alive; runs every kHeartbeatMs of the clock.
     void Tick(int64_t nowMs);
@@ -55,6 +63,7 @@ class ClusterNode {
     SocketChannel& channel_;
     ClusterLink link_;
     ClusterRelay relay_;
+    std::function<void(const std::shared_ptr<SocketPeer>&, const std::string&, const Json&)> local_;
     std::unordered_map<std::string, RemoteInvite> remoteInvites_;  // by invite id
     int64_t lastHeartbeatMs_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // posted messages check it

@@ -7,7 +7,9 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "server/api/JsonText.h"
@@ -45,8 +47,8 @@ std::optional<WsAddress> ParseWs(const std::string& url) {
 // way; Close() makes it stop at the next step.
 class ClusterRelay::Link : public std::enable_shared_from_this<Link> {
   public:
-    Link(asio::io_context& io, std::weak_ptr<SocketPeer> peer)
-        : resolver_(io), ws_(io), peer_(std::move(peer)) {}
+    Link(asio::io_context& io, std::weak_ptr<SocketPeer> peer, std::function<void()> unreachable)
+        : resolver_(io), ws_(io), peer_(std::move(peer)), unreachable_(std::move(unreachable)) {}
 
     void Start(const WsAddress& address, std::string token, std::string firstFrame) {
         Json setUser = Json::object();
@@ -75,6 +77,7 @@ class ClusterRelay::Link : public std::enable_shared_from_this<Link> {
     }
 
     void Close() {
+        unreachable_ = {};
         if (closed_) return;
         closed_ = true;
         beast::error_code ignored;
@@ -126,12 +129,15 @@ class ClusterRelay::Link : public std::enable_shared_from_this<Link> {
         if (closed_) return;
         closed_ = true;
         engine::Log::Warning("cluster relay to " + host_ + ": " + step + ": " + ec.message());
+        // Not even signed in there: the holder is gone.
+        if (!open_ && unreachable_) std::exchange(unreachable_, {})();
     }
 
     asio::ip::tcp::resolver resolver_;
     websocket::stream<asio::ip::tcp::socket> ws_;
     beast::flat_buffer buffer_;
     std::weak_ptr<SocketPeer> peer_;
+    std::function<void()> unreachable_;
     std::deque<std::string> queue_;
     std::string host_;
     std::string target_;
@@ -146,14 +152,22 @@ ClusterRelay::~ClusterRelay() {
 }
 
 void ClusterRelay::Open(const std::shared_ptr<SocketPeer>& peer, const std::string& address,
-                        const std::string& token, std::string firstFrame) {
+                        const std::string& token, std::string firstFrame,
+                        std::function<void()> unreachable) {
     Close(*peer);
     const auto parsed = ParseWs(address);
     if (!parsed) {
         engine::Log::Warning("cluster relay: not a ws:// address: " + address);
+        if (unreachable) unreachable();
         return;
     }
-    auto link = std::make_shared<Link>(io_, peer);
+    // The relay is forgotten before `unreachable` runs, so that it may enter
+    // the player in a room here.
+    auto done = [this, key = peer.get(), unreachable = std::move(unreachable)]() {
+        links_.erase(key);
+        if (unreachable) unreachable();
+    };
+    auto link = std::make_shared<Link>(io_, peer, std::move(done));
     links_[peer.get()] = link;
     link->Start(*parsed, token, std::move(firstFrame));
 }

@@ -2,6 +2,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,9 +22,11 @@ class ClusterRelay {
 
     // Forwards `peer` to the holder at `address` ("ws://host:port/ws"):
     // "SetUser" with `token`, then `firstFrame`; frames the holder sends
-    // after its "UserInfo" go to the peer.
+    // after its "UserInfo" go to the peer. When the holder cannot be reached
+    // (it died since it was named), `unreachable` runs instead, on the I/O
+    // thread, after the relay is gone.
     void Open(const std::shared_ptr<SocketPeer>& peer, const std::string& address,
-              const std::string& token, std::string firstFrame);
+              const std::string& token, std::string firstFrame, std::function<void()> unreachable);
     bool Relayed(const SocketPeer& peer) const { return links_.count(&peer) != 0; }
     // One frame of the peer's, as it came.
     void Forward(const SocketPeer& peer, std::string frame);

@@ -226,6 +226,11 @@ uint16_t GameServer::Start() {
         // The other instances reach this one's sockets at its bound address.
         config.address = RedirectRoute::SocketUriFor(bound);
         r->cluster = std::make_unique<ClusterNode>(*r->io, r->context, *r->channel, config);
+        r->cluster->SetLocalRooms(
+            [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer,
+                                         const std::string& task, const Json& payload) {
+                matches->Handle(peer, task, payload);
+            });
     }
 
     r->app = std::make_unique<AppRoute>(r->dispatcher, settings_.compressThreshold);

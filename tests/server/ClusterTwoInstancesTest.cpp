@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "server/GameServer.h"
+#include "server/cluster/RedisConnection.h"
 #include "server/match/MatchRules.h"
 #include "tests/server/ClusterFixture.h"
 #include "tests/server/StoreBackendFixture.h"
@@ -39,15 +40,16 @@ class ClusterTwoInstancesTest : public StoreBackendTest {
         if (redisUrl_.empty()) GTEST_SKIP() << "Redis leg skipped: " << why;
         engine::Log::SetEcho(false);
         // Tests share the Redis server; each is a cluster of its own.
-        const std::string prefix = ClusterFixture::FreshName("test") + ":";
+        prefix_ = ClusterFixture::FreshName("test") + ":";
         for (int i = 0; i < 2; ++i) {
             server::ServerSettings settings;
             settings.port = 0;
             settings.dataDir = Folder().Path() / ("instance" + std::to_string(i));
             settings.storeUrl = Url();
             settings.redisUrl = redisUrl_;
-            settings.redisPrefix = prefix;
-            settings.instanceName = ClusterFixture::FreshName(i == 0 ? "a" : "b");
+            settings.redisPrefix = prefix_;
+            names_[i] = ClusterFixture::FreshName(i == 0 ? "a" : "b");
+            settings.instanceName = names_[i];
             settings.pbkdf2Iterations = 1000;
             settings.compressThreshold = 1u << 30;
             servers_[i] = std::make_unique<server::GameServer>(
@@ -145,6 +147,8 @@ class ClusterTwoInstancesTest : public StoreBackendTest {
     }
 
     std::string redisUrl_;
+    std::string prefix_;  // this test's cluster's Redis keys
+    std::string names_[2];
     std::unique_ptr<server::GameServer> servers_[2];
     uint16_t ports_[2] = {0, 0};
     std::atomic<int64_t> now_{1'700'000'000'000};
@@ -215,6 +219,34 @@ TEST_P(ClusterTwoInstancesTest, WhenTheRoomsInstanceGoesItsForwardedPlayersStayO
     ASSERT_TRUE(lobby.is_object());
     EXPECT_EQ(lobby["users"].size(), 1u);
     EXPECT_EQ(servers_[1]->Matches().rooms, 1u) << "a room of B's own";
+}
+
+// The room's instance dies after its invitation went out, before its entry
+// ran out: the invitee's instance cannot reach it, and the invitee is told the
+// invitation is void, as for a stale one, instead of waiting for nothing; a
+// room of their own instance is theirs to enter then.
+TEST_P(ClusterTwoInstancesTest, AnInvitationToAnInstanceThatCannotBeReachedIsRefused) {
+    Human ana = SignIn(0, "ana@example.com", "Ana");
+    Human bia = SignIn(1, "bia@example.com", "Bia");
+    ana.socket->Send("EnterRoom", Json{{"categoryId", kCategory}, {"inviteId", nullptr}});
+    ASSERT_TRUE(ana.socket->WaitFor("LobbyInfo").is_object());
+    ana.socket->Send("SendInvites", Json{{"listIds", {std::to_string(bia.id)}}});
+    const Json invite = bia.socket->WaitFor("ShowInvite");
+    ASSERT_TRUE(invite.is_object());
+    // A's entry now names a port where nothing listens, as after kill -9.
+    server::RedisConnection redis(redisUrl_, "", 2000);
+    redis.Command({"SET", prefix_ + "instance:" + names_[0], "ws://127.0.0.1:1/ws"});
+    bia.socket->Send("EnterRoom",
+                     Json{{"categoryId", kCategory}, {"inviteId", invite["inviteId"]}});
+    const Json refusal = bia.socket->WaitFor("error");
+    ASSERT_TRUE(refusal.is_object());
+    EXPECT_EQ(refusal["type"], "NOTALLOWED");
+    EXPECT_EQ(refusal["task"], "EnterRoom");
+    bia.socket->Send("EnterRoom", Json{{"categoryId", kCategory}, {"inviteId", nullptr}});
+    const Json lobby = bia.socket->WaitFor("LobbyInfo");
+    ASSERT_TRUE(lobby.is_object());
+    EXPECT_EQ(lobby["users"].size(), 1u);
+    EXPECT_EQ(servers_[1]->Matches().rooms, 1u);
 }
 
 VORN_STORE_BACKENDS(ClusterTwoInstancesTest);
