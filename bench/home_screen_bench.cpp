@@ -79,8 +79,8 @@ void BM_NlohmannParseHomeFile(benchmark::State& state) {
 
 void BM_HomeScreenFrame(benchmark::State& state) {
     engine::GameObject* top = NewRoot();
-    for (const char* file :
-         {"screens/Home.json", "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
+    for (const char* file : {"screens/Home.json", "screens/Header.json", "ui/Msg.json",
+                             "ui/LoadingScreen.json", "ui/LockScreen.json"}) {
         engine::SceneLoader::Instantiate(file, top);
     }
     top->SetActive(true);

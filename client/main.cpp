@@ -1,7 +1,7 @@
 // The Vorn client program.
 //
 //   vorn [--window | --offscreen | --headless] [--script FILE] [--shots DIR]
-//        [--frames N] [--data DIR] [--config FILE]
+//        [--frames N] [--data DIR] [--config FILE] [LINK]
 //
 // By default the app opens in a window (the setting video.mode) and falls
 // back to drawing offscreen when there is no display. --script plays a
@@ -9,7 +9,10 @@
 // running app, writes its shots to --shots (the data folder's "shots" by
 // default) and quits when it ends. --headless runs without drawing: it finds
 // the server through its redirect file, prints the addresses and stops.
-// --frames N stops after N frames at most.
+// --frames N stops after N frames at most. LINK (e.g.
+// "vorn://share?type=quiz&pin=AB12CD") opens a shared quiz or journey; when
+// a client already runs on the same data folder, the link is handed to it
+// and this start ends without a window.
 
 #include <charconv>
 #include <cstdio>
@@ -21,6 +24,8 @@
 #include <string_view>
 
 #include "client/app/AppTypes.h"
+#include "client/app/LinkInbox.h"
+#include "client/app/Main.h"
 #include "client/data/PPrefs.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
@@ -48,12 +53,13 @@ struct Options {
     std::string config;
     std::string script;
     std::string shots;
+    std::string link;
 };
 
 [[noreturn]] void Usage(const char* why) {
     std::fprintf(stderr,
                  "vorn: %s\nusage: vorn [--window | --offscreen | --headless] [--script FILE] "
-                 "[--shots DIR] [--frames N] [--data DIR] [--config FILE]\n",
+                 "[--shots DIR] [--frames N] [--data DIR] [--config FILE] [LINK]\n",
                  why);
     std::exit(2);
 }
@@ -87,6 +93,8 @@ Options ParseArguments(int argc, char** argv) {
             options.script = value();
         } else if (arg == "--shots") {
             options.shots = value();
+        } else if (!arg.starts_with("--") && options.link.empty()) {
+            options.link = std::string(arg);
         } else {
             Usage("unknown option");
         }
@@ -141,6 +149,15 @@ int main(int argc, char** argv) {
     std::printf("Pasta de dados: %s\n", engine::DataFolder::GetPath().c_str());
     std::fflush(stdout);
 
+    // One client per data folder: a second start passes its link on.
+    if (options.mode != Mode::Headless) {
+        if (!options.link.empty() && LinkInbox::HandToRunning(options.link)) {
+            std::printf("Link entregue ao Vorn que já está aberto.\n");
+            return 0;
+        }
+        LinkInbox::Listen();
+    }
+
     std::vector<engine::ScriptAction> actions;
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);
@@ -169,6 +186,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.mode == Mode::Headless) return RunHeadless();
+    if (!options.link.empty()) Main::Instance_LinkActivated(options.link);
 
     int status = 0;
     std::unique_ptr<engine::ScriptPlayer> player;
@@ -196,6 +214,7 @@ int main(int argc, char** argv) {
     }
     engine::Engine::Run();
     player.reset();
+    LinkInbox::Reset();
     engine::Video::Stop();
     return status;
 }

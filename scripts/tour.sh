@@ -25,8 +25,6 @@ export VORN_SERVER_REDIRECTURL="$base/vorn_redirect_21.json"
 export VORN_SERVER_SOCKETURI="ws://127.0.0.1:$port/ws"
 export VORN_SERVER_FILESURL="$base"
 export VORN_AUDIO_BACKEND=silent
-# The match plays the mathematics category, whose questions carry formulas.
-export VORN_HOME_SOLOCATEGORY=8
 
 server_pid=
 start_server() {

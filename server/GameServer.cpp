@@ -20,11 +20,13 @@
 #include "server/api/InstructionQueue.h"
 #include "server/content/Catalog.h"
 #include "server/content/QuestionSeed.h"
+#include "server/dashboard/DashboardFunctions.h"
 #include "server/functions/Functions.h"
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
 #include "server/http/Router.h"
 #include "server/match/MatchEngine.h"
+#include "server/quiz/QuizFunctions.h"
 #include "server/routes/AppRoute.h"
 #include "server/routes/LogsRoute.h"
 #include "server/routes/QuestionsRoute.h"
@@ -32,7 +34,9 @@
 #include "server/routes/ResourcesRoute.h"
 #include "server/routes/TermsRoute.h"
 #include "server/routes/TestHooksRoute.h"
+#include "server/routes/TestIdentityRoute.h"
 #include "server/socket/SocketChannel.h"
+#include "server/standings/Standings.h"
 #include "server/store/Store.h"
 #include "server/util/PasswordHasher.h"
 
@@ -51,10 +55,13 @@ struct GameServer::Running {
           hashing(io->get_executor(), std::size_t(settings.hashThreads),
                   std::size_t(settings.hashQueue), std::size_t(settings.hashQueuePerAddress)),
           limits(settings, clock),
-          context{settings, store,   clock,   hasher, instructions,
-                  outbox,   catalog, hashing, limits, ""},
+          context{settings, store,  clock, hasher, instructions, outbox, catalog,
+                  hashing,  limits, "",    {}},
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
+        Standings::Register(functions);
+        QuizFunctions::Register(functions);
+        DashboardFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;
@@ -109,6 +116,7 @@ struct GameServer::Running {
     std::unique_ptr<RedirectRoute> redirect;
     std::unique_ptr<TermsRoute> terms;
     std::unique_ptr<TestHooksRoute> testHooks;
+    std::unique_ptr<TestIdentityRoute> testIdentity;
 
     std::shared_ptr<HttpListener> listener;
     std::thread thread;
@@ -176,6 +184,8 @@ uint16_t GameServer::Start() {
     SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
     r->channel = std::make_unique<SocketChannel>(r->context);
+    // The user search's "online": signed in on the channel now.
+    r->context.onlineUsers = [channel = r->channel.get()] { return channel->SignedInUsers(); };
     r->matches = std::make_unique<MatchEngine>(
         r->context, BotRoster::Load(settings_.seedDir / "bots" / "bots.json"),
         [channel = r->channel.get()](int64_t userId) { return channel->PeersOf(userId); },
@@ -268,6 +278,18 @@ uint16_t GameServer::Start() {
         run.router.Add("POST", TestHooksRoute::kRevokeTermsPath, [&run](const HttpRequest& q) {
             return run.testHooks->HandleRevokeTerms(q);
         });
+        // The stand-in identity provider, and the sign-ins check its tokens.
+        r->testIdentity = std::make_unique<TestIdentityRoute>(r->context.clock);
+        r->context.identities = r->testIdentity.get();
+        run.router.Add("GET", TestIdentityRoute::kAuthorizePath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Authorize(q); });
+        run.router.Add("GET", TestIdentityRoute::kConsentPath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Consent(q); });
+        run.router.Add(
+            "POST", TestIdentityRoute::kTokenPath,
+            [&run](const HttpRequest& q) { return run.testIdentity->Token(q); }, 16 * 1024);
+        run.router.Add("GET", TestIdentityRoute::kMePath,
+                       [&run](const HttpRequest& q) { return run.testIdentity->Me(q); });
         engine::Log::Warning("test hooks are enabled: never run this in production");
     }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/api/InstructionQueue.h"
 #include "server/api/Json.h"
 #include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
+#include "server/functions/IdentityVerifier.h"
 #include "server/functions/MailOutbox.h"
 #include "server/limits/SignInLimits.h"
 #include "server/store/Store.h"
@@ -30,6 +33,11 @@ struct ServerContext {
     HashPool& hashing;
     SignInLimits& limits;
     std::string publicUrl;  // what the redirect file announces; set once bound
+    // Who is signed in on the real-time channel now (user ids, each once).
+    // The channel answers it once it exists; unset: nobody.
+    std::function<std::vector<int64_t>()> onlineUsers;
+    // Checks the social sign-ins' tokens; null: this server takes none.
+    IdentityVerifier* identities = nullptr;
     // In a cluster: shows `showInvite` to `userId` on the instance they are
     // connected to, for room `roomId` of this one; false when they are not
     // online anywhere. Empty on a single instance.

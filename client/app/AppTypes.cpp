@@ -3,15 +3,30 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/home/Categories.h"
+#include "client/home/Header.h"
+#include "client/home/Home.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/match/Game.h"
+#include "client/menu/Menu.h"
+#include "client/menu/PopupScreen.h"
+#include "client/menu/Promotion.h"
+#include "client/profile/Profile.h"
+#include "client/profile/SponsorIntro.h"
+#include "client/quiz/CreateQuiz.h"
+#include "client/quiz/QuizAnswer.h"
+#include "client/quiz/QuizEndScreen.h"
+#include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
+#include "client/tutorial/Tutorial.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
 #include "client/ui/DropUI.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -50,13 +65,30 @@ void RegisterAppTypes() {
     LoginScreen::RegisterTypes();
     Game::RegisterTypes();
     Lobby::RegisterTypes();
-    HomeScreen::RegisterTypes();
+    Home::RegisterTypes();
+    Header::RegisterTypes();
+    Categories::RegisterTypes();
+    Tutorial::RegisterTypes();
     SearchUserScreen::RegisterTypes();
     // The reward screens.
     DailyBonusScreen::RegisterTypes();
     ChestScreen::RegisterTypes();
     NewLevelScreen::RegisterTypes();
     Result::RegisterTypes();
+    // The rankings and leagues.
+    Ranking::RegisterTypes();
+    League::RegisterTypes();
+    Profile::RegisterTypes();
+    SponsorIntro::RegisterTypes();
+    Menu::RegisterTypes();
+    Promotion::RegisterTypes();
+    PopupScreen::RegisterTypes();
+    // The quizzes.
+    QuizScreen::RegisterTypes();
+    QuizAnswer::RegisterTypes();
+    QuizEndScreen::RegisterTypes();
+    CreateQuiz::RegisterTypes();
+    Dashboard::RegisterTypes();
 }
 
 }  // namespace vorn

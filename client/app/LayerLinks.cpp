@@ -2,15 +2,22 @@
 
 #include <utility>
 
+#include "client/app/DeepLinkTargets.h"
 #include "client/app/Main.h"
 #include "client/core/ExternalAssets.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/data/Logger.h"
+#include "client/home/Categories.h"
+#include "client/home/PlayEntries.h"
+#include "client/match/Game.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/SocketServer.h"
+#include "client/quiz/QuizScreen.h"
+#include "client/rooms/Lobby.h"
 #include "client/rooms/RoomOnline.h"
 #include "client/ui/ScreenUI.h"
 
@@ -53,6 +60,27 @@ void LinkLayers() {
                 return room && room->IsInRoom();
             },
     });
+    // The match and the lobby step through the category screen above them.
+    Game::LinkClearCategorySteps([] { Categories::ClearScreenCategoryStack(); });
+    Lobby::LinkCategoryScreen(
+        [] {
+            // An invitation's room may be another category than the last
+            // chosen: single-player goes on in the lobby's.
+            if (const RoomOnline* room = RoomOnline::Get();
+                room && room->category.IsMap() && room->category.HasKey("id")) {
+                Categories::SetSelectedCategory(room->category);
+            }
+            if (Categories* page = Categories::instance()) page->OpenNumRoundsSingle();
+        },
+        [] { Categories::BackScreenCategory(); });
+    // A quiz by PIN, from the home screen's entries and from a link.
+    PlayEntries::Link({
+        .enterQuiz = [](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); },
+        .enterJourney = {},
+    });
+    QuizScreen::SetOnOpenDashboard(
+        [](const std::string& quizId) { Dashboard::OpenDasboardQuiz(quizId); });
+    DeepLinkTargets::SetOpenQuiz([](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);
     });

@@ -199,6 +199,8 @@ void Main::Reset() {
     startup.isSceneStarted = false;
     startup.isFullyLoadedAndLoggedAndShowedAllStartMessages = false;
     startup.isAnalyticsLoaded = false;
+    ResetDeepLinks();
+    ResetGallery();
 }
 
 }  // namespace vorn

@@ -2,9 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/core/ImageGallery.h"
+#include "client/core/ImageGalleryDesktop.h"
+#include "client/data/JSON.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
@@ -112,12 +116,51 @@ class Main : public engine::Behaviour {
     // A category drawn among those the bank holds (the setting
     // home.soloCategory fixes it); 1 when none is known.
     static int DrawCategory();
-    // A deep link that arrived during start-up (none on the desktop yet).
+
+    // ---- The picture gallery (MainGallery.cpp)
+    static constexpr const char* IMAGE_PATH_SCREEN = "PopupImagePath";
+    // One picture from the device, cut and scaled to w x h, and its JPEG
+    // bytes; (nullptr, "") when cancelled or unreadable.
+    static void OpenImage(int w, int h, ImageGallery::Callback cbip);
+    // The desktop gallery, unless a platform's is installed, and its dialog
+    // for a typed path.
+    static void InstallGallery();
+    // The typed-path dialog: opens it and answers once, when a path is
+    // confirmed or the dialog is cancelled.
+    static void AskImagePath(ImageGalleryDesktop::ChoiceCallback answer);
+
+    // ---- Push messages (none on the desktop)
+    static constexpr const char* PUSH_TOPIC = "todos";
+    // The preference "push_id" := the device's push token.
+    static void OnTokenReceived(const std::string& token);
+    static void OnMessageReceived(const JSON& message);
+
+    // ---- Deep links (MainDeepLinks.cpp)
+    static constexpr const char* INVALID_LINK_MESSAGE = "Este link não é válido.";
+    static constexpr const char* UNKNOWN_LINK_MESSAGE =
+        "Este link não abre um quiz nem uma jornada.";
+    // A link heard again within this many seconds (unscaled) is the same one.
+    static constexpr double DEEPLINK_REPEAT_TIME = 0.1;
+    // A link from outside (the command line, a second start): a shared quiz
+    // or journey is remembered and opened by CheckDeepLink; a malformed or
+    // unknown link is told to the user and forgotten.
+    static void Instance_LinkActivated(const std::string& linkActivation);
+    // Opens the waiting link once the start-up chain has ended, if a screen
+    // that may give way to it is current; else it waits (during start-up)
+    // or is dropped.
     static void CheckDeepLink();
+    // The link waiting to be handled; nullopt when none.
+    static const std::optional<std::string>& deepLinkType();
+    static const std::optional<std::string>& deepLinkPin();
+    // When the last link was accepted (unscaled seconds); nullopt before any.
+    static std::optional<double> lastTimeDeepLink();
+    // The root screens a deep link may replace.
+    static bool AllowsDeepLink(const std::string& currentScreenName);
 
     // ---- Every frame
-    // The back key's target: the message box, the sponsor introductions or
-    // the root's current screen; nothing while an overlay is up.
+    // The back key's target: a sign-in waiting for the browser (cancelled),
+    // the message box, the sponsor introductions or the root's current
+    // screen; nothing while an overlay is up.
     static void RouteBack();
 
     // Field "LoadingAnim".
@@ -136,6 +179,8 @@ class Main : public engine::Behaviour {
     void OnApplicationQuit() override;
 
   private:
+    static void ResetDeepLinks();
+    static void ResetGallery();
     static double ReadVersion(const std::string& text);
     void MigrateVersion(double storedVersion);
     void ChooseEnvironment(double storedVersion);

@@ -4,6 +4,7 @@
 #include "client/app/MainStartupState.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
+#include "client/core/OAuthLoopback.h"
 #include "client/net/SocketServer.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -22,6 +23,12 @@ void Main::Update() {
 }
 
 void Main::RouteBack() {
+    // A sign-in waiting in the browser holds the loading overlay up: the key
+    // gives it up instead of leaving the user to wait for its time limit.
+    if (OAuthLoopback::IsRunning()) {
+        OAuthLoopback::Cancel();
+        return;
+    }
     if (Global::isLoadScreenOpen() || Global::isLockScreenOpen()) return;
     if (Msg::IsOpen()) {
         if (MsgScreen* box = MsgScreen::instance().Get()) {

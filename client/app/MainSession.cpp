@@ -4,9 +4,12 @@
 
 #include "client/app/Main.h"
 #include "client/app/MainStartupState.h"
-#include "client/app/StartupEntryPoints.h"
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
+#include "client/home/Categories.h"
+#include "client/menu/PopupScreen.h"
+#include "client/social/League.h"
+#include "client/social/Ranking.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -51,10 +54,6 @@ void Main::RunStartChain() {
             });
         });
     });
-}
-
-void Main::CheckDeepLink() {
-    // The desktop build receives no deep links yet.
 }
 
 }  // namespace vorn

@@ -10,12 +10,13 @@
 #include "client/core/AnalyticsLogFile.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/PushBridge.h"
+#include "client/core/SignInBridgeBrowser.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
 #include "client/match/Room.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/LoginScreen.h"
 #include "client/ui/OverlayScreens.h"
 #include "client/ui/ScreenUI.h"
@@ -37,6 +38,15 @@ void Main::LoadFields(const engine::SceneFields& fields) {
     loadingAnimName_ = fields.GetString("LoadingAnim", loadingAnimName_);
 }
 
+void Main::OnTokenReceived(const std::string& token) {
+    engine::Log::Info("OnTokenReceived: a push token arrived");
+    PPrefs::Set("push_id", token);
+}
+
+void Main::OnMessageReceived(const JSON& /*message*/) {
+    engine::Log::Info("OnMessageReceived ");
+}
+
 void Main::StartServices() {
     // 7. The logger first, so that everything after it is captured.
     Logger::Init();
@@ -44,8 +54,6 @@ void Main::StartServices() {
     OverlayScreens::Install();
     // Every sign-in and registration of the log-in screen continues here.
     LoginScreen::SetOnSessionStarted(&Main::StartAfterSession);
-    HomeScreen::SetOnPlaySolo(&Main::PlaySolo);
-    HomeScreen::SetOnPlayVersus(&Main::PlayVersus);
     // 8.
     startup.isAwatingSplashAnim = true;
     // 9. The address check; its end may be the last of the three waits.
@@ -60,17 +68,30 @@ void Main::StartServices() {
     // 12. Master volume from the sound setting.
     engine::AudioListener::SetGlobalVolume(
         static_cast<float>(PPrefs::Get("allow_sound", JSON(1)).AsDouble()));
-    // 13. Deep links: the desktop build takes none yet.
-    // 14. Push and analytics: the desktop build has no push service; its
-    // analytics service is the log file, ready at once.
+    // 13. Deep links reach Instance_LinkActivated from the program's
+    // argument and the link inbox (client/main.cpp, LinkInbox).
+    // The social sign-ins in the browser, for the providers with settings.
+    if (SignInBridgeBrowser::AnyConfigured()) {
+        SignInBridge::Install(std::make_unique<SignInBridgeBrowser>());
+    }
+    // 14. Push and analytics: the desktop's analytics service is the log
+    // file, ready at once; push runs only where the platform has it.
     if (!Global::analytics()) Global::SetAnalytics(std::make_shared<AnalyticsLogFile>());
     if (Global::analytics()->IsReady()) {
+        if (PushBridge::Current().IsAvailable()) {
+            PushBridge::Current().Subscribe(
+                PUSH_TOPIC, &Main::OnTokenReceived,
+                [](const JSON& message) { Main::OnMessageReceived(message); });
+        } else {
+            engine::Log::Warning("Push dependency status: no push service on this device");
+        }
         startup.isAnalyticsLoaded = true;
         Global::LogAnalytics("Inicio");
     } else {
         engine::Log::Error("Analytics dependency status: not ready");
     }
-    // 15. The image picker's handlers come with the profile screen.
+    // 15. The picture gallery: the desktop's file chooser.
+    InstallGallery();
 }
 
 // Before the first frame: the splash and the content scene.

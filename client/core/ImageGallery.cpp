@@ -32,6 +32,10 @@ ImageGallery& ImageGallery::Current() {
     return state.none;
 }
 
+bool ImageGallery::HasInstalled() {
+    return state.installed != nullptr;
+}
+
 void ImageGallery::Install(std::unique_ptr<ImageGallery> gallery) {
     state.installed = std::move(gallery);
 }

@@ -26,6 +26,8 @@ class ImageGallery {
     // The gallery in use: the platform's, or a stand-in without pictures
     // until one is installed.
     static ImageGallery& Current();
+    // A gallery has been installed (the platform's or a test's).
+    static bool HasInstalled();
     // Installs a gallery (nullptr goes back to the stand-in).
     static void Install(std::unique_ptr<ImageGallery> gallery);
     // Back to the stand-in (tests).

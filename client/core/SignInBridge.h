@@ -31,6 +31,10 @@ class SignInBridge {
     virtual void OnSignFace(Callback cb) = 0;
     virtual void OnSignApple(Callback cb) = 0;
 
+    // Whether this platform offers `provider` (the log-in screen shows its
+    // button only then).
+    virtual bool Offers(Provider /*provider*/) const { return true; }
+
     // The one of the three operations that serves `provider`.
     void SignIn(Provider provider, Callback cb);
     static std::string_view ProviderName(Provider provider);

@@ -12,6 +12,7 @@ class SignInBridgeDesktop final : public SignInBridge {
     void OnSignGoogle(Callback cb) override;
     void OnSignFace(Callback cb) override;
     void OnSignApple(Callback cb) override;
+    bool Offers(Provider) const override { return false; }
 
   private:
     static void NotAvailable(Provider provider, const Callback& cb);

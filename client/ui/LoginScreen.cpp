@@ -7,7 +7,6 @@
 #include "client/core/GlobalLog.h"
 #include "client/core/Msg.h"
 #include "client/core/SignInBridge.h"
-#include "client/core/SignInBridgeDesktop.h"
 #include "client/data/Logger.h"
 #include "client/net/Server.h"
 #include "client/ui/ButtonUI.h"
@@ -109,10 +108,16 @@ void LoginScreen::OpenScreen() {
     if (const Fhelper apple = F("areaLogin/social/btLoginApple"); apple.IsValid()) {
         apple.Get(0)->SetActive(false);
     }
-    // The desktop stand-in has no social sign-in to offer.
-    const bool social = dynamic_cast<SignInBridgeDesktop*>(&SignInBridge::Current()) == nullptr;
+    // Only the sign-ins this platform offers (the desktop stand-in: none).
+    const SignInBridge& bridge = SignInBridge::Current();
+    const bool google = bridge.Offers(SignInBridge::Provider::Google);
+    const bool facebook = bridge.Offers(SignInBridge::Provider::Facebook);
     if (const Fhelper group = F("areaLogin/social"); group.IsValid()) {
-        group.Get(0)->SetActive(social);
+        group.Get(0)->SetActive(google || facebook);
+    }
+    for (const auto& [path, offered] : {std::pair{"areaLogin/social/btLoginGoogle", google},
+                                        std::pair{"areaLogin/social/btLoginFace", facebook}}) {
+        if (const Fhelper button = F(path); button.IsValid()) button.Get(0)->SetActive(offered);
     }
     if (!wasOpen) GlobalLog::LogAnalytics("TelaLogin");
 }

@@ -29,4 +29,9 @@ inline constexpr const char* kInvalidCode = "INVALIDCODE";      // 400 reset cod
 inline constexpr const char* kTooManyAttempts = "TOOMANYATTEMPTS";  // 429 wait before trying again
 inline constexpr const char* kBusy = "BUSY";  // 503 too many sign-ins waiting for a hash
 
+// Leagues.
+inline constexpr const char* kForbidden = "FORBIDDEN";    // 403 the league's administrator only
+inline constexpr const char* kLeagueFull = "LEAGUEFULL";  // 409 no room for more players
+inline constexpr const char* kTooManyLeagues = "TOOMANYLEAGUES";  // 409 the user's leagues at most
+
 }  // namespace server::ErrorType

@@ -33,6 +33,7 @@ Catalog Catalog::Load(const std::filesystem::path& folder) {
     catalog.sponsorIntros_ = reader.SponsorIntros(catalog.sponsors_);
     catalog.cards_ = reader.Cards(catalog.categories_);
     catalog.announcement_ = reader.Announcement();
+    catalog.promotions_ = reader.Promotions();
     catalog.cardVersion_ = VersionOf(catalog.cards_);
     return catalog;
 }
@@ -48,6 +49,16 @@ Json Catalog::SponsorIntros(int64_t nowMs) const {
 Json Catalog::Announcement(int64_t nowMs) const {
     if (announcement_.is_null() || !Live(announcement_, nowMs)) return nullptr;
     return announcement_;
+}
+
+Json Catalog::Promotion(int64_t nowMs) const {
+    for (const Json& promotion : promotions_) {
+        if (!Live(promotion, nowMs)) continue;
+        return Json{{"image", promotion["image"]},
+                    {"name", promotion["name"]},
+                    {"link", promotion["link"]}};
+    }
+    return nullptr;
 }
 
 int64_t Catalog::VersionOf(const Json& cards) {

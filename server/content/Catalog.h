@@ -13,7 +13,7 @@ namespace server {
 class Catalog {
   public:
     // categories.json, sponsors.json, sponsorIntros.json, publicJourneys.json,
-    // cards.json and popup.json of `folder`, each checked (CatalogReader). A
+    // cards.json, popup.json and promotions.json of `folder`, each checked (CatalogReader). A
     // missing folder gives an empty catalog; a missing or malformed file in it
     // throws SeedError.
     static Catalog Load(const std::filesystem::path& folder);
@@ -33,6 +33,10 @@ class Catalog {
     // null otherwise.
     Json Announcement(int64_t nowMs) const;
 
+    // The first promotion whose dates hold now, as devices show it ({image,
+    // name, link}); null when none does.
+    Json Promotion(int64_t nowMs) const;
+
     static int64_t VersionOf(const Json& cards);
 
   private:
@@ -42,6 +46,7 @@ class Catalog {
     Json publicJourneys_ = Json::array();
     Json cards_ = Json::array();
     Json announcement_ = nullptr;
+    Json promotions_ = Json::array();
     int64_t cardVersion_ = VersionOf(Json::array());
 };
 

@@ -173,4 +173,19 @@ Json CatalogReader::Announcement() const {
     return popup;
 }
 
+Json CatalogReader::Promotions() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder_ / "promotions.json", ec)) return Json::array();
+    Json list = List("promotions.json");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SeedFields promotion(list[i], Where("promotions.json", i));
+        promotion.Text("name");
+        promotion.ResourcePath("image");
+        promotion.Url("link");
+        promotion.OptionalInt("dateStart");
+        promotion.Int("dateEnd");
+    }
+    return list;
+}
+
 }  // namespace server

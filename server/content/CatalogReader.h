@@ -24,6 +24,9 @@ class CatalogReader {
     Json Cards(const Json& categories) const;
     // popup.json, one object; null when the file does not exist.
     Json Announcement() const;
+    // promotions.json, a list of {name, image, link, dateStart?, dateEnd};
+    // empty when the file does not exist.
+    Json Promotions() const;
 
   private:
     Json List(const char* name) const;

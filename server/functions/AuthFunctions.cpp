@@ -7,6 +7,7 @@
 #include "server/api/ErrorTypes.h"
 #include "server/functions/EmailAddress.h"
 #include "server/functions/PersonName.h"
+#include "server/functions/SocialAccounts.h"
 #include "server/records/UserRecord.h"
 #include "server/store/StoreError.h"
 #include "server/util/ClientAddress.h"
@@ -320,11 +321,102 @@ void ChangePassword(CallContext& call, Complete complete) {
         });
 }
 
+// ---- Social sign-in: the provider's token says who the user is.
+
+constexpr std::size_t kMaxIdentityTokenBytes = 8192;
+constexpr std::size_t kMaxSubjectBytes = 256;
+
+struct SocialFields {
+    const char* provider;  // "google", "facebook", "apple"
+    const char* label;     // for the user
+    const char* idField;
+    const char* tokenField;
+};
+
+ApiError IdentityRefused(const SocialFields& social) {
+    return ApiError(401, ErrorType::kAuth,
+                    std::string("Não foi possível confirmar sua conta ") + social.label +
+                        ". Tente entrar novamente.");
+}
+
+// The verified identity's account: the one tied to the provider's user id,
+// else the account of the same (provider-confirmed) e-mail, now tied to it,
+// else a new account without a password.
+Json SocialLogin(CallContext& call, const SocialFields& social) {
+    ServerContext& server = call.server;
+    const FieldReader fields = call.Fields();
+    const std::string subject = fields.String(social.idField, kMaxSubjectBytes);
+    const std::string token = fields.String(social.tokenField, kMaxIdentityTokenBytes);
+    const std::string deviceId = fields.OptionalString("deviceId", "", kMaxDeviceIdBytes);
+    if (!server.identities) {
+        throw ApiError(
+            400, ErrorType::kBadRequest,
+            std::string("Entrar com ") + social.label + " não está disponível neste servidor.");
+    }
+    const std::string address = ClientAddressKey(call.clientAddress);
+    SignInLimits& limits = server.limits;
+    SignInLimits::RefuseIfWaiting(limits.failedSignInsByAddress.WaitMs(address), kTooManySignIns);
+    const std::optional<VerifiedIdentity> identity =
+        server.identities->Verify(social.provider, token);
+    if (!identity || identity->subject != subject) {
+        limits.failedSignInsByAddress.Record(address);
+        engine::Log::Warning(std::string("login ") + social.provider + ": identity token refused");
+        throw IdentityRefused(social);
+    }
+    // The provider's e-mail when it gave one; the client's (a placeholder for
+    // Facebook profiles without one) otherwise.
+    const EmailAddress email = [&] {
+        if (auto verified = EmailAddress::Parse(identity->email)) return *verified;
+        return RequireEmail(fields, "email");
+    }();
+    std::string name = fields.OptionalString("name", "", 1024);
+    if (name.empty()) name = identity->name;
+
+    SocialAccounts accounts(server.store.Db());
+    int64_t userId = 0;
+    server.store.Db().Transaction([&] {
+        if (auto tied = accounts.FindUser(social.provider, identity->subject)) {
+            userId = *tied;
+        } else if (auto same = server.store.Users().FindByEmailKey(email.key);
+                   same && !identity->email.empty()) {
+            userId = same->id;
+            accounts.Link(userId, social.provider, identity->subject, server.NowMs());
+        } else if (same) {
+            // An unconfirmed e-mail must not take over someone's account.
+            throw ApiError(409, ErrorType::kEmailTaken, "Este e-mail já está cadastrado.");
+        } else {
+            userId = accounts.Create(email.display, email.key, PersonName::Require(name),
+                                     social.provider, identity->subject, server.NowMs());
+            engine::Log::Info(std::string("login ") + social.provider + ": new user " +
+                              std::to_string(userId));
+        }
+    });
+    const auto user = server.store.Users().FindById(userId);
+    if (!user) throw ApiError(401, ErrorType::kAuth, "Conta não encontrada. Entre novamente.");
+    const std::string session = server.store.Sessions().Create(user->id, deviceId, server.NowMs());
+    call.signedInUserId = user->id;
+    return Json{
+        {"id", user->id}, {"token", session}, {"user", UserRecord::Build(server.store, *user)}};
+}
+
+Json LoginGoogle(CallContext& call) {
+    return SocialLogin(call, {"google", "Google", "google_id", "google_token"});
+}
+Json LoginFacebook(CallContext& call) {
+    return SocialLogin(call, {"facebook", "Facebook", "facebook_id", "facebook_token"});
+}
+Json LoginApple(CallContext& call) {
+    return SocialLogin(call, {"apple", "Apple", "apple_id", "apple_token"});
+}
+
 }  // namespace
 
 void AuthFunctions::Register(FunctionTable& table) {
     using Access = FunctionTable::Access;
     table.AddAsync("login", Access::Public, Login);
+    table.Add("loginGoogle", Access::Public, LoginGoogle);
+    table.Add("loginFacebook", Access::Public, LoginFacebook);
+    table.Add("loginApple", Access::Public, LoginApple);
     table.AddAsync("register", Access::Public, RegisterUser);
     table.Add("recoverPassword", Access::Public, RecoverPassword);
     table.AddAsync("resetPassword", Access::Public, ResetPassword);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
@@ -35,24 +37,55 @@ std::string LiteralForLike(std::string_view text) {
 
 // Online players whose name holds `search` (any case for ASCII letters),
 // those whose name starts with it first, then the most recently active.
-//
-// "Online" is read from the sessions: a player whose session was used in the
-// last kOnlineWindowMs. The real-time channel does not report presence to
-// this function yet; once it does, the live channels should decide instead.
+// The ids of the online go in as one JSON list bound to the query.
 Json SearchOnline(CallContext& call, const std::string& search, int limit) {
+    const auto& onlineUsers = call.server.onlineUsers;
+    const std::vector<int64_t> online = onlineUsers ? onlineUsers() : std::vector<int64_t>{};
+    Json list = Json::array();
+    if (online.empty()) return list;
     const std::string literal = LiteralForLike(search);
     Statement q = call.server.store.Db().Prepare(
-        "SELECT u.id, u.name, u.level, u.thumbnail, MAX(s.last_used_at) AS seen "
-        "FROM users u JOIN sessions s ON s.user_id = u.id "
-        "WHERE s.last_used_at >= ?1 AND u.id <> ?2 AND u.name LIKE ?3 ESCAPE '\\' "
-        "GROUP BY u.id "
-        "ORDER BY (u.name LIKE ?4 ESCAPE '\\') DESC, seen DESC, u.name, u.id "
+        "SELECT u.id, u.name, u.level, u.thumbnail FROM users u "
+        "WHERE u.id IN (SELECT value FROM json_each(?1)) AND u.id <> ?2 "
+        "AND u.name LIKE ?3 ESCAPE '\\' "
+        "ORDER BY (u.name LIKE ?4 ESCAPE '\\') DESC, "
+        "(SELECT MAX(s.last_used_at) FROM sessions s WHERE s.user_id = u.id) DESC, u.name, u.id "
         "LIMIT ?5");
-    q.Bind(1, call.server.NowMs() - SearchFunctions::kOnlineWindowMs)
+    q.Bind(1, Json(online).dump())
         .Bind(2, call.UserId())
         .Bind(3, "%" + literal + "%")
         .Bind(4, literal + "%")
         .Bind(5, limit);
+    while (q.Step()) {
+        list.push_back({{"id", std::to_string(q.Int(0))},
+                        {"name", q.Text(1)},
+                        {"level", q.Int(2)},
+                        {"thumbnail", q.Text(3)}});
+    }
+    return list;
+}
+
+// Players who are neither in the league nor invited to it, for its members
+// to invite: names starting with `search` first, then by name. Nobody when
+// the caller is not the league's administrator or a participant, so a
+// stranger learns nothing about it.
+Json SearchNotInLeague(CallContext& call, int64_t leagueId, const std::string& search, int limit) {
+    const std::string literal = LiteralForLike(search);
+    Statement q = call.server.store.Db().Prepare(
+        "SELECT u.id, u.name, u.level, u.thumbnail FROM users u "
+        "WHERE EXISTS (SELECT 1 FROM league_members c WHERE c.league_id = ? AND c.user_id = ? "
+        "AND c.role IN ('admin', 'participant')) "
+        "AND u.id <> ? AND u.name LIKE ? ESCAPE '\\' "
+        "AND NOT EXISTS (SELECT 1 FROM league_members m WHERE m.league_id = ? "
+        "AND m.user_id = u.id) "
+        "ORDER BY (u.name LIKE ? ESCAPE '\\') DESC, u.name, u.id LIMIT ?");
+    q.Bind(1, leagueId)
+        .Bind(2, call.UserId())
+        .Bind(3, call.UserId())
+        .Bind(4, "%" + literal + "%")
+        .Bind(5, leagueId)
+        .Bind(6, literal + "%")
+        .Bind(7, limit);
     Json list = Json::array();
     while (q.Step()) {
         list.push_back({{"id", std::to_string(q.Int(0))},
@@ -63,12 +96,17 @@ Json SearchOnline(CallContext& call, const std::string& search, int limit) {
     return list;
 }
 
-// "notInLeague_" followed by a league id.
-bool IsLeagueType(std::string_view type) {
-    if (!type.starts_with(kNotInLeague)) return false;
+// The league id of "notInLeague_" followed by one; nullopt for another type.
+std::optional<int64_t> LeagueOfType(std::string_view type) {
+    if (!type.starts_with(kNotInLeague)) return std::nullopt;
     const std::string_view id = type.substr(kNotInLeague.size());
-    return !id.empty() && id.size() <= 18 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (id.empty() || id.size() > 18 ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int64_t n = 0;
+    for (char c : id) n = n * 10 + (c - '0');
+    return n;
 }
 
 // "limitDisplay" within 1..kMaxLimit; kDefaultLimit when absent.
@@ -112,8 +150,9 @@ Json SearchUser(CallContext& call, RateLimit& limits) {
     if (type == kOnline) {
         return findsNobody ? Json::array() : SearchOnline(call, search, limit);
     }
-    // Leagues are not kept by this server yet: nobody is outside one.
-    if (IsLeagueType(type)) return Json::array();
+    if (const auto league = LeagueOfType(type)) {
+        return findsNobody ? Json::array() : SearchNotInLeague(call, *league, search, limit);
+    }
     throw ApiError::BadRequest("Requisição inválida: searchType desconhecido.");
 }
 

@@ -4,6 +4,8 @@
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/functions/PersonName.h"
+#include "server/functions/ProfileFields.h"
+#include "server/functions/ProfilePicture.h"
 #include "server/records/UserRecord.h"
 
 namespace server {
@@ -46,8 +48,18 @@ Json UpdateUser(CallContext& call) {
     const FieldReader fields = call.Fields();
     UserUpdate update;
     for (const Field& field : kFields) field.read(fields, field.name, update);
+    ProfileFields::Read(fields, server.NowMs(), update);
 
     UserStore& users = server.store.Users();
+    if (fields.Has("thumbnail")) {
+        const auto before = users.FindById(call.UserId());
+        const std::string current = before ? before->thumbnail : "";
+        if (const auto jpeg = ProfileFields::NewPicture(fields, current)) {
+            ProfilePicture::CountUpload(server.store.Db(), call.UserId(), server.NowMs());
+            update.thumbnail =
+                ProfilePicture::Store(server.settings.ContentDir(), call.UserId(), *jpeg, current);
+        }
+    }
     if (!update.Empty()) users.Update(call.UserId(), update, server.NowMs());
     const auto user = users.FindById(call.UserId());
     if (!user) throw ApiError(401, ErrorType::kAuth, "Conta não encontrada. Entre novamente.");

@@ -1,5 +1,8 @@
 #include "server/records/UserRecord.h"
 
+#include <exception>
+#include <string>
+
 #include "server/api/JsonText.h"
 
 namespace server {
@@ -7,6 +10,19 @@ namespace server {
 namespace {
 Json OrNull(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
+}
+
+// Devices read the birth date as milliseconds since 1970; the column keeps
+// it as decimal text.
+Json BirthDate(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return nullptr;
+    try {
+        std::size_t used = 0;
+        const int64_t ms = std::stoll(*text, &used);
+        if (used == text->size()) return ms;
+    } catch (const std::exception&) {
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -29,7 +45,7 @@ Json UserRecord::Build(Store& store, const UserRow& user) {
         {"new_level_bonus", std::move(bonus)},
         {"allow_push", user.allowPush},
         {"agree_terms_conditions", user.agreeTermsConditions},
-        {"birth_date", OrNull(user.birthDate)},
+        {"birth_date", BirthDate(user.birthDate)},
         {"gender", OrNull(user.gender)},
         {"state", OrNull(user.state)},
         {"city", OrNull(user.city)},

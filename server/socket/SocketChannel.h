@@ -52,11 +52,10 @@ class SocketChannel {
     void SetPresenceHook(std::function<void(int64_t userId, bool online)> hook) {
         presenceHook_ = std::move(hook);
     }
-    // The users with a signed-in socket here.
-    std::vector<int64_t> SignedInUsers() const;
-
     // The open, signed-in sockets of a user.
     std::vector<std::shared_ptr<SocketPeer>> PeersOf(int64_t userId) const;
+    // The users with at least one open, signed-in socket.
+    std::vector<int64_t> SignedInUsers() const;
     std::size_t OpenSockets() const { return sessions_.size(); }
 
   private:

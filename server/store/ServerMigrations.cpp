@@ -117,9 +117,128 @@ UPDATE users SET level = 0 WHERE level = 1 AND NOT EXISTS (
     SELECT 1 FROM user_scores s WHERE s.user_id = users.id AND s.category_id = 0 AND s.score > 0);
 )sql";
 
+// Quizzes written by users, shared by PIN. A question an edit drops keeps its
+// row with no position, so the answers given to it stay readable; an answer
+// is one row per participant and question (a replay replaces it). A play is
+// the caller's run through the quiz, one question at a time.
+constexpr const char* kQuizzes = R"sql(
+CREATE TABLE quizzes (
+    id INTEGER PRIMARY KEY,
+    pin TEXT NOT NULL UNIQUE,
+    admin_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    image TEXT NOT NULL DEFAULT '',
+    type INTEGER NOT NULL DEFAULT 0,
+    version INTEGER NOT NULL DEFAULT 1,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX quizzes_by_admin ON quizzes(admin_id);
+
+CREATE TABLE quiz_questions (
+    id INTEGER PRIMARY KEY,
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    position INTEGER,
+    question TEXT NOT NULL,
+    option0 TEXT NOT NULL,
+    option1 TEXT NOT NULL,
+    option2 TEXT,
+    correct_option INTEGER NOT NULL
+);
+CREATE INDEX quiz_questions_by_quiz ON quiz_questions(quiz_id, position);
+
+CREATE TABLE quiz_participants (
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    joined_at INTEGER NOT NULL,
+    seen_version INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (quiz_id, user_id)
+);
+CREATE INDEX quiz_participants_by_user ON quiz_participants(user_id);
+
+CREATE TABLE quiz_plays (
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    version INTEGER NOT NULL,
+    next_position INTEGER NOT NULL,
+    hits INTEGER NOT NULL,
+    started_at INTEGER NOT NULL,
+    PRIMARY KEY (quiz_id, user_id)
+);
+
+CREATE TABLE quiz_answers (
+    question_id INTEGER NOT NULL REFERENCES quiz_questions(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    chosen_option INTEGER NOT NULL,
+    correct INTEGER NOT NULL,
+    answered_at INTEGER NOT NULL,
+    PRIMARY KEY (question_id, user_id)
+);
+CREATE INDEX quiz_answers_by_quiz ON quiz_answers(quiz_id, user_id);
+)sql";
+
+// Standings and leagues. The ranking of a category is read in score order
+// from user_scores through its own index, ties going to the older account;
+// a league ranks its members the same way. A league member is its
+// administrator, a participant, or a player invited who has not answered.
+constexpr const char* kStandingsAndLeagues = R"sql(
+CREATE INDEX user_scores_standings ON user_scores(category_id, score DESC, user_id);
+
+CREATE TABLE leagues (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    description TEXT NOT NULL,
+    image TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+
+CREATE TABLE league_members (
+    league_id INTEGER NOT NULL REFERENCES leagues(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    role TEXT NOT NULL CHECK (role IN ('admin', 'participant', 'invite')),
+    since INTEGER NOT NULL,
+    PRIMARY KEY (league_id, user_id)
+);
+CREATE INDEX league_members_by_user ON league_members(user_id, role, league_id);
+)sql";
+
+// Messages users sent to the operators ("sendMessage"): the text itself goes
+// to the mail outbox; a row per message lets the server refuse floods. The
+// same for the pictures users send for their profile ("updateUser").
+constexpr const char* kContactMessages = R"sql(
+CREATE TABLE contact_messages (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    device_id TEXT NOT NULL DEFAULT '',
+    outbox_file TEXT NOT NULL,
+    sent_at INTEGER NOT NULL
+);
+CREATE INDEX contact_messages_by_user ON contact_messages(user_id, sent_at);
+
+CREATE TABLE profile_pictures (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    stored_at INTEGER NOT NULL
+);
+CREATE INDEX profile_pictures_by_user ON profile_pictures(user_id, stored_at);
+)sql";
+
+// The author's dashboard reads a quiz's answers participant by participant
+// from this index alone, without touching the rows.
+constexpr const char* kDashboardIndex = R"sql(
+CREATE INDEX quiz_answers_for_dashboard
+    ON quiz_answers(quiz_id, user_id, question_id, correct, answered_at);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
+    {3, "quizzes, their questions, participants, plays and answers", kQuizzes},
+    {4, "standings index, leagues and their members", kStandingsAndLeagues},
+    {5, "contact messages and profile pictures", kContactMessages},
+    {6, "an index of quiz answers for the authors' dashboards", kDashboardIndex},
 };
 
 }  // namespace

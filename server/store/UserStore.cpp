@@ -74,7 +74,9 @@ void UserStore::Update(int64_t id, const UserUpdate& update, int64_t nowMs) {
         {"allow_push", &update.allowPush},
     };
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-        {"name", &update.name},
+        {"name", &update.name},     {"birth_date", &update.birthDate},
+        {"gender", &update.gender}, {"state", &update.state},
+        {"city", &update.city},     {"thumbnail", &update.thumbnail},
     };
     std::string sql = "UPDATE users SET ";
     for (const auto& [column, value] : numbers) {
@@ -135,6 +137,15 @@ void UserStore::AddItem(int64_t id, const std::string& item, int64_t delta, int6
         .Bind(4, minCount)
         .Bind(5, maxCount)
         .Run();
+}
+
+bool UserStore::TakeItem(int64_t id, const std::string& item) {
+    db_.Prepare(
+           "UPDATE user_items SET count = count - 1 WHERE user_id = ? AND item = ? AND count > 0")
+        .Bind(1, id)
+        .Bind(2, item)
+        .Run();
+    return db_.Changes() == 1;
 }
 
 }  // namespace server

@@ -37,8 +37,15 @@ struct UserUpdate {
     std::optional<int64_t> agreeTermsConditions;  // 0 or 1
     std::optional<int64_t> allowPush;             // 0 or 1
     std::optional<std::string> name;              // checked by PersonName
+    // The profile (server/functions/ProfileFields.h): the birth date as
+    // milliseconds since 1970 in decimal, the gender and state keys, the
+    // city, and the picture's resource path.
+    std::optional<std::string> birthDate, gender, state, city, thumbnail;
 
-    bool Empty() const { return !agreeTermsConditions && !allowPush && !name; }
+    bool Empty() const {
+        return !agreeTermsConditions && !allowPush && !name && !birthDate && !gender && !state &&
+               !city && !thumbnail;
+    }
 };
 
 // The users table and the per-user item stock.
@@ -63,6 +70,9 @@ class UserStore {
     // Adds `delta` to one item's count, keeping it within [minCount, maxCount].
     void AddItem(int64_t id, const std::string& item, int64_t delta, int64_t minCount,
                  int64_t maxCount);
+    // Takes one unit of an item; false (and nothing changed) when the user
+    // holds none.
+    bool TakeItem(int64_t id, const std::string& item);
 
   private:
     Database& db_;

@@ -56,8 +56,11 @@ tap UI/Login/areaLogin/passField
 type segredo-forte
 tap UI/Login/areaLogin/btLogin
 until UI/Home 60
-# The first day's daily bonus opens over home; once its opening is over a
+# The server's start-up announcement comes first; closing it goes on to the
+# first day's daily bonus, which opens over home; once its opening is over a
 # touch collects it, and it closes by itself.
+until UI/PopupScreen/boxPopup/btClose 20
+tap UI/PopupScreen/boxPopup/btClose
 wait 3
 tap UI/DailyBonusScreen/touchArea
 wait 6
@@ -78,12 +81,13 @@ region() { python3 "$here/png_region.py" "$work/shots/$1.png" "${@:2}"; }
 region login 0 0 720 60 3d43c9 0.98      # the title band
 region login 100 306 620 330 ffffff 0.98 # the top of the form's card
 region login 90 708 630 728 5b62ff 0.98  # the sign-in button above its label
-region home 0 0 720 24 5b62ff 0.98       # the user bar
+region home 0 0 720 24 ffffff 0.98       # the header
+region home 0 110 720 120 5b62ff 0.98    # the user bar under it
 # The name the server sent ("Ana"), white in the bar; an empty name leaves
 # the bar's colour only.
-region home 184 29 530 79 ffffff 0.03
-region home 184 29 530 79 5b62ff 0.5
-region home 0 900 720 1280 eef0fa 0.98   # nothing below the play cards
+region home 170 128 520 172 ffffff 0.03
+region home 170 128 520 172 5b62ff 0.5
+region home 0 1268 720 1280 ffffff 0.98  # the page buttons' bar
 
 # A step that cannot succeed ends the run with an error naming its line.
 printf 'until UI/NoSuchScreen 0.5\n' >"$work/bad.script"

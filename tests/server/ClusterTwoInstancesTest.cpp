@@ -18,9 +18,6 @@ using server::Json;
 using server::MatchRules;
 
 constexpr int64_t kCategory = 1;
-constexpr int64_t kItemPhaseMs =
-    int64_t((MatchRules::kBannerSeconds + MatchRules::kItemsSeconds) * 1000) +
-    MatchRules::kItemsGraceMs;
 
 // Two instances of a cluster on one store and one Redis, on one virtual
 // clock: A and B. A player's socket is on the instance the test names.
@@ -133,11 +130,29 @@ class ClusterTwoInstancesTest : public StoreBackendTest {
         Step(MatchRules::kStartMs);
     }
 
-    // One round in which everyone in `humans` answers the first option.
+    // One round in which everyone in `humans` answers the first option. The
+    // first is on A, the room's instance, so a ping to A orders its frames:
+    // the clock moves on until A has shown the options (the items the bots
+    // play may take the item phase longer).
     void PlayRound(std::vector<Human*> humans) {
         for (Human* h : humans) ASSERT_TRUE(h->socket->WaitFor("NewRound").is_object());
-        Step(kItemPhaseMs);
-        for (Human* h : humans) ASSERT_TRUE(h->socket->WaitFor("ShowOptions").is_object());
+        for (Human* h : humans)
+            h->socket->Send("SendItem", Json{{"item", nullptr}, {"target", nullptr}});
+        TestSocketClient& onA = *humans.front()->socket;
+        bool shown = false;
+        for (int ping = 0; ping < 60 && !shown; ++ping) {
+            const std::size_t from = onA.Frames().size();
+            Step(250);
+            onA.Send("Ping", ping);
+            ASSERT_EQ(onA.WaitFor("Pong"), ping);
+            for (std::size_t i = from; i < onA.Frames().size(); ++i) {
+                shown = shown || onA.Frames()[i].contains("ShowOptions");
+            }
+        }
+        ASSERT_TRUE(shown) << "the options never came";
+        for (std::size_t i = 1; i < humans.size(); ++i) {
+            ASSERT_TRUE(humans[i]->socket->WaitFor("ShowOptions").is_object());
+        }
         for (Human* h : humans) {
             h->socket->Send("SelectOption", Json{{"numOpc", 0}, {"timeToAnswer", 1.0}});
             ASSERT_TRUE(h->socket->WaitFor("UserAnswer").contains("correct_option"));

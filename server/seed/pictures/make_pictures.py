@@ -3,7 +3,8 @@
 
 One PNG per card (cards/<id>.png), sponsor (sponsors/<id>.png), sponsor
 introduction (intros/<n>.png, in file order), public journey group
-(journeys/<n>.png), the start-up announcement (popups/1.png) and each bot of
+(journeys/<n>.png), the start-up announcement (popups/1.png), each promotion
+(promotions/<n>.png, in file order) and each bot of
 ../bots/bots.json (its "thumbnail", bots/<n>.png). Each is an
 SVG written here and rendered by rsvg-convert (Debian package librsvg2-bin)
 with the DejaVu Sans font. The PNGs are committed; run this again after
@@ -149,6 +150,23 @@ def announcement():
     return svg(600, 800, body)
 
 
+def promotion(p):
+    body = f"""
+<rect width="600" height="800" rx="40" fill="#EA3781"/>
+<rect x="24" y="24" width="552" height="752" rx="32" fill="#FFFFFF" stroke="{INK}" stroke-width="8"/>
+<g transform="translate(300 230)">
+  <path d="M-120 -30 H120 V110 H-120 Z" fill="#FFC83D" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>
+  <path d="M-140 -80 H140 V-30 H-140 Z" fill="#FFC83D" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>
+  <path d="M-22 -80 H22 V110 H-22 Z" fill="#EA3781" stroke="{INK}" stroke-width="8"/>
+  <path d="M0 -80 C-40 -150 -110 -120 -70 -84 M0 -80 C40 -150 110 -120 70 -84" fill="none" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>
+</g>
+{text_block(["Maratona de férias"], 300, 430, 44, "#EA3781")}
+{text_block(wrap("Responda perguntas todos os dias das férias e concorra a prêmios para você e sua escola.", 30, 480), 300, 500, 30, INK, weight="normal")}
+{text_block(["Promoção fictícia do servidor de referência"], 300, 740, 20, "#6B6A8C", weight="normal")}
+"""
+    return svg(600, 800, body)
+
+
 def render(svg_text, target, work):
     target.parent.mkdir(parents=True, exist_ok=True)
     source = work / (target.parent.name + "-" + target.stem + ".svg")
@@ -169,6 +187,8 @@ def main():
     jobs += [(intro(i, sponsors), OUT / "intros" / f"{n}.png")
              for n, i in enumerate(load("sponsorIntros.json"), start=1)]
     jobs.append((announcement(), OUT / "popups" / "1.png"))
+    jobs += [(promotion(p), OUT / "promotions" / f"{n}.png")
+             for n, p in enumerate(load("promotions.json"), start=1)]
     bots = json.loads((SEED / "bots" / "bots.json").read_text(encoding="utf-8"))
     jobs += [(bot(b, n), OUT / b["thumbnail"].lstrip("/")) for n, b in enumerate(bots)]
     with tempfile.TemporaryDirectory() as work:

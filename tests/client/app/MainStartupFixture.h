@@ -17,15 +17,16 @@
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
+#include "client/home/Home.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
+#include "client/menu/PopupScreen.h"
 #include "client/net/Server.h"
 #include "client/net/SocketServer.h"
 #include "client/ui/BaseUI.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DailyBonusScreen.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/LoginScreen.h"
@@ -117,10 +118,19 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
     }
     static bool ChainDone() { return Main::isFullyLoadedAndLoggedAndShowedAllStartMessages(); }
     // Runs the app until the start-up chain is done, collecting the daily
-    // bonus (as a touch does) whenever the server granted one.
+    // bonus (as a touch does) whenever the server granted one and closing
+    // the start-up pop-up whenever it shows.
     bool PumpChain() {
         return Pump(
             [this] {
+                PopupScreen* popup = PopupScreen::instance().Get();
+                if (popup && popup->isOpen) {
+                    if (auto* close =
+                            Fhelper::c<ButtonUI>("boxPopup/btClose", popup->GetGameObject())) {
+                        close->FireClick();
+                        ++popupsClosed;
+                    }
+                }
                 DailyBonusScreen* daily = DailyBonusScreen::instance().Get();
                 if (daily && daily->isOpen && !daily->Collecting() && !Global::isLockScreenOpen()) {
                     daily->Collect();
@@ -150,6 +160,7 @@ class MainStartupTest : public vorn::test::ServerTestFixture {
 
     std::unique_ptr<engine::ScreenDriver> driver;
     int dailyBonusesCollected = 0;
+    int popupsClosed = 0;
 };
 
 }  // namespace vorn::mainstartup

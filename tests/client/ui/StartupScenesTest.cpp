@@ -22,10 +22,10 @@
 #include "client/core/GlobalPictures.h"
 #include "client/core/Msg.h"
 #include "client/data/JSON.h"
+#include "client/home/Home.h"
 #include "client/net/Server.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/DragUI.h"
-#include "client/ui/HomeScreen.h"
 #include "client/ui/InputFocus.h"
 #include "client/ui/LoadingScreen.h"
 #include "client/ui/MsgScreen.h"
@@ -86,8 +86,9 @@ class StartupScenesTest : public EngineTest {
         engine::Scene* scene = engine::World::CreateScene("Test");
         scene->CreateObject("Content")->AddComponent<GameStaticData>();
         engine::GameObject* top = vorn::uitest::BuildUiRoot(
-            scene, {"screens/Home.json", "screens/PopupAgreeTermsConditions.json", "ui/Msg.json",
-                    "ui/LoadingScreen.json", "ui/LockScreen.json"});
+            scene,
+            {"screens/Home.json", "screens/Header.json", "screens/PopupAgreeTermsConditions.json",
+             "ui/Msg.json", "ui/LoadingScreen.json", "ui/LockScreen.json"});
         // The splash is a top object of its own, like the main scene has it.
         splash =
             engine::SceneLoader::Instantiate(engine::Assets::GetScene("ui/Splash.json"), scene);
@@ -150,7 +151,7 @@ TEST_F(StartupScenesTest, TheScenesCheckClean) {
         for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
     }
     // Building the tree wired every path the home screen reads.
-    EXPECT_FALSE(AnyContains(errors, "HomeScreen: "));
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
@@ -169,12 +170,11 @@ TEST_F(StartupScenesTest, EveryObjectTheStartUpCodeLooksUpIsThere) {
         {intro + "boxSponsorIntro", Raw},
         {intro + "boxSponsorIntro/text", TextKind},
         {home + "userBar/thumb", Raw},
-        {home + "userBar/name", TextKind},
-        {home + "userBar/level", TextKind},
-        {home + "userBar/levelIcon", ImageKind},
-        {home + "userBar/score", TextKind},
-        {home + "playSolo/bt4", Button},
-        {home + "playSolo/bt12", Button},
+        {home + "userBar/thumb/emblema", ImageKind},
+        {home + "userBar/namePlayer", TextKind},
+        {home + "userBar/nivelPlayer", TextKind},
+        {home + "pageButtons/btPage1", Button},
+        {home + "pageButtons/btPage2", Button},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -201,7 +201,7 @@ TEST_F(StartupScenesTest, EveryObjectTheStartUpCodeLooksUpIsThere) {
         ASSERT_NE(screen, nullptr) << path;
         EXPECT_TRUE(screen->isPartial) << path;
     }
-    EXPECT_EQ(HomeScreen::instance()->screens.count(HomeScreen::SPONSOR_INTRO_SCREEN), 1u);
+    EXPECT_EQ(Home::instance()->screens.count(Home::SPONSOR_INTRO_SCREEN), 1u);
 
     // The splash has its clip, and its own canvas above every screen and overlay.
     auto* player = splash->GetComponent<engine::AnimationPlayer>();
@@ -221,16 +221,16 @@ TEST_F(StartupScenesTest, TheTermsPopUpOpensOverHomeAndKeepsItsTouches) {
     Count(std::string(kPopup) + "/box/linkFile", links);
     Count(std::string(kPopup) + "/box/btYes", yes);
     Count(std::string(kPopup) + "/box/btNo", no);
-    Count("UI/Home/playSolo/bt4", plays);
+    Count("UI/Home/pageButtons/btPage1", plays);
 
     ScreenUI::OpenRootScreen("PopupAgreeTermsConditions");
     driver->StepFrames(1);
     EXPECT_TRUE(ScreenOpen(kPopup));
     EXPECT_TRUE(ScreenOpen("UI/Home"));
-    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), HomeScreen::instance().Get());
+    EXPECT_EQ(ScreenUI::root()->currentScreen.Get(), Home::instance());
 
     // The home screen's button under the veil gets nothing.
-    EXPECT_FALSE(driver->Tap("UI/Home/playSolo/bt4"));
+    EXPECT_FALSE(driver->Tap("UI/Home/pageButtons/btPage1"));
     driver->StepSeconds(0.2);
     EXPECT_EQ(plays, 0);
     Tap(std::string(kPopup) + "/box/linkFile");
@@ -251,13 +251,13 @@ TEST_F(StartupScenesTest, TheTermsPopUpOpensOverHomeAndKeepsItsTouches) {
 
     ScreenUI::CloseRootScreen("PopupAgreeTermsConditions");
     driver->StepFrames(1);
-    Tap("UI/Home/playSolo/bt4");
+    Tap("UI/Home/pageButtons/btPage1");
     EXPECT_EQ(plays, 1);
 }
 
 TEST_F(StartupScenesTest, TheSplashLoopsItsClipAndCoversEverything) {
     int plays = 0;
-    Count("UI/Home/playSolo/bt4", plays);
+    Count("UI/Home/pageButtons/btPage1", plays);
     splash->SetActive(true);
     driver->StepFrames(1);
     auto* player = splash->GetComponent<engine::AnimationPlayer>();
@@ -291,36 +291,35 @@ TEST_F(StartupScenesTest, TheSplashLoopsItsClipAndCoversEverything) {
     driver->StepSeconds(2.5);
     EXPECT_TRUE(player->IsPlaying("SplashLoadAnim"));
 
-    EXPECT_FALSE(driver->Tap("UI/Home/playSolo/bt4"));
+    EXPECT_FALSE(driver->Tap("UI/Home/pageButtons/btPage1"));
     driver->StepSeconds(0.2);
     EXPECT_EQ(plays, 0);
     splash->SetActive(false);
     driver->StepFrames(1);
-    Tap("UI/Home/playSolo/bt4");
+    Tap("UI/Home/pageButtons/btPage1");
     EXPECT_EQ(plays, 1);
 }
 
 // The pictures go to shots/startup in the build folder for a look.
 TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
     const engine::PixelBuffer homeAlone = Draw("home");
-    // The primary user bar over the light page; the white card with its
-    // primary and pink buttons.
-    const engine::Rgba8 bar = homeAlone.GetPixel(360, 20);
+    // The white header, the primary user bar under it, the light page and
+    // its light page buttons.
+    const engine::Rgba8 header = homeAlone.GetPixel(20, 20);
+    EXPECT_GT(header.r + header.g + header.b, 3 * 240);
+    const engine::Rgba8 bar = homeAlone.GetPixel(360, 180);
     EXPECT_LT(bar.r, 120);
     EXPECT_GT(bar.b, 200);
-    const engine::Rgba8 page = homeAlone.GetPixel(20, 1200);
+    const engine::Rgba8 page = homeAlone.GetPixel(20, 1100);
     EXPECT_GT(page.r, 220);
-    const engine::Rgba8 bt4 = Inside(homeAlone, "UI/Home/playSolo/bt4");
-    EXPECT_GT(bt4.b, 200);
-    const engine::Rgba8 bt12 = Inside(homeAlone, "UI/Home/playSolo/bt12");
-    EXPECT_GT(bt12.r, 200);
-    EXPECT_LT(bt12.g, 120);
+    const engine::Rgba8 button = Inside(homeAlone, "UI/Home/pageButtons/btPage1");
+    EXPECT_GT(button.r, 220);
 
     ScreenUI::OpenRootScreen("PopupAgreeTermsConditions");
     driver->StepFrames(2);
     const engine::PixelBuffer withPopup = Draw("home_terms");
     // The veil darkens the page; the card stays white.
-    EXPECT_LT(withPopup.GetPixel(20, 1200).r, page.r - 80);
+    EXPECT_LT(withPopup.GetPixel(20, 1100).r, page.r - 80);
     const auto box = engine::ScreenDriver::GetWorldRect(std::string(kPopup) + "/box");
     ASSERT_TRUE(box);
     const engine::Rgba8 card =
@@ -333,7 +332,7 @@ TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
 
     // A sponsor introduction halfway through: its picture in the middle.
     const std::string introBox = "UI/Home/SponsorIntroScreen/boxSponsorIntro";
-    HomeScreen::instance()->OpenScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
+    Home::instance()->OpenScreen(Home::SPONSOR_INTRO_SCREEN);
     engine::GameObject* boxObject = engine::ScreenDriver::Find(introBox);
     boxObject->GetComponent<engine::RawImage>()->SetTexture(
         engine::Assets::GetTexture("defaults/default_quiz"));
@@ -342,10 +341,10 @@ TEST_F(StartupScenesTest, TheStartUpScenesDrawOffscreen) {
     boxRect->SetAnchoredPosition({0, boxRect->GetAnchoredPosition().y});
     driver->StepFrames(1);
     const engine::PixelBuffer sponsor = Draw("home_sponsor");
-    EXPECT_LT(sponsor.GetPixel(20, 1200).r, page.r - 80);
+    EXPECT_LT(sponsor.GetPixel(20, 1100).r, page.r - 80);
     const engine::Rgba8 picture = Inside(sponsor, introBox);
     EXPECT_GT(picture.r + picture.g + picture.b, 3 * 120);
-    HomeScreen::instance()->CloseScreen(HomeScreen::SPONSOR_INTRO_SCREEN);
+    Home::instance()->CloseScreen(Home::SPONSOR_INTRO_SCREEN);
 
     splash->SetActive(true);
     driver->StepSeconds(0.5);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "client/data/JSON.h"
+#include "client/ui/ScreenUI.h"
+#include "engine/scene/WeakRef.h"
+
+namespace engine {
+class GameObject;
+class SceneFields;
+class SceneTemplate;
+class Sprite;
+class Text;
+}  // namespace engine
+
+namespace vorn {
+
+// The author's dashboard of a quiz: a root screen "Dashboard" with three
+// child screens shown one at a time. "overviewScreen" has the tabs
+// "Results" (each question with how many got it right, and a chart of
+// those counts) and "Participants" (one foldable entry each, with start and
+// end times and hits); "questionScreen" shows who chose which option of one
+// question; "participantScreen" what one participant chose in every
+// question. The server computes every figure; each detail asks it again.
+//
+// Journeys reuse FillQuestionsList and FillQuestionsPList once per phase;
+// their opening call waits for the server to keep journeys.
+class Dashboard : public ScreenUI {
+    VORN_COMPONENT(Dashboard, ScreenUI)
+
+  public:
+    static constexpr int MAX_QUESTIONS = 6;
+    static constexpr int MAX_OPTIONS = 3;
+    static constexpr float kFoldedParticipant = 130.f;
+    static constexpr float kOpenParticipant = 530.f;
+    static constexpr float kOptionListHeight = 400.f;
+    static constexpr const char* RESULTS = "Results";
+    static constexpr const char* PARTICIPANTS = "Participants";
+    static constexpr const char* kNoDashboardQuiz =
+        "Para ter acesso à área de Dashboard, por favor atualize esta sala.";
+
+    Dashboard() = default;
+    ~Dashboard() override;
+
+    // ---- What the dashboard holds (read-only)
+    static Dashboard* instance();
+    static const std::string& quizId();
+    static const JSON& quiz();
+    static const JSON& participants();
+    const std::string& mode() const { return mode_; }
+
+    // Loads the dashboard of the quiz with this id (as the quiz lists give
+    // it) and opens it on the "Results" tab. Refused offline.
+    static void OpenDasboardQuiz(const std::string& id);
+
+    void SetMode(const std::string& m);
+    void BtResults() { SetMode(RESULTS); }
+    void BtParticipants() { SetMode(PARTICIPANTS); }
+    void FillOverviewScreenQuiz();
+    // Entries "questionItem (i)" of `questionsList` for `questions`.
+    void FillQuestionsList(const JSON& questions, engine::GameObject* questionsList);
+
+    // Asks the server who chose what in `question` (number numP, from 0).
+    void ShowQuestionScreen(const JSON& question, int numP);
+    void FillQuestionScreen(const JSON& question, int numP);
+    // Asks the server what `participant` chose in every question.
+    void ShowParticipantScreen(const JSON& participant);
+    void FillParticipantScreenQuiz(const JSON& participant, const JSON& answers);
+    // Entries "questionPItem (i)" of `questionsList`; `answers` maps
+    // question ids (as text) to the chosen option.
+    void FillQuestionsPList(const JSON& questions, engine::GameObject* questionsList,
+                            const JSON& answers);
+
+    void SetParticipantItemOpen(engine::GameObject* item, bool open);
+    void SetOptionItemOpen(engine::GameObject* item, bool open);
+    void SetQuestionPItemOpen(engine::GameObject* item, bool open);
+    // Puts `str` in the text element and makes it as tall as the text needs
+    // at its width, plus `margin`; returns that height.
+    static float SetTextHeight(engine::Text* text, const std::string& str, float margin);
+
+    void BtBack();
+    void BackMethod() override;
+
+    using ScreenUI::CloseScreen;
+    using ScreenUI::OpenScreen;
+    void EnableUI() override;
+    // Fields "participantTemplate", "participantOptionTemplate" (templates),
+    // "checkCorrect", "checkWrong" (sprites).
+    void LoadFields(const engine::SceneFields& fields);
+
+    static void RegisterTypes();
+    static void Reset();
+
+  private:
+    ScreenUI* Child(const char* name) const;
+    // Lays the stacks below `content` out again, innermost first, then its
+    // scroll view.
+    static void Refresh(engine::GameObject* content);
+    engine::GameObject* AddFromTemplate(const std::shared_ptr<const engine::SceneTemplate>& t,
+                                        engine::GameObject* parent) const;
+
+    std::string mode_ = RESULTS;
+    std::shared_ptr<const engine::SceneTemplate> participantTemplate_;
+    std::shared_ptr<const engine::SceneTemplate> participantOptionTemplate_;
+    std::shared_ptr<const engine::Sprite> checkCorrect_;
+    std::shared_ptr<const engine::Sprite> checkWrong_;
+};
+
+}  // namespace vorn

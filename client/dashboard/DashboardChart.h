@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client/ui/BaseUI.h"
+
+namespace vorn {
+
+// A bar chart of the right answers per question: one bar per question, its
+// height the share of the participants who got it right, with the count
+// above it and the question's number below. The bars are plain images the
+// renderer fills, built as children of the chart's rectangle.
+class DashboardChart : public BaseUI {
+    VORN_COMPONENT(DashboardChart, BaseUI)
+
+  public:
+    static constexpr float kLabelHeight = 40.f;
+    static constexpr float kBarWidthShare = 0.6f;  // of each question's column
+
+    DashboardChart() = default;
+    ~DashboardChart() override;
+
+    // One bar per entry of `corrects`, each out of `participants`.
+    void SetValues(const std::vector<int>& corrects, int participants);
+    const std::vector<int>& values() const { return values_; }
+
+    static void RegisterTypes();
+
+  private:
+    void Clear();
+
+    std::vector<int> values_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,37 @@
+#include "client/dashboard/DashboardParts.h"
+
+#include "client/core/Fhelper.h"
+#include "client/ui/ButtonUI.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
+namespace vorn::dashboard_parts {
+
+engine::GameObject* Find(engine::GameObject* root, const std::string& path) {
+    if (!root) return nullptr;
+    if (path.empty()) return root;
+    return Fhelper::f(path, root).Get(0);
+}
+
+engine::Text* TextAt(engine::GameObject* root, const std::string& path) {
+    engine::GameObject* object = Find(root, path);
+    return object ? object->GetComponent<engine::Text>() : nullptr;
+}
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void OnClick(engine::GameObject* root, const std::string& path, std::function<void()> action) {
+    engine::GameObject* object = Find(root, path);
+    ButtonUI* button = object ? object->GetComponent<ButtonUI>() : nullptr;
+    if (!button) {
+        engine::Log::Error("Dashboard: no button " + path + " in " +
+                           (root ? root->GetName() : std::string("?")));
+        return;
+    }
+    button->SetClick(std::move(action));
+}
+
+}  // namespace vorn::dashboard_parts

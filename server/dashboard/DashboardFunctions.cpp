@@ -1,0 +1,139 @@
+#include "server/dashboard/DashboardFunctions.h"
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/api/ApiError.h"
+#include "server/api/ErrorTypes.h"
+#include "server/dashboard/DashboardReport.h"
+#include "server/dashboard/DashboardStore.h"
+#include "server/util/RateLimit.h"
+
+namespace server {
+
+namespace {
+
+// Shared with the quiz functions: clients branch on it.
+constexpr const char* kForbidden = "FORBIDDEN";
+constexpr const char* kNotAuthor = "Apenas o autor pode ver o dashboard desta sala.";
+// An id is at most 18 digits, so it always fits in 64 bits.
+constexpr std::size_t kMaxIdDigits = 18;
+
+void CheckFlood(const CallContext& call, RateLimit& calls) {
+    if (!calls.Allow(std::to_string(call.UserId()), call.server.NowMs())) {
+        throw ApiError(429, ErrorType::kTooManyRequests,
+                       "Muitas requisições seguidas. Aguarde um instante.");
+    }
+}
+
+void CheckAuthor(const CallContext& call, int64_t adminId) {
+    if (adminId != call.UserId()) throw ApiError(403, kForbidden, kNotAuthor);
+}
+
+[[noreturn]] void QuizNotFound() {
+    throw ApiError(404, ErrorType::kNotFound, "Sala não encontrada");
+}
+
+[[noreturn]] void QuestionNotFound() {
+    throw ApiError(404, ErrorType::kNotFound, "Pergunta não encontrada");
+}
+
+// The quiz id as the lists send it: text of decimal digits. Anything else
+// names no quiz.
+int64_t QuizId(const CallContext& call) {
+    const std::string text = call.Fields().String("quiz_id", 64);
+    int64_t id = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.size() > kMaxIdDigits ||
+        std::from_chars(text.data(), end, id).ptr != end || id <= 0) {
+        QuizNotFound();
+    }
+    return id;
+}
+
+// An id sent as a JSON integer; a boolean, text or fraction is refused.
+std::optional<int64_t> IdValue(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t id = value.get<uint64_t>();
+        if (id > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<int64_t>(id);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    return std::nullopt;
+}
+
+int64_t IdField(const CallContext& call, const char* name) {
+    const auto it = call.fields.find(name);
+    if (it == call.fields.end()) throw ApiError::MissingField(name);
+    const std::optional<int64_t> id = IdValue(*it);
+    if (!id) throw ApiError::MissingField(name);
+    return *id;
+}
+
+Json GetQuizDashboard(CallContext& call, RateLimit& calls) {
+    CheckFlood(call, calls);
+    DashboardStore store(call.server.store.Db());
+    const std::optional<DashboardQuiz> quiz = store.FindQuiz(QuizId(call));
+    if (!quiz) QuizNotFound();
+    CheckAuthor(call, quiz->adminId);
+    return DashboardReport::Quiz(call.server.store.Db(), *quiz);
+}
+
+Json GetQuestionDashboardData(CallContext& call, RateLimit& calls) {
+    CheckFlood(call, calls);
+    DashboardStore store(call.server.store.Db());
+    const std::optional<DashboardQuestion> question =
+        store.FindQuestion(IdField(call, "question_id"));
+    if (!question) QuestionNotFound();
+    CheckAuthor(call, question->adminId);
+    return DashboardReport::Question(store, *question);
+}
+
+Json GetParticipantAnswers(CallContext& call, RateLimit& calls) {
+    CheckFlood(call, calls);
+    const int64_t userId = IdField(call, "user_id");
+    const auto list = call.fields.find("question_ids");
+    if (list == call.fields.end() || !list->is_array()) {
+        throw ApiError::MissingField("question_ids");
+    }
+    if (list->size() > DashboardFunctions::kMaxQuestionIds) {
+        throw ApiError::BadRequest("Perguntas demais de uma vez.");
+    }
+    std::vector<int64_t> ids;
+    for (const Json& value : *list) {
+        const std::optional<int64_t> id = IdValue(value);
+        if (!id) throw ApiError::MissingField("question_ids");
+        ids.push_back(*id);
+    }
+    // Every question asked about must be one of the caller's.
+    DashboardStore store(call.server.store.Db());
+    for (int64_t id : ids) {
+        const std::optional<DashboardQuestion> question = store.FindQuestion(id);
+        if (!question) QuestionNotFound();
+        CheckAuthor(call, question->adminId);
+    }
+    const std::map<int64_t, int64_t> chosen = store.ChosenOptions(userId, ids);
+    Json answers = Json::object();
+    for (int64_t id : ids) {
+        const auto it = chosen.find(id);
+        // Unanswered questions are null, so every id asked for has an entry.
+        answers[std::to_string(id)] = it == chosen.end() ? Json(nullptr) : Json(it->second);
+    }
+    return answers;
+}
+
+}  // namespace
+
+void DashboardFunctions::Register(FunctionTable& table) {
+    auto calls = std::make_shared<RateLimit>(kCallsPerSecond, 1000);
+    table.Add("getQuizDashboard", FunctionTable::Access::User,
+              [calls](CallContext& call) { return GetQuizDashboard(call, *calls); });
+    table.Add("getQuestionDashboardData", FunctionTable::Access::User,
+              [calls](CallContext& call) { return GetQuestionDashboardData(call, *calls); });
+    table.Add("getParticipantAnswers", FunctionTable::Access::User,
+              [calls](CallContext& call) { return GetParticipantAnswers(call, *calls); });
+}
+
+}  // namespace server

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "server/api/Json.h"
+#include "server/dashboard/DashboardStore.h"
+
+namespace server {
+
+// The answers of the dashboard functions as the client reads them, built
+// from DashboardStore once the caller is known to be the author.
+class DashboardReport {
+  public:
+    // {quiz: {id, name, image, questions}, participants}, read in one
+    // transaction so that the figures and the participants agree.
+    static Json Quiz(Database& db, const DashboardQuiz& quiz);
+    // {question, options, correct_option, answers (user ids per option)}.
+    static Json Question(DashboardStore& store, const DashboardQuestion& question);
+};
+
+}  // namespace server

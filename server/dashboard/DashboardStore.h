@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/store/Database.h"
+
+namespace server {
+
+struct DashboardQuiz {
+    int64_t id = 0;
+    int64_t adminId = 0;
+    std::string name;
+    std::string image;
+};
+
+// A question of the quiz with how many participants got it right.
+struct DashboardQuestion {
+    int64_t id = 0;
+    int64_t quizId = 0;
+    int64_t adminId = 0;  // of the quiz it belongs to
+    std::string question;
+    std::vector<std::string> options;
+    int64_t correctOption = 0;
+    int64_t numCorrects = 0;
+};
+
+// A participant with their first and last answer and their hits.
+struct DashboardParticipant {
+    int64_t userId = 0;
+    std::string name;
+    std::string thumbnail;
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    int64_t hits = 0;
+};
+
+// The figures of an author's dashboard, read from the quiz tables with SQL
+// aggregates. Only answers of current participants to current questions
+// count, so every figure agrees with the participants list. Bound values only.
+class DashboardStore {
+  public:
+    explicit DashboardStore(Database& db) : db_(db) {}
+
+    std::optional<DashboardQuiz> FindQuiz(int64_t quizId);
+    // The quiz's questions in play order, each with its number of right answers.
+    std::vector<DashboardQuestion> Questions(int64_t quizId);
+    // Everyone who answered at least one question, by user id.
+    std::vector<DashboardParticipant> Participants(int64_t quizId);
+
+    // A question of any quiz, without its figures.
+    std::optional<DashboardQuestion> FindQuestion(int64_t questionId);
+    // The user ids that chose each option of the question, by time of answer.
+    std::vector<std::vector<int64_t>> ChoicesByOption(const DashboardQuestion& question);
+    // The option `userId` chose in each of `questionIds` that they answered.
+    std::map<int64_t, int64_t> ChosenOptions(int64_t userId,
+                                             const std::vector<int64_t>& questionIds);
+
+  private:
+    Database& db_;
+};
+
+}  // namespace server

@@ -1,0 +1,182 @@
+#include "server/quiz/QuizFunctions.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "server/api/ApiError.h"
+#include "server/api/ErrorTypes.h"
+#include "server/quiz/QuizCalls.h"
+#include "server/quiz/QuizDraft.h"
+#include "server/quiz/QuizErrors.h"
+#include "server/quiz/QuizImages.h"
+#include "server/quiz/QuizPin.h"
+#include "server/quiz/QuizPlayFunctions.h"
+#include "server/quiz/QuizStore.h"
+#include "server/quiz/QuizText.h"
+#include "server/store/StoreError.h"
+
+namespace server {
+
+namespace {
+
+using Limits = QuizCalls::Limits;
+
+// A PIN already taken is drawn again; with a billion PINs a few tries are
+// plenty, so running out means something else is wrong.
+constexpr int kPinTries = 8;
+constexpr std::size_t kMaxSearchBytes = 256;
+
+Json GetQuizzes(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    const std::string search(
+        QuizText::Trim(call.Fields().OptionalString("search", "", kMaxSearchBytes)));
+    QuizStore store(call.server.store.Db());
+    return QuizCalls::Lists(call, store, search);
+}
+
+Json EnterQuiz(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    QuizStore store(call.server.store.Db());
+    const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
+    // The author's own quizzes are listed as theirs already.
+    if (quiz.adminId != call.UserId()) store.Join(quiz.id, call.UserId(), call.server.NowMs());
+    return QuizCalls::Header(quiz, store.Players(quiz.id));
+}
+
+Json LeaveQuiz(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    QuizStore store(call.server.store.Db());
+    const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
+    if (quiz.adminId == call.UserId()) {
+        throw ApiError(403, QuizErrors::kForbidden,
+                       "O autor não pode sair da própria sala; ele pode apagá-la.");
+    }
+    // The answers stay: they are the author's record of who played.
+    store.Leave(quiz.id, call.UserId());
+    return QuizCalls::Lists(call, store);
+}
+
+Json DeleteQuiz(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    QuizStore store(call.server.store.Db());
+    const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
+    QuizCalls::CheckAuthor(call, quiz);
+    store.Delete(quiz.id);
+    QuizImages(call.server.settings.ContentDir()).Remove(quiz.image);
+    engine::Log::Info("quiz " + std::to_string(quiz.id) + " deleted by its author");
+    return QuizCalls::Lists(call, store);
+}
+
+Json QuestionRecord(const QuizQuestion& q) {
+    return {{"question", q.question}, {"correct_option", q.correctOption}, {"options", q.options}};
+}
+
+Json GetQuizData(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    QuizStore store(call.server.store.Db());
+    const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
+    // The record holds the right options: only the author reads it.
+    QuizCalls::CheckAuthor(call, quiz);
+    Json record = QuizCalls::Header(quiz, store.Players(quiz.id));
+    Json questions = Json::array();
+    for (const QuizQuestionRow& row : store.Questions(quiz.id)) {
+        questions.push_back(QuestionRecord(row.content));
+    }
+    record["questions"] = std::move(questions);
+    return record;
+}
+
+// The cover picture the saved quiz will have: a new file for a picked JPEG,
+// the present address sent back, or none.
+std::string ResolveImage(const QuizDraft& draft, const QuizRow* existing) {
+    switch (draft.image) {
+        case QuizDraft::Image::None:
+            return "";
+        case QuizDraft::Image::Same:
+            if (!existing || draft.imageAddress != existing->image) {
+                throw ApiError(400, QuizErrors::kInvalidQuiz,
+                               "Imagem inválida: escolha uma foto JPEG.");
+            }
+            return existing->image;
+        case QuizDraft::Image::New:
+            break;
+    }
+    return "";
+}
+
+Json SetQuiz(CallContext& call, Limits& limits) {
+    QuizCalls::CheckFlood(call, limits);
+    const QuizDraft draft = QuizDraft::Read(call.fields);
+    QuizStore store(call.server.store.Db());
+    std::optional<QuizRow> existing;
+    if (draft.pin) {
+        existing = QuizCalls::FindQuiz(call, limits, store);
+        QuizCalls::CheckAuthor(call, *existing);
+    } else if (store.CountByAdmin(call.UserId()) >= QuizCalls::kMaxQuizzesPerAuthor) {
+        throw ApiError(409, QuizErrors::kQuizLimit,
+                       "Você atingiu o limite de " +
+                           std::to_string(QuizCalls::kMaxQuizzesPerAuthor) + " salas.");
+    }
+    if (!limits.saves.Allow(std::to_string(call.UserId()), call.server.NowMs())) {
+        throw ApiError(429, ErrorType::kTooManyRequests,
+                       "Muitas salas salvas seguidas. Aguarde alguns minutos.");
+    }
+
+    QuizImages images(call.server.settings.ContentDir());
+    std::string image = ResolveImage(draft, existing ? &*existing : nullptr);
+    const bool newImage = draft.image == QuizDraft::Image::New;
+    if (newImage) image = images.Save(draft.jpeg);
+
+    const int64_t now = call.server.NowMs();
+    std::optional<QuizRow> saved;
+    try {
+        Database& db = call.server.store.Db();
+        if (existing) {
+            db.Transaction([&] {
+                store.UpdateHeader(existing->id, draft.name, image, now);
+                store.SetQuestions(existing->id, draft.questions);
+            });
+            saved = store.FindByPin(existing->pin);
+        } else {
+            for (int attempt = 0; attempt < kPinTries && !saved; ++attempt) {
+                const std::string pin = QuizPin::Draw();
+                try {
+                    db.Transaction([&] {
+                        const int64_t id = store.Create(call.UserId(), pin, draft.name, image, now);
+                        store.SetQuestions(id, draft.questions);
+                    });
+                    saved = store.FindByPin(pin);
+                } catch (const StoreConstraintError&) {
+                    engine::Log::Warning("quiz: a drawn PIN was taken; drawing again");
+                }
+            }
+            if (!saved) throw StoreError("quiz: no free PIN after " + std::to_string(kPinTries));
+        }
+    } catch (const StoreError&) {
+        if (newImage) images.Remove(image);
+        throw;
+    }
+    if (existing && existing->image != image) images.Remove(existing->image);
+    return QuizCalls::Header(*saved, store.Players(saved->id));
+}
+
+}  // namespace
+
+void QuizFunctions::Register(FunctionTable& table) {
+    // One set of limits per server: the table lives as long as it.
+    auto limits = std::make_shared<Limits>();
+    const auto add = [&](const char* name, Json (*handler)(CallContext&, Limits&)) {
+        table.Add(name, FunctionTable::Access::User,
+                  [limits, handler](CallContext& call) { return handler(call, *limits); });
+    };
+    add("getQuizzes", GetQuizzes);
+    add("enterQuiz", EnterQuiz);
+    add("leaveQuiz", LeaveQuiz);
+    add("deleteQuiz", DeleteQuiz);
+    add("getQuizData", GetQuizData);
+    add("setQuiz", SetQuiz);
+    QuizPlayFunctions::Register(table, limits);
+}
+
+}  // namespace server

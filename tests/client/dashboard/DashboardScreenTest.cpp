@@ -1,0 +1,426 @@
+// The author's dashboard through its real scene against the in-process
+// server: players answer a quiz, the author opens its dashboard, and every
+// figure on the screens agrees with a count of the answers made here. The
+// screens are also drawn offscreen.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/AppTypes.h"
+#include "client/core/GameStaticData.h"
+#include "client/core/Global.h"
+#include "client/core/Msg.h"
+#include "client/dashboard/Dashboard.h"
+#include "client/dashboard/DashboardChart.h"
+#include "client/net/Server.h"
+#include "client/ui/OverlayScreens.h"
+#include "client/ui/ScreenUI.h"
+#include "engine/assets/SceneCheck.h"
+#include "engine/platform/Config.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/testing/ScreenDriver.h"
+#include "engine/text/PixelBuffer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "tests/client/net/SessionFixture.h"
+#include "tests/client/ui/UiTestSupport.h"
+
+namespace vorn::test {
+namespace {
+
+constexpr const char* kOverview = "UI/Dashboard/overviewScreen/";
+constexpr const char* kQuestion = "UI/Dashboard/questionScreen/";
+constexpr const char* kParticipant = "UI/Dashboard/participantScreen/";
+
+std::string P(const char* screen, const std::string& rest) {
+    return std::string(screen) + rest;
+}
+
+// Who answered what, in the order they play; the right options are 0, 0
+// and 2.
+struct Player {
+    const char* email;
+    const char* name;
+    std::vector<int> answers;
+};
+const std::vector<Player> kPlayers = {
+    {"bia@example.com", "Bia", {0, 0, 2}},
+    {"caio@example.com", "Caio", {0, 0, 0}},
+    {"duda@example.com", "Duda", {1, 1, 2}},
+    {"enzo@example.com", "Enzo", {0, 2, 2}},
+};
+constexpr int kRight[] = {0, 0, 2};
+
+class DashboardScreenTest : public SessionTest {
+  protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        engine::Config::Set("audio.backend", "silent");
+        RegisterAppTypes();
+        driver = std::make_unique<engine::ScreenDriver>(clock);
+        engine::Scene* scene = engine::World::CreateScene("Test");
+        // The default pictures.
+        scene->CreateObject("Content")->AddComponent<GameStaticData>();
+        engine::GameObject* top =
+            vorn::uitest::BuildUiRoot(scene, {"screens/Dashboard.json", "ui/Msg.json",
+                                              "ui/LoadingScreen.json", "ui/LockScreen.json"});
+        top->SetActive(true);
+        OverlayScreens::Install();
+        driver->StepFrames(2);
+        ana = Account("ana@example.com", "Ana");
+    }
+
+    void TearDown() override {
+        driver.reset();
+        vorn::uitest::ResetUiStatics();
+        SessionTest::TearDown();
+    }
+
+    // Registers and signs in; returns the session token.
+    std::string Account(const std::string& email, const std::string& name) {
+        Outcome reg = CallAndWait("register", JSON::Rec({{"email", email},
+                                                         {"name", name},
+                                                         {"password", "segredo1"},
+                                                         {"agree_terms_conditions", 1},
+                                                         {"deviceId", "device-1"}}));
+        EXPECT_EQ(reg.calls, 1) << reg.error.ToString();
+        Outcome login = CallAndWait(
+            "login",
+            JSON::Rec({{"login", email}, {"password", "segredo1"}, {"deviceId", "device-1"}}));
+        EXPECT_EQ(login.calls, 1) << login.error.ToString();
+        ids[name] = login.value["id"].Str();
+        return login.value["token"].Str();
+    }
+
+    // Ana's quiz of three multiple-choice questions.
+    void CreateQuiz() {
+        Server::SetToken(ana);
+        const JSON q = JSON::Parse(R"({"name": "Sala do painel", "image": null, "questions": [
+            {"question": "Capital do Brasil?", "correct_option": 0,
+             "options": ["Brasília", "Rio", "Recife"]},
+            {"question": "O Sol é uma...", "correct_option": 0,
+             "options": ["estrela", "planeta", "lua"]},
+            {"question": "Quanto é 2 + 2?", "correct_option": 2, "options": ["3", "5", "4"]}]})");
+        Outcome saved = CallAndWait("setQuiz", q);
+        ASSERT_EQ(saved.calls, 1) << saved.error.ToString();
+        quizId = saved.value["id"].Str();
+        pin = saved.value["pin"].Str();
+    }
+
+    void PlayAll() {
+        for (const Player& p : kPlayers) {
+            Server::SetToken(Account(p.email, p.name));
+            Outcome start = CallAndWait("playQuiz", JSON::Rec({{"pin", pin}}));
+            ASSERT_EQ(start.calls, 1) << start.error.ToString();
+            for (int a : p.answers) {
+                Outcome r = CallAndWait("answerQuestion", JSON::Rec({{"pin", pin}, {"answer", a}}));
+                ASSERT_EQ(r.calls, 1) << r.error.ToString();
+                AdvanceServerClock(1000);
+            }
+        }
+        Server::SetToken(ana);
+    }
+
+    void Open() {
+        Dashboard::OpenDasboardQuiz(quizId);
+        ASSERT_TRUE(Pump([&] { return ChildOpen("overviewScreen") || Msg::IsOpen(); }));
+        ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
+        driver->StepFrames(2);
+    }
+
+    static bool ChildOpen(const char* name) {
+        Dashboard* d = Dashboard::instance();
+        if (!d || !d->isOpen) return false;
+        auto it = d->screens.find(name);
+        return it != d->screens.end() && it->second.Get() && it->second->isOpen;
+    }
+    static std::string Text(const std::string& path) {
+        engine::GameObject* o = engine::ScreenDriver::Find(path);
+        auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+        return t ? t->GetText() : "<none: " + path + ">";
+    }
+    static bool Shown(const std::string& path) {
+        engine::GameObject* o = engine::ScreenDriver::Find(path);
+        return o && o->IsActiveInHierarchy();
+    }
+    static float Alpha(const std::string& path) {
+        engine::GameObject* o = engine::ScreenDriver::Find(path);
+        auto* g = o ? o->GetComponent<engine::Graphic>() : nullptr;
+        return g ? g->GetColor().a : -1.f;
+    }
+    void Tap(const std::string& path) {
+        EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();
+        driver->StepSeconds(0.2);
+    }
+    // Taps and waits for the server's answer to reach the screen `child`.
+    void TapAndWait(const std::string& path, const char* child) {
+        Tap(path);
+        EXPECT_TRUE(Pump([&] { return ChildOpen(child) && !Global::isLoadScreenOpen(); })) << path;
+        // The loading veil fades out.
+        driver->StepSeconds(1.0, 30);
+    }
+    engine::PixelBuffer Draw(const std::string& name) {
+        driver->StepFrames(1);
+        engine::OffscreenTarget target(720, 1280);
+        engine::Renderer renderer(target);
+        renderer.Render();
+        target.SavePng(std::string(VORN_BINARY_DIR) + "/" + name + ".png");
+        return target.ReadPixels();
+    }
+    static engine::Rgba8 Pixel(const engine::PixelBuffer& pixels, const std::string& path,
+                               float fx = 0.5f, float fy = 0.5f) {
+        const auto rect = engine::ScreenDriver::GetWorldRect(path);
+        EXPECT_TRUE(rect) << path;
+        const int x = rect ? static_cast<int>(rect->x + rect->width * fx) : 0;
+        const int y = rect ? static_cast<int>(rect->y + rect->height * fy) : 0;
+        return pixels.GetPixel(x, pixels.GetHeight() - 1 - y);
+    }
+
+    std::unique_ptr<engine::ScreenDriver> driver;
+    std::string ana;
+    std::string quizId;
+    std::string pin;
+    std::map<std::string, std::string> ids;
+};
+
+TEST_F(DashboardScreenTest, TheSceneChecksClean) {
+    for (const char* file : {"screens/Dashboard.json", "screens/DashboardParticipant.json",
+                             "screens/DashboardParticipantOption.json"}) {
+        SCOPED_TRACE(file);
+        const engine::SceneIssues issues = engine::SceneCheck::Run(file);
+        for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
+    }
+}
+
+TEST_F(DashboardScreenTest, FiguresOnEveryScreenAgreeWithACountOfTheAnswers) {
+    CreateQuiz();
+    PlayAll();
+    Open();
+    const std::size_t n = kPlayers.size();
+    EXPECT_EQ(Text(P(kOverview, "thumb/name")), "Sala do painel");
+    EXPECT_FALSE(Shown(P(kOverview, "msgEmpty")));
+    EXPECT_EQ(Dashboard::instance()->mode(), Dashboard::RESULTS);
+    EXPECT_TRUE(Shown(P(kOverview, "ScrollResults")));
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollParticipants")));
+
+    // Results: "right / participants" per question, and the same in the chart.
+    std::vector<int> counted;
+    for (std::size_t q = 0; q < 3; ++q) {
+        int right = 0;
+        for (const Player& p : kPlayers) right += p.answers[q] == kRight[q];
+        counted.push_back(right);
+        const std::string item =
+            "ScrollResults/ScrollContent/questionsList/questionItem (" + std::to_string(q) + ")/";
+        EXPECT_EQ(Text(P(kOverview, item + "title")), "Pergunta " + std::to_string(q + 1));
+        EXPECT_EQ(Text(P(kOverview, item + "question/num")),
+                  std::to_string(right) + " / " + std::to_string(n));
+        EXPECT_EQ(Shown(P(kOverview, item + "under")), q != 2) << "no line under the last";
+    }
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/questionsList/questionItem (3)")));
+    auto* chart = engine::ScreenDriver::Find(P(kOverview, "ScrollResults/ScrollContent/chart"))
+                      ->GetComponent<DashboardChart>();
+    EXPECT_EQ(chart->values(), counted);
+    // Each bar fills its track by the share of participants who got it right.
+    for (std::size_t q = 0; q < 3; ++q) {
+        const std::string at =
+            P(kOverview, "ScrollResults/ScrollContent/chart/") + "%s (" + std::to_string(q) + ")";
+        const auto height = [&](const char* part) {
+            std::string path = at;
+            path.replace(path.find("%s"), 2, part);
+            return engine::ScreenDriver::Find(path)->GetTransform()->GetSizeDelta().y;
+        };
+        EXPECT_NEAR(height("bar") / height("track"), float(counted[q]) / float(n), 1e-4)
+            << "question " << q;
+    }
+    const engine::PixelBuffer results = Draw("dashboard_results");
+    // The tallest bar is drawn green; the selected tab's underline dark.
+    const std::string bar = P(kOverview, "ScrollResults/ScrollContent/chart/bar (0)");
+    const engine::Rgba8 green = Pixel(results, bar);
+    EXPECT_GT(green.g, green.r);
+    EXPECT_GT(green.g, green.b);
+    EXPECT_LT(Pixel(results, P(kOverview, "menu/btResults/under")).r, 60);
+
+    // Participants: in the order they played, folded, with their hits.
+    Tap(P(kOverview, "menu/btParticipants"));
+    EXPECT_EQ(Dashboard::instance()->mode(), Dashboard::PARTICIPANTS);
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollResults")));
+    for (std::size_t i = 0; i < n; ++i) {
+        int hits = 0;
+        for (std::size_t q = 0; q < 3; ++q) hits += kPlayers[i].answers[q] == kRight[q];
+        const std::string entry =
+            "ScrollParticipants/ScrollContent/participant (" + std::to_string(i) + ")/";
+        EXPECT_EQ(Text(P(kOverview, entry + "name")), kPlayers[i].name);
+        EXPECT_EQ(Text(P(kOverview, entry + "dados/corrects/value")), std::to_string(hits));
+        EXPECT_FALSE(Shown(P(kOverview, entry + "dados"))) << "starts folded";
+    }
+    const std::string second = "ScrollParticipants/ScrollContent/participant (1)/";
+    Tap(P(kOverview, second + "btOpen"));
+    EXPECT_TRUE(Shown(P(kOverview, second + "dados")));
+    EXPECT_EQ(
+        engine::ScreenDriver::Find(P(kOverview, "ScrollParticipants/ScrollContent/participant (1)"))
+            ->GetTransform()
+            ->GetSizeDelta()
+            .y,
+        Dashboard::kOpenParticipant);
+    Draw("dashboard_participants");
+
+    // One question: who chose which option.
+    Tap(P(kOverview, "menu/btResults"));
+    TapAndWait(P(kOverview, "ScrollResults/ScrollContent/questionsList/questionItem (1)"),
+               "questionScreen");
+    EXPECT_EQ(Text(P(kQuestion, "topo/title")), "Pergunta 2");
+    const std::string cont = "Scroll/ScrollContent/optionCont (";
+    EXPECT_EQ(Text(P(kQuestion, cont + "0)/btOption/option")), "estrela");
+    for (int option = 0; option < 3; ++option) {
+        std::vector<std::string> names;
+        for (const Player& p : kPlayers) {
+            if (p.answers[1] == option) names.push_back(p.name);
+        }
+        const std::string c = cont + std::to_string(option) + ")/";
+        EXPECT_EQ(Text(P(kQuestion, c + "btOption/num")), std::to_string(names.size()));
+        engine::GameObject* list =
+            engine::ScreenDriver::Find(P(kQuestion, c + "Scroll/ScrollContent"));
+        ASSERT_EQ(list->GetChildCount(), names.size());
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            EXPECT_EQ(list->GetChild(k)->FindChild("name")->GetComponent<engine::Text>()->GetText(),
+                      names[k]);
+        }
+    }
+    EXPECT_EQ(Text(P(kQuestion, "topo/total")), "Total: " + std::to_string(n));
+    Tap(P(kQuestion, cont + "0)/btOption"));
+    EXPECT_TRUE(Shown(P(kQuestion, cont + "0)/Scroll")));
+    const engine::PixelBuffer question = Draw("dashboard_question");
+    const engine::Rgba8 right = Pixel(question, P(kQuestion, cont + "0)/btOption"), 0.5f, 0.15f);
+    const engine::Rgba8 wrong = Pixel(question, P(kQuestion, cont + "1)/btOption"), 0.5f, 0.15f);
+    EXPECT_GT(right.g, right.r) << "the right option is green";
+    EXPECT_GT(wrong.r, wrong.g) << "a wrong option is red";
+
+    // Back to the overview, then one participant's answers.
+    Dashboard::instance()->BtBack();
+    EXPECT_TRUE(ChildOpen("overviewScreen"));
+    Tap(P(kOverview, "menu/btParticipants"));
+    EXPECT_TRUE(Shown(P(kOverview, second + "dados"))) << "the overview was not rebuilt";
+    TapAndWait(P(kOverview, second + "dados/btDetails"), "participantScreen");
+    EXPECT_EQ(Text(P(kParticipant, "topo/name")), "Caio");
+    for (std::size_t q = 0; q < 3; ++q) {
+        const std::string item =
+            "Scroll/ScrollContent/questionsList/questionPItem (" + std::to_string(q) + ")/";
+        for (int k = 0; k < 3; ++k) {
+            const std::string option = item + "subList/optionItem (" + std::to_string(k) + ")";
+            EXPECT_FLOAT_EQ(Alpha(P(kParticipant, option)),
+                            k == kPlayers[1].answers[q] ? 1.f : 0.3f)
+                << "question " << q << " option " << k;
+        }
+    }
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    Tap(P(kParticipant, "Scroll/ScrollContent/questionsList/questionPItem (0)/btOpen"));
+    Draw("dashboard_participant");
+}
+
+TEST_F(DashboardScreenTest, AUserNotAmongTheParticipantsCountsButIsNotListed) {
+    CreateQuiz();
+    PlayAll();
+    Open();
+    // As the Part's example: 3, 4 and 1 of 8 chose the options; one id is
+    // nobody in the participants list.
+    const std::string bia = ids["Bia"];
+    const std::string caio = ids["Caio"];
+    JSON detail = JSON::Parse(R"({"question": "Q?", "options": ["a", "b", "c"],
+        "correct_option": 1, "answers": [[)" +
+                              bia + "," + caio + R"(, 999999],
+        [1, 2, 3, 4], [5]]})");
+    Dashboard::instance()->FillQuestionScreen(detail, 0);
+    driver->StepFrames(1);
+    const std::string cont = "Scroll/ScrollContent/optionCont (0)/";
+    EXPECT_EQ(Text(P(kQuestion, cont + "btOption/num")), "3");
+    EXPECT_EQ(
+        engine::ScreenDriver::Find(P(kQuestion, cont + "Scroll/ScrollContent"))->GetChildCount(),
+        2u);
+    EXPECT_EQ(Text(P(kQuestion, "Scroll/ScrollContent/optionCont (1)/btOption/num")), "4");
+    EXPECT_EQ(Text(P(kQuestion, "Scroll/ScrollContent/optionCont (2)/btOption/num")), "1");
+    EXPECT_EQ(Text(P(kQuestion, "topo/total")), "Total: 8");
+
+    // A true/false question reads "Verdadeiro" and "Falso" whatever its
+    // stored options, on the question and on the participant screen.
+    JSON yesNo = JSON::Parse(R"({"question": "Sim?", "options": ["Sim", "Não"],
+        "correct_option": 0, "answers": [[], []]})");
+    Dashboard::instance()->FillQuestionScreen(yesNo, 1);
+    EXPECT_EQ(Text(P(kQuestion, cont + "btOption/option")), "Verdadeiro");
+    EXPECT_EQ(Text(P(kQuestion, "Scroll/ScrollContent/optionCont (1)/btOption/option")), "Falso");
+    EXPECT_FALSE(Shown(P(kQuestion, "Scroll/ScrollContent/optionCont (2)")));
+    JSON questions = JSON::Parse(R"([{"id": 7, "question": "Sim?", "options": ["Sim", "Não"],
+        "correct_option": 1, "num_corrects": 0}, {"id": 8, "question": "Não?",
+        "options": ["a", "b"], "correct_option": 0, "num_corrects": 0}])");
+    engine::GameObject* list =
+        engine::ScreenDriver::Find(P(kParticipant, "Scroll/ScrollContent/questionsList"));
+    // No entry for question 8: nothing is drawn as chosen there.
+    Dashboard::instance()->FillQuestionsPList(questions, list, JSON::Parse(R"({"7": 1})"));
+    const std::string item = "Scroll/ScrollContent/questionsList/questionPItem (";
+    EXPECT_EQ(Text(P(kParticipant, item + "0)/subList/optionItem (0)/option")), "Verdadeiro");
+    EXPECT_EQ(Text(P(kParticipant, item + "0)/subList/optionItem (1)/option")), "Falso");
+    EXPECT_FLOAT_EQ(Alpha(P(kParticipant, item + "0)/subList/optionItem (1)")), 1.f);
+    EXPECT_FLOAT_EQ(Alpha(P(kParticipant, item + "1)/subList/optionItem (0)")), 0.3f);
+    EXPECT_FLOAT_EQ(Alpha(P(kParticipant, item + "1)/subList/optionItem (1)")), 0.3f);
+    EXPECT_FALSE(Shown(P(kParticipant, item + "2)")));
+}
+
+TEST_F(DashboardScreenTest, AQuizWithNoParticipantsShowsTheEmptyMessage) {
+    CreateQuiz();
+    Open();
+    EXPECT_TRUE(Shown(P(kOverview, "msgEmpty")));
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/questionsList")));
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/chart")));
+    EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/chartTitle")));
+    EXPECT_EQ(engine::ScreenDriver::Find(P(kOverview, "ScrollParticipants/ScrollContent"))
+                  ->GetChildCount(),
+              0u);
+    Draw("dashboard_empty");
+}
+
+TEST_F(DashboardScreenTest, AServerErrorOnADetailKeepsTheOverviewAndSaysWhy) {
+    CreateQuiz();
+    PlayAll();
+    Open();
+    // The quiz goes away while its dashboard is up.
+    Outcome deleted = CallAndWait("deleteQuiz", JSON::Rec({{"pin", pin}}));
+    ASSERT_EQ(deleted.calls, 1) << deleted.error.ToString();
+    Tap(P(kOverview, "ScrollResults/ScrollContent/questionsList/questionItem (0)"));
+    ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
+    EXPECT_EQ(Msg::GetText(), "Pergunta não encontrada");
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    EXPECT_TRUE(ChildOpen("overviewScreen"));
+    EXPECT_FALSE(ChildOpen("questionScreen"));
+}
+
+TEST_F(DashboardScreenTest, OfflineTheDashboardDoesNotOpenNorAskTheServer) {
+    CreateQuiz();
+    Server::SetOfflineMode(true);
+    Dashboard::OpenDasboardQuiz(quizId);
+    Frames(5);
+    EXPECT_TRUE(Msg::IsOpen());
+    EXPECT_FALSE(Dashboard::instance()->isOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+    EXPECT_EQ(Dashboard::quizId(), "") << "nothing was asked";
+}
+
+TEST_F(DashboardScreenTest, AnotherUsersQuizIsRefusedAndTheDashboardStaysClosed) {
+    CreateQuiz();
+    Server::SetToken(Account("bia@example.com", "Bia"));
+    Dashboard::OpenDasboardQuiz(quizId);
+    ASSERT_TRUE(Pump([] { return Msg::IsOpen(); }));
+    EXPECT_EQ(Msg::GetText(), "Apenas o autor pode ver o dashboard desta sala.");
+    EXPECT_FALSE(Dashboard::instance()->isOpen);
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+}
+
+}  // namespace
+}  // namespace vorn::test
