@@ -109,7 +109,16 @@ class SqliteDatabase final : public DatabaseBackend {
             throw StoreError("cannot open " + file.string() + ": " + message);
         }
         sqlite3_busy_timeout(db_, 5000);
-        ExecScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+        // Turning a new file to WAL takes its lock without the busy handler:
+        // processes that open one file at once wait for each other here.
+        constexpr const char* kSetup =
+            "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;";
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const int setup = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
+            if ((setup & 0xFF) != SQLITE_BUSY) break;
+            sqlite3_sleep(10);
+        }
+        ExecScript(kSetup);
     }
     ~SqliteDatabase() override { sqlite3_close_v2(db_); }
 
