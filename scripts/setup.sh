@@ -7,6 +7,7 @@ packages=(
   build-essential g++-12 cmake ninja-build ccache pkg-config git clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libssl-dev libsqlite3-dev
+  postgresql libpq-dev redis-server libhiredis-dev
   libcurl4-openssl-dev libboost-dev
   nlohmann-json3-dev libsimdjson-dev rapidjson-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/platform/Log.h"
+#include "server/ClusterNode.h"
 #include "server/ServerContext.h"
 #include "server/api/ApiDispatcher.h"
 #include "server/api/FunctionTable.h"
@@ -47,7 +48,7 @@ struct GameServer::Running {
     Running(const ServerSettings& settings, const Clock& clock,
             PasswordHasher::KeyDerivation derive)
         : io(std::make_unique<asio::io_context>(1)),
-          store(settings.dataDir, clock.NowMs()),
+          store(settings.storeUrl, settings.dataDir, clock.NowMs()),
           catalog(Catalog::Load(settings.seedDir / "catalog")),
           hasher(settings.pbkdf2Iterations, std::move(derive)),
           outbox(settings.dataDir / "outbox"),
@@ -79,6 +80,7 @@ struct GameServer::Running {
 
     std::unique_ptr<SocketChannel> channel;
     std::unique_ptr<MatchEngine> matches;
+    std::unique_ptr<ClusterNode> cluster;  // with a Redis setting only
     std::unique_ptr<asio::steady_timer> timers;
     int64_t lastSocketSweepMs = 0;
 
@@ -87,6 +89,7 @@ struct GameServer::Running {
     void RunTimers(const Clock& clock) {
         const int64_t now = clock.NowMs();
         matches->Tick(now);
+        if (cluster) cluster->Tick(now);
         if (now - lastSocketSweepMs >= 1000 || now < lastSocketSweepMs) {
             channel->Sweep(now);
             lastSocketSweepMs = now;
@@ -188,13 +191,18 @@ uint16_t GameServer::Start() {
         [channel = r->channel.get()](int64_t userId) { return channel->PeersOf(userId); },
         [io = r->io.get()](std::function<void()> job) { asio::post(*io, std::move(job)); },
         std::random_device{}());
+    // A cluster's instance may forward a room task to the instance that
+    // holds the room (r->cluster is set below, before the first socket).
     r->channel->SetRoomTasks(
         MatchEngine::Tasks(),
-        [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer,
-                                     const std::string& task,
-                                     const Json& payload) { matches->Handle(peer, task, payload); },
-        [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer) {
-            matches->PeerEnded(peer);
+        [run = r.get()](const std::shared_ptr<SocketPeer>& peer, const std::string& task,
+                        const Json& payload) {
+            if (run->cluster && run->cluster->RouteRoomTask(peer, task, payload)) return;
+            run->matches->Handle(peer, task, payload);
+        },
+        [run = r.get()](const std::shared_ptr<SocketPeer>& peer) {
+            if (run->cluster) run->cluster->PeerEnded(*peer);
+            run->matches->PeerEnded(peer);
         });
     r->upgrade = [channel = r->channel.get()](
                      asio::ip::tcp::socket socket,
@@ -217,6 +225,23 @@ uint16_t GameServer::Start() {
     r->context.publicUrl = r->publicUrl;
     r->socketUrl = settings_.socketUrl.empty() ? RedirectRoute::SocketUriFor(r->publicUrl)
                                                : settings_.socketUrl;
+    if (!settings_.redisUrl.empty()) {
+        ClusterConfig config;
+        config.redisUrl = settings_.redisUrl;
+        config.redisPassword = settings_.redisPassword;
+        config.keyPrefix = settings_.redisPrefix;
+        config.instance = settings_.instanceName.empty() ? HostForUrl(settings_.host) + ":" +
+                                                               std::to_string(r->listener->Port())
+                                                         : settings_.instanceName;
+        // The other instances reach this one's sockets at its bound address.
+        config.address = RedirectRoute::SocketUriFor(bound);
+        r->cluster = std::make_unique<ClusterNode>(*r->io, r->context, *r->channel, config);
+        r->cluster->SetLocalRooms(
+            [matches = r->matches.get()](const std::shared_ptr<SocketPeer>& peer,
+                                         const std::string& task, const Json& payload) {
+                matches->Handle(peer, task, payload);
+            });
+    }
 
     r->app = std::make_unique<AppRoute>(r->dispatcher, settings_.compressThreshold);
     r->questions =
@@ -294,6 +319,7 @@ void GameServer::Stop() {
         r.listener->Stop();
         // The rooms hold their players' sockets: both go before the I/O
         // context does.
+        if (r.cluster) r.cluster->Stop();
         r.channel->Shutdown();
         r.matches.reset();
         r.io->stop();
@@ -304,6 +330,7 @@ void GameServer::Stop() {
     // Open sessions die with the io_context, before the routes they use; the
     // timer must go before its io_context does.
     r.timers.reset();
+    r.cluster.reset();  // its relays' sockets belong to the I/O context
     r.listener.reset();
     r.io.reset();
     running_.reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/api/InstructionQueue.h"
+#include "server/api/Json.h"
 #include "server/auth/HashPool.h"
 #include "server/content/Catalog.h"
 #include "server/functions/IdentityVerifier.h"
@@ -37,6 +38,10 @@ struct ServerContext {
     std::function<std::vector<int64_t>()> onlineUsers;
     // Checks the social sign-ins' tokens; null: this server takes none.
     IdentityVerifier* identities = nullptr;
+    // In a cluster: shows `showInvite` to `userId` on the instance they are
+    // connected to, for room `roomId` of this one; false when they are not
+    // online anywhere. Empty on a single instance.
+    std::function<bool(int64_t userId, int64_t roomId, const Json& showInvite)> remoteInvite = {};
 
     int64_t NowMs() const { return clock.NowMs(); }
 };

@@ -25,6 +25,7 @@ Json UserProgress(CallContext& call) {
     int applied = 0, repeated = 0, refused = 0;
     const std::string who = "userProgress: user " + std::to_string(call.UserId());
     server.store.Db().Transaction([&] {
+        applied = repeated = refused = 0;  // a transaction may run again (PostgreSQL)
         if (!list || !list->is_array()) return;
         ProgressApplier applier(server, call.UserId(),
                                 server.settings.progressMatchesPerCall * MatchLimits::kMaxPoints);

@@ -1,5 +1,7 @@
 #include "server/match/MatchBooking.h"
 
+#include <tuple>
+
 #include "engine/platform/Log.h"
 #include "server/match/MatchRules.h"
 #include "server/match/PrizeDraw.h"
@@ -57,7 +59,10 @@ Json MatchBooking::Book(const Seat& seat, int position, int64_t categoryId, int 
 
     const ProgressKey winKey{seat.userId, kWinType, 0};
     try {
+        const auto before = std::make_tuple(totalPoints, items, extras);
         server_.store.Db().Transaction([&] {
+            // A transaction may run again (PostgreSQL): each run starts afresh.
+            std::tie(totalPoints, items, extras) = before;
             ProgressApplier applier(server_, seat.userId, kBudget);
             applier.Apply(
                 ScoreRecord(categoryId, endMs, categoryPoints, seat.corrects, seat.roundsPlayed));

@@ -226,8 +226,18 @@ void MatchEngine::SendInvites(const std::shared_ptr<SocketPeer>& peer, const Jso
     }
     for (int64_t userId : ids) {
         const auto peers = peersOf_ ? peersOf_(userId) : std::vector<std::shared_ptr<SocketPeer>>{};
-        if (peers.empty()) continue;  // not online
         if (ofRoom.size() >= kMaxInvitesPerRoom) break;
+        if (peers.empty()) {
+            // Connected to another instance of a cluster: the invitation goes there.
+            if (!server_.remoteInvite) continue;
+            const std::string inviteId = SecureRandom::Hex(16);
+            const Json show{
+                {"categoryId", room->CategoryId()}, {"name", inviter}, {"inviteId", inviteId}};
+            if (!server_.remoteInvite(userId, room->Id(), show)) continue;  // not online
+            invites_[inviteId] = Invite{room->Id(), userId};
+            ofRoom.push_back(inviteId);
+            continue;
+        }
         const std::string inviteId = SecureRandom::Hex(16);
         invites_[inviteId] = Invite{room->Id(), userId};
         ofRoom.push_back(inviteId);

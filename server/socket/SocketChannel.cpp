@@ -129,7 +129,9 @@ void SocketChannel::SetUser(SocketSession& session, const Json& payload) {
     }
     if (session.UserId() == 0) {
         session.SignIn(user->id, payload.get<std::string>());
-        byUser_[user->id].insert(&session);
+        auto& sockets = byUser_[user->id];
+        sockets.insert(&session);
+        if (sockets.size() == 1 && presenceHook_) presenceHook_(user->id, true);
     }
     session.Send("UserInfo", UserRecord::Build(server_.store, *user));
 }
@@ -156,7 +158,10 @@ void SocketChannel::OnEnded(SocketSession& session) {
     if (session.UserId() != 0) {
         if (auto u = byUser_.find(session.UserId()); u != byUser_.end()) {
             u->second.erase(&session);
-            if (u->second.empty()) byUser_.erase(u);
+            if (u->second.empty()) {
+                byUser_.erase(u);
+                if (presenceHook_) presenceHook_(session.UserId(), false);
+            }
         }
         if (peerEnded_) peerEnded_(keep);
     }
@@ -181,6 +186,7 @@ void SocketChannel::Sweep(int64_t nowMs) {
 void SocketChannel::Shutdown() {
     roomHandler_ = {};
     peerEnded_ = {};
+    presenceHook_ = {};
     auto all = std::move(sessions_);
     sessions_.clear();
     perAddress_.clear();

@@ -47,6 +47,11 @@ class SocketChannel {
     // server stops; run on the I/O thread before it ends).
     void Shutdown();
 
+    // Told when a user's first socket here signs in (true) and when their
+    // last one ends (false): a cluster's presence.
+    void SetPresenceHook(std::function<void(int64_t userId, bool online)> hook) {
+        presenceHook_ = std::move(hook);
+    }
     // The open, signed-in sockets of a user.
     std::vector<std::shared_ptr<SocketPeer>> PeersOf(int64_t userId) const;
     // The users with at least one open, signed-in socket.
@@ -69,6 +74,7 @@ class SocketChannel {
     std::set<std::string> roomTasks_;
     TaskHandler roomHandler_;
     PeerHandler peerEnded_;
+    std::function<void(int64_t userId, bool online)> presenceHook_;
     std::unordered_map<SocketSession*, std::shared_ptr<SocketSession>> sessions_;
     std::unordered_map<std::string, int> perAddress_;
     std::unordered_map<int64_t, std::set<SocketSession*>> byUser_;

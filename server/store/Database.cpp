@@ -1,92 +1,75 @@
 #include "server/store/Database.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "server/store/PostgresBackend.h"
+#include "server/store/SqliteBackend.h"
+#include "server/store/StoreBackend.h"
 #include "server/store/StoreError.h"
 
 namespace server {
 
-namespace {
-// The store holds password hashes and session digests: owner-only. SQLite
-// gives its -wal, -shm and -journal files the mode of the database file, so
-// creating that one 0600 (before SQLite would create it 0644) covers them;
-// files left by an older server are tightened too.
-void MakeOwnerOnly(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw StoreError("cannot open " + file.string() + ": " + std::strerror(errno));
-    }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::filesystem::path companion = file;
-        companion += suffix;
-        std::error_code ec;
-        if (std::filesystem::exists(companion, ec)) {
-            std::filesystem::permissions(
-                companion, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                std::filesystem::perm_options::replace, ec);
-        }
+Database::Database(const std::filesystem::path& file) : backend_(OpenSqlite(file)) {}
+
+Database::Database(const PostgresUrl& url) : backend_(OpenPostgres(url.value)), postgres_(true) {}
+
+Database::Database(const std::string& storeUrl, const std::filesystem::path& defaultFile)
+    : postgres_(IsPostgresUrl(storeUrl)) {
+    if (postgres_) {
+        backend_ = OpenPostgres(storeUrl);
+    } else {
+        backend_ = OpenSqlite(storeUrl.empty() ? defaultFile : std::filesystem::path(storeUrl));
     }
 }
-}  // namespace
 
-Database::Database(const std::filesystem::path& file) {
-    MakeOwnerOnly(file);
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw StoreError("cannot open " + file.string() + ": " + message);
+Database::~Database() = default;
+
+std::string Database::Redacted(const std::string& storeUrl) {
+    if (!IsPostgresUrl(storeUrl)) return storeUrl;
+    std::string text = storeUrl;
+    // ...?password=secret&...
+    for (std::size_t at = text.find("password="); at != std::string::npos;
+         at = text.find("password=", at + 1)) {
+        if (at > 0 && text[at - 1] != '?' && text[at - 1] != '&') continue;
+        const std::size_t value = at + 9;
+        const std::size_t end = text.find('&', value);
+        text.replace(value, (end == std::string::npos ? text.size() : end) - value, "***");
     }
-    sqlite3_busy_timeout(db_, 5000);
-    ExecScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    // postgresql://user:password@host/...: the password sits between the
+    // first ':' after the scheme and the '@' of the authority.
+    const std::size_t authority = text.find("://") + 3;
+    const std::size_t end = text.find_first_of("/?", authority);
+    const std::size_t at = text.rfind('@', end == std::string::npos ? text.size() : end);
+    if (at == std::string::npos || at < authority) return text;
+    const std::size_t colon = text.find(':', authority);
+    if (colon == std::string::npos || colon > at) return text;
+    return text.substr(0, colon + 1) + "***" + text.substr(at);
 }
 
-Database::~Database() {
-    sqlite3_close_v2(db_);
+bool Database::IsPostgresUrl(std::string_view text) {
+    return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
+}
+
+bool Database::PostgresBuiltIn() {
+    return PostgresAvailable();
 }
 
 Statement Database::Prepare(std::string_view sql) {
-    return Statement(db_, sql);
+    return Statement(backend_->Prepare(sql));
 }
 
 void Database::ExecScript(const char* sql) {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        if ((rc & 0xFF) == SQLITE_CONSTRAINT) throw StoreConstraintError(message);
-        throw StoreError(message);
-    }
+    backend_->ExecScript(sql);
 }
 
 void Database::Transaction(const std::function<void()>& work) {
-    ExecScript("BEGIN IMMEDIATE");
-    try {
-        work();
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    ExecScript("COMMIT");
+    backend_->Transaction(work);
 }
 
 int64_t Database::LastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
+    return backend_->LastInsertId();
 }
 
 int Database::Changes() const {
-    return sqlite3_changes(db_);
+    return backend_->Changes();
 }
 
 }  // namespace server

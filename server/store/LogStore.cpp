@@ -19,7 +19,7 @@ int64_t LogStore::Add(const std::string& deviceId, const std::string& version,
 int LogStore::Trim(int64_t maxBytes) {
     db_.Prepare(
            "DELETE FROM uploaded_logs WHERE id <= (SELECT id FROM "
-           "(SELECT id, SUM(size) OVER (ORDER BY id DESC) AS kept FROM uploaded_logs) "
+           "(SELECT id, SUM(size) OVER (ORDER BY id DESC) AS kept FROM uploaded_logs) AS running "
            "WHERE kept > ?1 ORDER BY id DESC LIMIT 1)")
         .Bind(1, maxBytes)
         .Run();

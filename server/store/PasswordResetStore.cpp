@@ -40,6 +40,7 @@ PasswordResetStore::Outcome PasswordResetStore::Consume(int64_t userId, const st
     const std::string storedHash = q.Text(0);
     const int64_t expiresAt = q.Int(1);
     const int64_t attempts = q.Int(2);
+    q.Reset();  // done reading before writing (SessionStore::Find says why)
     auto drop = [&] {
         db_.Prepare("DELETE FROM password_resets WHERE user_id = ?").Bind(1, userId).Run();
     };

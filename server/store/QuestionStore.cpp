@@ -25,6 +25,7 @@ QuestionStore::SyncCounts QuestionStore::Sync(const std::vector<QuestionRow>& wa
                                               int64_t nowMs) {
     SyncCounts counts;
     db_.Transaction([&] {
+        counts = {};  // a transaction may run again (PostgreSQL)
         std::map<std::pair<int64_t, std::string>, Stored> stored;
         Statement all = db_.Prepare(
             "SELECT id, category_id, question, right_option, wrong_option1, wrong_option2, "

@@ -30,7 +30,11 @@ int SchemaMigrator::Apply(Database& db, std::span<const Migration> migrations, i
     int applied = 0;
     for (const Migration& m : migrations) {
         if (m.version <= current) continue;
+        bool ran = false;
         db.Transaction([&] {
+            // Another process on the same store may have run it since.
+            ran = CurrentVersion(db) < m.version;
+            if (!ran) return;
             db.ExecScript(m.sql);
             db.Prepare("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)")
                 .Bind(1, m.version)
@@ -38,6 +42,7 @@ int SchemaMigrator::Apply(Database& db, std::span<const Migration> migrations, i
                 .Bind(3, nowMs)
                 .Run();
         });
+        if (!ran) continue;
         engine::Log::Info("store: applied migration " + std::to_string(m.version) + " (" + m.name +
                           ")");
         ++applied;

@@ -8,12 +8,14 @@ void ScoreStore::Add(int64_t userId, const ScoreRow& added) {
            "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(user_id, category_id) DO UPDATE SET "
            // Each sum is held at the largest 64-bit integer: past it SQLite
            // would turn the column into a float. The amounts are never negative.
-           "score = CASE WHEN score > 9223372036854775807 - ?3 THEN 9223372036854775807 "
-           "ELSE score + ?3 END, "
-           "total_corrects = CASE WHEN total_corrects > 9223372036854775807 - ?4 "
-           "THEN 9223372036854775807 ELSE total_corrects + ?4 END, "
-           "total_answers = CASE WHEN total_answers > 9223372036854775807 - ?5 "
-           "THEN 9223372036854775807 ELSE total_answers + ?5 END")
+           // The stored row's columns are named with their table: PostgreSQL
+           // would not tell them from the proposed row's otherwise.
+           "score = CASE WHEN user_scores.score > 9223372036854775807 - ?3 "
+           "THEN 9223372036854775807 ELSE user_scores.score + ?3 END, "
+           "total_corrects = CASE WHEN user_scores.total_corrects > 9223372036854775807 - ?4 "
+           "THEN 9223372036854775807 ELSE user_scores.total_corrects + ?4 END, "
+           "total_answers = CASE WHEN user_scores.total_answers > 9223372036854775807 - ?5 "
+           "THEN 9223372036854775807 ELSE user_scores.total_answers + ?5 END")
         .Bind(1, userId)
         .Bind(2, added.categoryId)
         .Bind(3, added.score)

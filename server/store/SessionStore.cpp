@@ -32,6 +32,9 @@ std::optional<int64_t> SessionStore::Find(const std::string& token, int64_t nowM
     if (!q.Step()) return std::nullopt;
     const int64_t userId = q.Int(0);
     const int64_t lastUsed = q.Int(1);
+    // Done reading before writing: an SQLite read left open could not become
+    // a write once another connection (a second instance) has written.
+    q.Reset();
     if (nowMs - lastUsed > maxIdleMs) {
         db_.Prepare("DELETE FROM sessions WHERE token_hash = ?").Bind(1, hash).Run();
         return std::nullopt;

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace server {
 
-// One prepared SQLite statement. Values from outside always go in through
-// the Bind calls (parameters are numbered from 1), never into the SQL text.
+class StatementBackend;
+
+// One prepared statement. Values from outside always go in through the Bind
+// calls (parameters are numbered from 1), never into the SQL text.
 class Statement {
   public:
-    Statement(sqlite3* db, std::string_view sql);
+    explicit Statement(std::unique_ptr<StatementBackend> backend);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -50,8 +50,7 @@ class Statement {
     std::optional<int64_t> OptionalInt(int column) const;
 
   private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<StatementBackend> backend_;
 };
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "server/store/Database.h"
 #include "server/store/LogStore.h"
@@ -13,13 +14,15 @@
 
 namespace server {
 
-// The server's SQLite file ("vorn.db" in the data folder), migrated to the
-// newest schema on open, with one accessor per table group.
+// The server's store, migrated to the newest schema on open, with one
+// accessor per table group: by default the SQLite file "vorn.db" in the data
+// folder; the setting store.url names another file or a PostgreSQL database.
 class Store {
   public:
     static constexpr const char* kFileName = "vorn.db";
 
     Store(const std::filesystem::path& dataDir, int64_t nowMs);
+    Store(const std::string& storeUrl, const std::filesystem::path& dataDir, int64_t nowMs);
 
     Database& Db() { return db_; }
     UserStore& Users() { return users_; }

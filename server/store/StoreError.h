@@ -5,7 +5,7 @@
 
 namespace server {
 
-// A failure of the SQLite store.
+// A failure of the store (SQLite or PostgreSQL).
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

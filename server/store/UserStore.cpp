@@ -129,7 +129,8 @@ void UserStore::AddItem(int64_t id, const std::string& item, int64_t delta, int6
                         int64_t maxCount) {
     db_.Prepare(
            "INSERT INTO user_items (user_id, item, count) VALUES (?1, ?2, MAX(?4, MIN(?5, ?3))) "
-           "ON CONFLICT(user_id, item) DO UPDATE SET count = MAX(?4, MIN(?5, count + ?3))")
+           "ON CONFLICT(user_id, item) DO UPDATE SET "
+           "count = MAX(?4, MIN(?5, user_items.count + ?3))")
         .Bind(1, id)
         .Bind(2, item)
         .Bind(3, delta)

@@ -18,6 +18,11 @@ constexpr Option kOptions[] = {
     {"port", true, "TCP port (0 = pick a free one), default 8765"},
     {"host", true, "bind address, default 127.0.0.1"},
     {"data", true, "data folder (SQLite store, uploaded logs, mail outbox)"},
+    {"store-url", true, "the store: an SQLite file (default <data>/vorn.db) or postgresql://..."},
+    {"redis-url", true, "redis://host:port linking several instances; default none (one process)"},
+    {"redis-password", true, "password of the Redis server (better in the environment)"},
+    {"redis-prefix", true, "prefix of this cluster's Redis keys, default vorn:"},
+    {"instance-name", true, "this instance's name in the cluster, default host:port"},
     {"content", true, "folder served under /resources, default <data>/content"},
     {"seed", true, "shipped content (questions, catalog, pictures, terms)"},
     {"sprites", true, "the game's pictures, served under /resources after the content folder"},
@@ -111,6 +116,31 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
     if (flag == "data") {
         if (value.empty()) return bad;
         s.dataDir = value;
+        return "";
+    }
+    if (flag == "store-url") {
+        s.storeUrl = value;
+        return "";
+    }
+    if (flag == "redis-url") {
+        // Not echoed: the address may hold a password.
+        if (!value.empty() && value.rfind("redis://", 0) != 0) {
+            return "invalid value for --redis-url (redis://host:port/db)";
+        }
+        s.redisUrl = value;
+        return "";
+    }
+    if (flag == "redis-password") {
+        s.redisPassword = value;
+        return "";
+    }
+    if (flag == "redis-prefix") {
+        if (value.empty()) return bad;
+        s.redisPrefix = value;
+        return "";
+    }
+    if (flag == "instance-name") {
+        s.instanceName = value;
         return "";
     }
     if (flag == "content") {

@@ -18,6 +18,17 @@ struct ServerSettings {
     std::string host = "127.0.0.1";
     uint16_t port = 8765;  // 0 = any free port
     std::filesystem::path dataDir = "vorn-server-data";
+    // The store: empty = the SQLite file dataDir / "vorn.db"; a file path =
+    // that SQLite file; "postgresql://..." = a PostgreSQL database (its
+    // password from PGPASSWORD or ~/.pgpass rather than in the address).
+    std::string storeUrl;
+    // The Redis server that links instances ("redis://host:port", password
+    // from VORN_SERVER_REDIS_PASSWORD); empty = one process, no Redis.
+    std::string redisUrl;
+    std::string redisPassword;
+    std::string redisPrefix = "vorn:";  // the cluster's keys; clusters sharing a Redis differ
+    // This instance's name among the cluster's; empty = host:port as bound.
+    std::string instanceName;
     std::filesystem::path contentDir;  // empty = dataDir / "content"
     // Shipped content: questions/, catalog/, content/ (catalog pictures), terms/.
     std::filesystem::path seedDir = DefaultSeedDir();
