@@ -51,8 +51,8 @@ struct GameServer::Running {
           hashing(io->get_executor(), std::size_t(settings.hashThreads),
                   std::size_t(settings.hashQueue), std::size_t(settings.hashQueuePerAddress)),
           limits(settings, clock),
-          context{settings, store,   clock,   hasher, instructions,
-                  outbox,   catalog, hashing, limits, ""},
+          context{settings, store,  clock, hasher, instructions, outbox, catalog,
+                  hashing,  limits, "",    {}},
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
         QuizFunctions::Register(functions);
@@ -175,6 +175,8 @@ uint16_t GameServer::Start() {
     SyncQuestions(r->store.Questions(), settings_.seedDir / "questions", clock_.NowMs());
 
     r->channel = std::make_unique<SocketChannel>(r->context);
+    // The user search's "online": signed in on the channel now.
+    r->context.onlineUsers = [channel = r->channel.get()] { return channel->SignedInUsers(); };
     r->matches = std::make_unique<MatchEngine>(
         r->context, BotRoster::Load(settings_.seedDir / "bots" / "bots.json"),
         [channel = r->channel.get()](int64_t userId) { return channel->PeersOf(userId); },

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "server/api/InstructionQueue.h"
 #include "server/auth/HashPool.h"
@@ -28,6 +31,9 @@ struct ServerContext {
     HashPool& hashing;
     SignInLimits& limits;
     std::string publicUrl;  // what the redirect file announces; set once bound
+    // Who is signed in on the real-time channel now (user ids, each once).
+    // The channel answers it once it exists; unset: nobody.
+    std::function<std::vector<int64_t>()> onlineUsers;
 
     int64_t NowMs() const { return clock.NowMs(); }
 };

@@ -137,7 +137,12 @@ std::int64_t Game::tickSinceStartApp() {
 void Game::RegisterTypes() {
     engine::ComponentRegistry::Register<Game>()
         .Method("SelectOption", &Game::SelectOption)
-        .Method("BtBack", &Game::BtBack);
+        .Method("BtBack", &Game::BtBack)
+        .Method("ClickItem", &Game::ClickItem)
+        .Method("ClickItemTarget", &Game::ClickItemTarget)
+        .Method("BackItem", &Game::BackItem)
+        .Method("SendItem", &Game::SendItem)
+        .Method("BtDescongelar", &Game::BtDescongelar);
 }
 
 void Game::Reset() {

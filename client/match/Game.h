@@ -105,6 +105,16 @@ class Game : public ScreenUI {
     // ---- The player
     // Option buttons "opc0".."opc2".
     void SelectOption(int numOpc);
+    // The item phase (SELECT_ITEM only, warned otherwise): an item button
+    // (ignored at count 0), an opponent's target icon by seat (ignored for
+    // a player who left), the back button, the send button.
+    void ClickItem(const std::string& itemName);
+    void ClickItemTarget(int numTarget);
+    void BackItem();
+    void SendItem();
+    // The freeze's unfreeze button: only in SELECT_OPTION, frozen, with a
+    // "Descongelar" left.
+    void BtDescongelar();
     // The leave button (and the back key): only while the room is ONGAME.
     void BtBack();
 
@@ -115,8 +125,26 @@ class Game : public ScreenUI {
     // Plays "CloseGame", then closes; nothing while already closing.
     void CloseScreen() override;
     void BackMethod() override;
-    // Whether the local player is under the effect `item` this round.
+    // Whether the local player (or the list `et`, when it is one) is under
+    // the effect `item` this round; always false outside versus.
     virtual bool CheckEffect(const std::string& item, const JSON& et);
+
+    // ---- Item uses and effects
+    // The uses one after another (SHOW_ITEMS_USES only); cb after the last.
+    void PlayItemUseAnims(const JSON& itemsUses, std::function<void()> cb);
+    // Use `currentAnim` now, the next one its "animTime" later.
+    void PlayItemUseAnim(const JSON& itemsUses, int currentAnim, std::function<void()> cb);
+    // The item's mark on a player icon; a shield already shown holds and
+    // flashes instead.
+    static void SetEffectIco(engine::RectTransform* ico, const std::string& item);
+    // White border, no marks.
+    static void ResetPlayerIco(engine::RectTransform* ico);
+    // The balloons over the options ("Balão") and the unfreeze button
+    // ("Congelar") of this answer phase.
+    void ShowBaloes();
+    void ShowBtDescongelar();
+    // Balloons still to pop this round.
+    int balloonsToPop() const { return balloonsToPop_; }
 
     // Whether state is toCheck; otherwise logs "GameState[<state>] != <toCheck>"
     // (as an error when showError, else as a warning).
@@ -170,8 +198,10 @@ class Game : public ScreenUI {
     void ShowQuestion(const std::string& question);
     void PrepareItemButtons();
     void UpdateItemsNum(const JSON& it);
-    // The item chosen this round goes to the room (item phase over).
-    void SendItem();
+    // A layer of the options panel ("baloes", "btDescongelar"); null when missing.
+    engine::GameObject* OptionsLayer(const char* name) const;
+    // The check and cross beside option `index`.
+    void MarkOption(int index, bool right);
     // The option button "opc<i>/bt" and its parts; null when missing.
     engine::GameObject* OptionButton(int index) const;
     void PaintOption(int index, engine::Color color, bool paintText);
@@ -187,7 +217,6 @@ class Game : public ScreenUI {
     // ---- Players
     void CreatePlayersUI();
     void UpdateSeat(int index, const JSON& player);
-    static void ResetPlayerIco(engine::RectTransform* ico);
     engine::Color SeatColor(int index) const;
 
     engine::RectTransform* Path(const std::string& path) const;
@@ -212,6 +241,10 @@ class Game : public ScreenUI {
     std::uint64_t optionsRound_ = 0;
     // How many options this round shows.
     int shownOptions_ = 0;
+    int balloonsToPop_ = 0;
+    // This answer phase's "no answer" already went to the room (destroyed
+    // options report it when their clip ends, not again at time-over).
+    bool noAnswerSent_ = false;
 
     // Wall clock at creation, in 100-nanosecond ticks since 1970 (UTC).
     static std::int64_t tickSinceStartApp();

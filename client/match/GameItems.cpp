@@ -1,6 +1,6 @@
-// The match screen's item phase as far as the round flow needs it: the item
-// buttons with their icons and counts, the phase's start and end, and the
-// start of the item uses.
+// The match screen's item phase: the item buttons with their icons and
+// counts, choosing an item and its target, going back, and sending the
+// choice to the room when the player does or the item countdown runs out.
 
 #include "client/match/Game.h"
 #include "client/match/GameMatchState.h"
@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 
 namespace vorn {
 
@@ -22,13 +23,11 @@ namespace {
 
 constexpr const char* kUnfreeze = "Descongelar";
 
-void SetItemIcon(engine::GameObject* button, const std::string& name) {
-    engine::GameObject* icon = button ? button->FindChild("PowerUp") : nullptr;
-    if (!icon) return;
-    if (auto* image = icon->GetComponent<engine::Image>()) {
-        const auto sprite = GameStaticData::itemsSprites().find(name);
-        if (sprite != GameStaticData::itemsSprites().end()) image->SetSprite(sprite->second);
-    }
+void SetItemIcon(engine::GameObject* icon, const std::string& name) {
+    auto* image = icon ? icon->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    const auto sprite = GameStaticData::itemsSprites().find(name);
+    if (sprite != GameStaticData::itemsSprites().end()) image->SetSprite(sprite->second);
 }
 
 void SetItemCount(engine::GameObject* button, const std::string& count) {
@@ -49,13 +48,13 @@ void Game::PrepareItemButtons() {
                 engine::Log::Warning("Game: no item button \"" + name + "\"");
                 continue;
             }
-            SetItemIcon(button, name);
+            SetItemIcon(button->FindChild("PowerUp"), name);
             SetItemCount(button, "-");
         }
     }
     engine::GameObject* unfreeze =
         Fhelper::f("options/btDescongelar/Descongelar", GetGameObject()).Get(0);
-    SetItemIcon(unfreeze, kUnfreeze);
+    SetItemIcon(unfreeze ? unfreeze->FindChild("PowerUp") : nullptr, kUnfreeze);
     SetItemCount(unfreeze, "-");
 }
 
@@ -82,29 +81,57 @@ void Game::ShowItems() {
     match.counterStartTime = static_cast<float>(GetTimeInSecs());
 }
 
+void Game::ClickItem(const std::string& itemName) {
+    if (!CheckState(GameState::SELECT_ITEM, false)) return;
+    if (match.items[itemName].AsLong() <= 0) return;
+    Global::Sound("click");
+    match.selectedItem = itemName;
+    match.selectedTarget.clear();
+    engine::GameObject* root = GetGameObject();
+    SetItemIcon(Fhelper::f("items/itemUser/item", root).Get(0), itemName);
+    // The target's picture waits for the target.
+    if (auto* thumb = Fhelper::f("items/itemUser/thumbTarget", root).Get(0))
+        thumb->SetActive(false);
+    const ItemTypes* kind = GameStaticData::itemsTypes.get(itemName);
+    if (kind && *kind == ItemTypes::TARGET) {
+        SetItemIcon(Fhelper::f("items/chooseTarget/item", root).Get(0), itemName);
+        CoreExtension::Anim(itemsAnim.Get(), "ChooseTarget");
+    } else {
+        CoreExtension::Anim(itemsAnim.Get(), "SelectItem");
+    }
+}
+
+void Game::ClickItemTarget(int numTarget) {
+    if (!CheckState(GameState::SELECT_ITEM, false)) return;
+    if (!match.room || numTarget < 0 || numTarget >= static_cast<int>(match.room->users.size())) {
+        return;
+    }
+    const JSON& player = match.room->users[static_cast<std::size_t>(numTarget)];
+    if (!player["on"].AsBool()) return;
+    Global::Sound("click");
+    match.selectedTarget = player["id"].Str();
+    if (auto* thumb = Fhelper::f("items/itemUser/thumbTarget", GetGameObject()).Get(0)) {
+        thumb->SetActive(true);
+        if (auto* raw = thumb->GetComponent<engine::RawImage>()) {
+            GlobalPictures::SetImgUrl(raw, player["thumbnail"].AsString(),
+                                      GameStaticData::defaultUserThumb());
+        }
+    }
+    CoreExtension::Anim(itemsAnim.Get(), "SelectItemTarget");
+}
+
+void Game::BackItem() {
+    if (!CheckState(GameState::SELECT_ITEM, false)) return;
+    Global::Sound("click");
+    match.selectedItem.clear();
+    match.selectedTarget.clear();
+    CoreExtension::Anim(itemsAnim.Get(), "ShowItems");
+}
+
 void Game::SendItem() {
     if (!CheckState(GameState::SELECT_ITEM, false)) return;
     match.state = GameState::ITEM_SENDING;
     if (match.room) match.room->SendItem(match.selectedItem, match.selectedTarget);
-}
-
-void Game::ExecuteItems(const JSON& itemsUses) {
-    GlobalLog::log("ExecuteItems", itemsUses);
-    if (match.state == GameState::SELECT_ITEM) {
-        engine::Log::Warning("Maybe be because it did not had time to send his item !");
-    } else if (!CheckState(GameState::ITEM_SENDING, true)) {
-        return;
-    }
-    match.state = GameState::SHOW_ITEMS_USES;
-    CoreExtension::Anim(itemsAnim.Get(), "HideItems");
-    HideAtOnce(optionsAnim.Get());
-    if (itemsUses.Count() == 0) return;
-
-    for (const Seat& seat : seats_) ResetPlayerIco(seat.uses.Get());
-    if (engine::RectTransform* flying = Path("itemsUses/item")) {
-        flying->SetLocalScale({0.f, 0.f, 1.f});
-    }
-    CoreExtension::Anim(itemsUsesAnim.Get(), "ShowItemsUses");
 }
 
 }  // namespace vorn

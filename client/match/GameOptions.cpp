@@ -79,23 +79,34 @@ void Game::ShowOptions(const JSON& resp, bool single) {
     HideOrAnimate(itemsAnim.Get(), "HideItems");
     HideOrAnimate(itemsUsesAnim.Get(), "HideItemsUses");
 
-    engine::GameObject* options = optionsAnim ? optionsAnim->GetGameObject() : nullptr;
-    engine::GameObject* balloons = options ? options->FindChild("baloes") : nullptr;
-    engine::GameObject* unfreeze = options ? options->FindChild("btDescongelar") : nullptr;
+    engine::GameObject* balloons = OptionsLayer("baloes");
+    engine::GameObject* unfreeze = OptionsLayer("btDescongelar");
     engine::WeakRef<Game> self(this);
+    noAnswerSent_ = false;
+    balloonsToPop_ = 0;
     if (CheckEffect("Terremoto", JSON::Null())) {
         HideLayer(balloons);
         HideLayer(unfreeze);
-        // The options shake apart: no answer this round.
+        // The options shake apart: no answer this round, reported once.
         CoreExtension::Anim(optionsAnim.Get(), "Terremoto", [self, round](bool) {
             Game* screen = self.Get();
-            if (!screen || screen->optionsRound_ != round) return;
+            if (!screen || screen->optionsRound_ != round || screen->noAnswerSent_) return;
+            if (match.state != GameState::SELECT_OPTION) return;
+            screen->noAnswerSent_ = true;
             if (match.room) match.room->SelectOption(-1, match.totalCounter);
         });
     } else {
-        HideLayer(balloons);
+        if (CheckEffect("Balão", JSON::Null())) {
+            ShowBaloes();
+        } else {
+            HideLayer(balloons);
+        }
         match.frozen = CheckEffect("Congelar", JSON::Null());
-        HideLayer(unfreeze);
+        if (match.frozen) {
+            ShowBtDescongelar();
+        } else {
+            HideLayer(unfreeze);
+        }
         CoreExtension::Anim(optionsAnim.Get(), "ShowOptions", [self, round](bool ended) {
             Game* screen = self.Get();
             if (!ended || !screen || screen->optionsRound_ != round) return;
@@ -115,6 +126,9 @@ void Game::ShowOptions(const JSON& resp, bool single) {
         if (engine::Text* text = ButtonText(button)) text->SetText(list[i].Str());
         PaintOption(i, opcDefaultColor, true);
         if (engine::GameObject* ice = button->FindChild("iceBlock")) ice->SetActive(match.frozen);
+        for (const char* mark : {"check", "cross"}) {
+            if (engine::GameObject* shown = button->FindChild(mark)) shown->SetActive(false);
+        }
         if (engine::Image* image = ButtonImage(button)) {
             if (opcBorderSprite) image->SetSprite(opcBorderSprite);
             image->SetRaycastTarget(true);
@@ -124,10 +138,12 @@ void Game::ShowOptions(const JSON& resp, bool single) {
     const JSON hint = resp["correct_option"];
     if (!hint.IsNull() && hint.AsInt() >= 0 && hint.AsInt() < shownOptions_) {
         PaintOption(hint.AsInt(), opcHintColor, false);
+        MarkOption(hint.AsInt(), true);
     }
     const JSON wrong = resp["wrong_option"];
     if (!wrong.IsNull() && wrong.AsInt() >= 0 && wrong.AsInt() < shownOptions_) {
         PaintOption(wrong.AsInt(), opcWrongColor, false);
+        MarkOption(wrong.AsInt(), false);
         if (engine::Image* image = ButtonImage(OptionButton(wrong.AsInt()))) {
             image->SetRaycastTarget(false);
         }
@@ -161,6 +177,8 @@ void Game::TimeOver() {
     HideAtOnce(itemsAnim.Get());
     HideAtOnce(itemsUsesAnim.Get());
     CoreExtension::Anim(optionsAnim.Get(), "TimeOverOptions");
+    if (noAnswerSent_) return;
+    noAnswerSent_ = true;
     if (match.room) match.room->SelectOption(-1, match.totalCounter);
 }
 
@@ -174,7 +192,18 @@ void Game::ShowCorrectOption(int correct_option) {
     }
     if (engine::Text* text = ButtonText(chosen)) text->SetColor(engine::Color::White());
     PaintOption(correct_option, opcRightColor, !right);
-    if (!right) PaintOption(match.selectedOption, opcWrongColor, false);
+    MarkOption(correct_option, true);
+    if (!right) {
+        PaintOption(match.selectedOption, opcWrongColor, false);
+        MarkOption(match.selectedOption, false);
+    }
+}
+
+void Game::MarkOption(int index, bool right) {
+    engine::GameObject* button = OptionButton(index);
+    if (!button) return;
+    if (engine::GameObject* check = button->FindChild("check")) check->SetActive(right);
+    if (engine::GameObject* cross = button->FindChild("cross")) cross->SetActive(!right);
 }
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "client/match/GameMatchState.h"
 #include "client/match/Room.h"
 #include "client/net/Server.h"
+#include "client/ui/ButtonUI.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -127,6 +128,13 @@ void Game::CreatePlayersUI() {
         SetPicture(widgets.uses.Get(), "thumb", thumb, GameStaticData::defaultUserThumb());
 
         if (engine::RectTransform* target = widgets.target.Get()) {
+            engine::GameObject* back = Child(target, "back");
+            if (auto* button = back ? back->GetComponent<ButtonUI>() : nullptr) {
+                engine::WeakRef<Game> self(this);
+                button->SetClick([self, i] {
+                    if (Game* screen = self.Get()) screen->ClickItemTarget(i);
+                });
+            }
             if (player["id"].Str() == Server::id()) {
                 target->GetGameObject()->SetActive(false);
             } else {
@@ -159,6 +167,9 @@ void Game::UpdateSeat(int index, const JSON& player) {
     if (player["on"].AsBool()) {
         Tint(icon, "border", engine::Color::White());
         const JSON correct = player["lastAnswer"]["correct"];
+        // Beside the colour, a check or a cross that needs no colour sight.
+        Show(icon, "check", !correct.IsNull() && correct.AsBool());
+        Show(icon, "cross", !correct.IsNull() && !correct.AsBool());
         if (!correct.IsNull()) {
             Tint(icon, "border", correct.AsBool() ? opcRightColor : opcWrongColor);
             // Where the bar had got to when the player answered.
@@ -189,7 +200,9 @@ void Game::UpdateSeat(int index, const JSON& player) {
             SetPicture(parent, "thumb", std::nullopt, GameStaticData::userOffLineThumb());
         }
         Tint(icon, "border", kOfflineGrey);
-        for (const char* part : {"ico", "confuso", "congelar", "escudo"}) Show(icon, part, false);
+        for (const char* part : {"ico", "confuso", "congelar", "escudo", "check", "cross"}) {
+            Show(icon, part, false);
+        }
     }
 
     if (engine::RectTransform* marker = seat.marker.Get()) {

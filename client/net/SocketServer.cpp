@@ -257,19 +257,29 @@ void SocketServer::Send(const std::string& task, const JSON& obj) {
         f_->connectionStatus != SocketStatus::CONNECTED) {
         return;
     }
-    // The payload's own text, so that the caller's node is not adopted.
-    const std::string text = "{" + JSON(task).ToString() + ":" + obj.ToString() + "}";
-    if (task == "SetUser") {
-        // The session token never reaches the log.
-        engine::Log::Warning(Global::ReadableTime() + " " + Tag() + " << " + task);
-    } else if (task != "Ping") {
-        engine::Log::Warning(Global::ReadableTime() + " " + Tag() + " << " + text);
+    // The payload's own text, so that the caller's node is not adopted; the
+    // frame and its log line each built in one buffer, as this runs for every
+    // task of a match.
+    const std::string payload = obj.ToString();
+    const std::string name = JSON(task).ToString();
+    std::string text;
+    text.reserve(name.size() + payload.size() + 3);
+    text.append("{").append(name).append(":").append(payload).append("}");
+    if (task != "Ping") {
+        // The session token never reaches the log: "SetUser" by name only.
+        const std::string& shown = task == "SetUser" ? task : text;
+        const std::string time = Global::ReadableTime();
+        std::string line;
+        line.reserve(time.size() + f_->socketName.size() + shown.size() + 20);
+        line.append(time).append(" SocketServer[").append(f_->socketName).append("] << ");
+        line.append(shown);
+        engine::Log::Warning(line);
     }
     if (!f_->currentWebSocket) {
         engine::Log::Error(Tag() + " currentWebSocket == null!!! ");
         return;
     }
-    f_->currentWebSocket->Send(text);
+    f_->currentWebSocket->Send(std::move(text));
 }
 
 void SocketServer::SocketUpdate() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
@@ -35,25 +36,25 @@ std::string LiteralForLike(std::string_view text) {
 
 // Online players whose name holds `search` (any case for ASCII letters),
 // those whose name starts with it first, then the most recently active.
-//
-// "Online" is read from the sessions: a player whose session was used in the
-// last kOnlineWindowMs. The real-time channel does not report presence to
-// this function yet; once it does, the live channels should decide instead.
+// The ids of the online go in as one JSON list bound to the query.
 Json SearchOnline(CallContext& call, const std::string& search, int limit) {
+    const auto& onlineUsers = call.server.onlineUsers;
+    const std::vector<int64_t> online = onlineUsers ? onlineUsers() : std::vector<int64_t>{};
+    Json list = Json::array();
+    if (online.empty()) return list;
     const std::string literal = LiteralForLike(search);
     Statement q = call.server.store.Db().Prepare(
-        "SELECT u.id, u.name, u.level, u.thumbnail, MAX(s.last_used_at) AS seen "
-        "FROM users u JOIN sessions s ON s.user_id = u.id "
-        "WHERE s.last_used_at >= ?1 AND u.id <> ?2 AND u.name LIKE ?3 ESCAPE '\\' "
-        "GROUP BY u.id "
-        "ORDER BY (u.name LIKE ?4 ESCAPE '\\') DESC, seen DESC, u.name, u.id "
+        "SELECT u.id, u.name, u.level, u.thumbnail FROM users u "
+        "WHERE u.id IN (SELECT value FROM json_each(?1)) AND u.id <> ?2 "
+        "AND u.name LIKE ?3 ESCAPE '\\' "
+        "ORDER BY (u.name LIKE ?4 ESCAPE '\\') DESC, "
+        "(SELECT MAX(s.last_used_at) FROM sessions s WHERE s.user_id = u.id) DESC, u.name, u.id "
         "LIMIT ?5");
-    q.Bind(1, call.server.NowMs() - SearchFunctions::kOnlineWindowMs)
+    q.Bind(1, Json(online).dump())
         .Bind(2, call.UserId())
         .Bind(3, "%" + literal + "%")
         .Bind(4, literal + "%")
         .Bind(5, limit);
-    Json list = Json::array();
     while (q.Step()) {
         list.push_back({{"id", std::to_string(q.Int(0))},
                         {"name", q.Text(1)},

@@ -7,7 +7,8 @@ namespace server {
 // "searchUser": other players by part of their name, for the pickers that
 // invite them (a versus lobby, a league). The answer is a list of public
 // records (id, name, level, thumbnail), best matches first, never holding the
-// caller.
+// caller. "online" lists those signed in on the real-time channel now (the
+// server context's `onlineUsers`), who can take an invitation at once.
 class SearchFunctions {
   public:
     // Longest search text taken, in characters after trimming (a name is at
@@ -18,9 +19,6 @@ class SearchFunctions {
     // Searches one account may make per second; the picker sends at most a
     // few while the player types.
     static constexpr int kSearchesPerSecond = 10;
-    // A player counts as online while a session of theirs was used this
-    // recently.
-    static constexpr int64_t kOnlineWindowMs = 5 * 60 * 1000;
 
     static void Register(FunctionTable& table);
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace server {
@@ -18,7 +19,16 @@ class ItemNames {
         "Menos tempo", "Confuso",  "Deu Branco",
     };
 
+    // Whom an item acts on: its user, one chosen opponent, every opponent.
+    enum class Kind { Self, Target, All };
+
     static bool IsItem(std::string_view name);
+    // None for a name that is no item.
+    static std::optional<Kind> KindOf(std::string_view name);
+
+    // The item that lifts a freeze; used in the answer phase only, never
+    // thrown in the item phase.
+    static constexpr std::string_view kUnfreeze = "Descongelar";
 };
 
 }  // namespace server

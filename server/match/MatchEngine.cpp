@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "engine/platform/Log.h"
+#include "server/game/ItemNames.h"
+#include "server/match/OutOfRoom.h"
 #include "server/records/UserRecord.h"
 #include "server/util/SecureRandom.h"
 
@@ -42,7 +44,14 @@ MatchEngine::MatchEngine(ServerContext& server, BotRoster bots, PeersOf peersOf,
                 [this](int64_t lateMs) {
                     if (lateness_.size() < 1'000'000) lateness_.push_back(lateMs);
                 },
-                [this](std::function<void()> job) { Later(std::move(job)); }},
+                [this](std::function<void()> job) { Later(std::move(job)); },
+                [this](const Seat& seat, const std::string& item) {
+                    return server_.store.Users().TakeItem(seat.userId, item);
+                },
+                [this](const Seat& seat, const std::string& item) {
+                    server_.store.Users().AddItem(seat.userId, item, 1, 0, ItemNames::kMaxItems);
+                },
+                server.settings.matchBotItemsPercent / 100.0},
       peersOf_(std::move(peersOf)),
       post_(std::move(post)) {}
 
@@ -111,15 +120,20 @@ void MatchEngine::EnterRoom(const std::shared_ptr<SocketPeer>& peer, const Json&
         return;
     }
     const int64_t userId = peer->UserId();
-    if (RoomOf(*peer) || peerOfUser_.contains(userId)) {
+    if (RoomOf(*peer)) {
         peer->SendError("EnterRoom", SocketError::kNotAllowed, "Você já está em uma sala.");
+        return;
+    }
+    // Turned down: the device is waiting for a lobby and hears why at once.
+    if (peerOfUser_.contains(userId)) {
+        OutOfRoom::Refuse(*peer, SocketError::kNotAllowed, OutOfRoom::kOtherDevice);
         return;
     }
     const int64_t categoryId = payload["categoryId"].get<int64_t>();
     if (!server_.catalog.Categories().contains(std::to_string(categoryId)) ||
         !deck_.Has(categoryId)) {
-        peer->SendError("EnterRoom", SocketError::kNotAllowed,
-                        "Esta categoria não tem partidas disponíveis.");
+        OutOfRoom::Refuse(*peer, SocketError::kNotAllowed,
+                          "Esta categoria não tem partidas disponíveis.");
         return;
     }
     Room* room = nullptr;
@@ -134,14 +148,14 @@ void MatchEngine::EnterRoom(const std::shared_ptr<SocketPeer>& peer, const Json&
             }
         }
         if (!room) {
-            peer->SendError("EnterRoom", SocketError::kNotAllowed, "Convite inválido ou expirado.");
+            OutOfRoom::Refuse(*peer, SocketError::kNotAllowed, "Convite inválido ou expirado.");
             return;
         }
         invites_.erase(it);
     }
     const auto user = server_.store.Users().FindById(userId);
     if (!user) {
-        peer->SendError("EnterRoom", SocketError::kAuth, "Conta não encontrada.");
+        OutOfRoom::Refuse(*peer, SocketError::kAuth, "Conta não encontrada.");
         return;
     }
     if (!room) room = OpenLobby(categoryId);
@@ -266,6 +280,7 @@ int64_t MatchEngine::NextDueMs() const {
 }
 
 void MatchEngine::Reschedule(Room& room) {
+    const auto idle = room.TakeIdle();
     const int64_t id = room.Id();
     if (auto it = dueOf_.find(id); it != dueOf_.end()) {
         due_.erase({it->second, id});
@@ -278,6 +293,13 @@ void MatchEngine::Reschedule(Room& room) {
     const int64_t due = room.NextDueMs();
     due_.insert({due, id});
     dueOf_[id] = due;
+    // Last: taking them out re-files the room again (or drops it).
+    for (const auto& peer : idle) {
+        const Room* now = RoomOf(*peer);
+        if (!now || now->Id() != id) continue;
+        OutOfRoom::Remove(*peer, OutOfRoom::kIdle);
+        ExitRoom(peer);
+    }
 }
 
 void MatchEngine::DropRoom(int64_t roomId) {

@@ -21,6 +21,9 @@ struct MatchRules {
     static constexpr int64_t kAnswerGraceMs = 1500;
     static constexpr int64_t kItemsGraceMs = 500;  // a late "SendItem" after the item countdown
     static constexpr int64_t kRevealMs = 3000;     // the answers shown, before the next round
+    // A person silent for this many rounds in a row (no item, no answer, not
+    // even the device's own time-over) is taken out of the match.
+    static constexpr int kIdleRoundsOut = 2;
 
     // A right answer: kMinPoints, plus up to kTimePoints more the sooner it
     // came (MatchTiming::PointsFor).
@@ -32,6 +35,15 @@ struct MatchRules {
     static constexpr int64_t kPrizePointsPerCorrect = 5;
     static constexpr int kWinsPerBonus = 10;  // every tenth win
     static constexpr int64_t kTenWinsBonusPoints = 100;
+
+    // Each item use of a round has this long on the clients' screens; the
+    // options follow the last one after the lead-in and the fade-out.
+    static constexpr double kItemUseSeconds = 1.0;
+    static constexpr int64_t kItemUsesLeadMs = 300;
+    static constexpr int64_t kItemUsesTailMs = 700;
+    // A bot throws one of its items in a round with this chance.
+    static constexpr double kBotItemChance = 0.35;
+    static constexpr int kBotItemsEach = 2;  // the items a bot brings to a match
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "server/match/MatchRules.h"
@@ -20,7 +21,10 @@ struct MatchTiming {
           itemsGraceMs(Scale(MatchRules::kItemsGraceMs)),
           answerMs(Scale(int64_t(MatchRules::kAnswerSeconds * 1000))),
           answerGraceMs(Scale(MatchRules::kAnswerGraceMs)),
-          revealMs(Scale(MatchRules::kRevealMs)) {}
+          revealMs(Scale(MatchRules::kRevealMs)),
+          itemUseMs(Scale(int64_t(MatchRules::kItemUseSeconds * 1000))),
+          usesLeadMs(Scale(MatchRules::kItemUsesLeadMs)),
+          usesTailMs(Scale(MatchRules::kItemUsesTailMs)) {}
 
     int percent;
     int64_t lobbyStepMs;  // one step of the lobby countdown
@@ -31,7 +35,14 @@ struct MatchTiming {
     int64_t answerMs;
     int64_t answerGraceMs;
     int64_t revealMs;
+    int64_t itemUseMs;  // one item use's slot on the clients' screens
+    int64_t usesLeadMs;
+    int64_t usesTailMs;
 
+    // How long the clients play `uses` item uses before the options.
+    int64_t UsesMs(std::size_t uses) const {
+        return uses == 0 ? 0 : usesLeadMs + int64_t(uses) * itemUseMs + usesTailMs;
+    }
     int64_t LobbyMs() const { return lobbyStepMs * MatchRules::kLobbySeconds; }
     static double Seconds(int64_t ms) { return double(ms) / 1000; }
 

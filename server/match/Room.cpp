@@ -82,6 +82,7 @@ void Room::Leave(const SocketPeer& peer, int64_t nowMs) {
 void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs) {
     Seat* seat = SeatOf(*peer);
     if (!seat) return;
+    seat->heard = true;
     const bool shaped =
         payload.is_object() &&
         (!payload.contains("item") || payload["item"].is_null() || payload["item"].is_string()) &&
@@ -92,38 +93,14 @@ void Room::SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload
                         "Mensagem inválida: \"SendItem\" leva \"item\" e \"target\".");
         return;
     }
-    if (phase_ != Phase::Items || !seat->on) {
-        peer->SendError("SendItem", SocketError::kNotAllowed, "Fora da fase de itens.");
-        return;
-    }
-    if (seat->sentItem) {
-        peer->SendError("SendItem", SocketError::kNotAllowed, "Item já enviado nesta rodada.");
-        return;
-    }
-    const std::string item = payload.value("item", Json(nullptr)).is_string()
-                                 ? payload["item"].get<std::string>()
-                                 : std::string();
-    if (!item.empty()) {
-        if (!ItemNames::IsItem(item)) {
-            peer->SendError("SendItem", SocketError::kBadRequest, "Item desconhecido.");
-            return;
-        }
-        const Json count = seat->items.value(item, Json(0));
-        if (!count.is_number_integer() || count.get<int64_t>() < 1) {
-            peer->SendError("SendItem", SocketError::kNotAllowed, "Você não tem este item.");
-            return;
-        }
-    }
-    // Item effects are not played yet: a use is taken as the player's choice
-    // for the round and nothing more (no "itemsUses", nothing consumed).
-    seat->sentItem = true;
-    if (AllItemsSent()) dueMs_ = std::max(roundStartMs_ + T().bannerMs, nowMs);
+    ThrowItem(*seat, peer, payload, nowMs);
 }
 
 void Room::SelectOption(const std::shared_ptr<SocketPeer>& peer, const Json& payload,
                         int64_t nowMs) {
     Seat* seat = SeatOf(*peer);
     if (!seat) return;
+    seat->heard = true;
     if (!payload.is_object() || !payload.contains("numOpc") ||
         !payload["numOpc"].is_number_integer() ||
         (payload.contains("timeToAnswer") && !payload["timeToAnswer"].is_number() &&
@@ -171,19 +148,15 @@ void Room::Advance(int64_t nowMs) {
                 StartRound(nowMs);
                 break;
             case Phase::Items:
+                ItemsOver(nowMs);
+                break;
+            case Phase::Uses:
                 ShowOptions(nowMs);
                 break;
             case Phase::Answer:
                 for (Seat& seat : seats_) {
                     if (seat.IsBot() && seat.on && !seat.answered && seat.botAnswerAtMs <= nowMs) {
-                        const int correct = questions_[std::size_t(round_)].correctOption;
-                        const bool right =
-                            std::bernoulli_distribution(seat.skill)(services_.random);
-                        const int wrong =
-                            (correct + 1 +
-                             std::uniform_int_distribution<int>(0, 1)(services_.random)) %
-                            3;
-                        Answer(seat, right ? correct : wrong, nowMs);
+                        Answer(seat, BotOption(seat), nowMs);
                         if (phase_ != Phase::Answer) break;
                     }
                 }
@@ -235,6 +208,14 @@ void Room::FillWithBots() {
         seat.thumbnail = bot.thumbnail;
         seat.level = bot.level;
         seat.skill = bot.skill;
+        for (int i = 0; i < MatchRules::kBotItemsEach; ++i) {
+            std::string_view item;
+            do {
+                item = ItemNames::kAll[std::uniform_int_distribution<std::size_t>(
+                    0, ItemNames::kAll.size() - 1)(services_.random)];
+            } while (item == ItemNames::kUnfreeze);
+            seat.items[std::string(item)] = seat.items.value(std::string(item), 0) + 1;
+        }
         seats_.push_back(std::move(seat));
     }
 }
@@ -243,10 +224,14 @@ void Room::StartRound(int64_t nowMs) {
     if (services_.roundStarted) services_.roundStarted(nowMs - dueMs_);
     ++round_;
     for (Seat& seat : seats_) {
-        seat.sentItem = seat.answered = seat.correct = false;
+        seat.sentItem = seat.answered = seat.correct = seat.heard = false;
         seat.option = -1;
         seat.elapsedMs = 0;
         if (seat.on) ++seat.roundsPlayed;
+        seat.itemSent.clear();
+        seat.itemTarget = -1;
+        seat.effects = SeatEffects();
+        seat.answerMs = T().answerMs;
     }
     phase_ = Phase::Items;
     roundStartMs_ = nowMs;
@@ -273,35 +258,32 @@ void Room::ShowOptions(int64_t nowMs) {
     for (Seat& seat : seats_) {
         if (!seat.IsBot()) continue;
         // Better players answer sooner, with a spread, never in the last half
-        // second.
-        const double answerMs = double(T().answerMs);
+        // second of their time.
+        const double answerMs = double(seat.answerMs);
         const double base = answerMs * (0.13 + (1 - seat.skill) * 0.4);
         const double jitter =
             std::uniform_real_distribution<double>(-0.1, 0.1)(services_.random) * answerMs;
         seat.botAnswerAtMs =
-            nowMs + std::clamp(int64_t(base + jitter), T().answerMs / 10, T().answerMs * 29 / 30);
+            nowMs + std::clamp(int64_t(base + jitter), seat.answerMs / 10, seat.answerMs * 29 / 30);
     }
-    const RoundQuestion& question = questions_[std::size_t(round_)];
-    Json options = Json::array();
-    for (const std::string& text : question.options) options.push_back(text);
-    // One frame: the (not yet played) item uses, then the options.
-    Json frame = Json::object();
-    frame["ExecuteItems"] = Json{{"users", UsersJson(false)}, {"itemsUses", Json::array()}};
-    frame["ShowOptions"] =
-        Json{{"options", options}, {"timeToAnswer", MatchTiming::Seconds(T().answerMs)}};
-    const auto text = std::make_shared<const std::string>(JsonText::Dump(frame));
     for (Seat& seat : seats_) {
-        if (!seat.IsBot() && seat.on && seat.peer) seat.peer->SendText(text);
+        if (!seat.IsBot() && seat.on && seat.peer) SendTo(seat, "ShowOptions", OptionsFor(seat));
     }
 }
 
 void Room::Answer(Seat& seat, int option, int64_t nowMs) {
     const RoundQuestion& question = questions_[std::size_t(round_)];
+    seat.elapsedMs = nowMs - optionsAtMs_;
+    // Destroyed or frozen options take no answer, and none counts past the
+    // seat's own time (shortened by "Menos tempo").
+    if (seat.effects.Has("Terremoto") || seat.effects.Has("Congelar") ||
+        seat.elapsedMs > seat.answerMs + T().answerGraceMs) {
+        option = -1;
+    }
     seat.answered = true;
     seat.option = option;
     seat.correct = option == question.correctOption;
-    seat.elapsedMs = nowMs - optionsAtMs_;
-    seat.score += T().PointsFor(seat.correct, seat.elapsedMs);
+    seat.score += PointsUnder(seat.effects, T().PointsFor(seat.correct, seat.elapsedMs));
     if (seat.correct) {
         ++seat.corrects;
         seat.answerTimeMs += seat.elapsedMs;
@@ -317,6 +299,7 @@ void Room::Answer(Seat& seat, int option, int64_t nowMs) {
             continue;
         other.peer->SendText(others);
     }
+    SendCopies(seat);
     if (AllAnswered()) CloseAnswers(nowMs);
 }
 
@@ -330,6 +313,11 @@ void Room::CloseAnswers(int64_t nowMs) {
     for (Seat& seat : seats_) {
         if (seat.IsBot() || !seat.on || seat.answered || !seat.peer) continue;
         seat.peer->SendText(late);
+    }
+    for (Seat& seat : seats_) {
+        if (seat.IsBot() || !seat.on || !seat.peer) continue;
+        seat.idleRounds = seat.heard ? 0 : seat.idleRounds + 1;
+        if (seat.idleRounds >= MatchRules::kIdleRoundsOut) idle_.push_back(seat.peer);
     }
 }
 
@@ -391,6 +379,9 @@ Json Room::PlayerJson(const Seat& seat, bool withAnswer) const {
     Json player{{"id", seat.id},           {"name", seat.name}, {"thumbnail", seat.thumbnail},
                 {"level", seat.level},     {"on", seat.on},     {"score", seat.score},
                 {"effects", Json::array()}};
+    for (const std::string& item : seat.effects.items) {
+        player["effects"].push_back(Json{{"item", item}});
+    }
     if (withAnswer && seat.answered) {
         player["lastAnswer"] =
             Json{{"correct", seat.correct}, {"time", double(seat.elapsedMs) / 1000}};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/match/BotRoster.h"
@@ -32,6 +33,13 @@ struct RoomServices {
     // Runs a job after the current event, one job per turn of the I/O loop;
     // unset: at once.
     std::function<void(std::function<void()>)> later;
+    // Takes one unit of `item` from a person's stock in the store; false
+    // when they hold none. Unset: the seat's own count is the stock.
+    std::function<bool(const Seat& seat, const std::string& item)> takeItem;
+    // Gives one unit back to a person's stock in the store.
+    std::function<void(const Seat& seat, const std::string& item)> returnItem;
+    // A bot's chance of throwing one of its items in a round.
+    double botItemChance = MatchRules::kBotItemChance;
 };
 
 // One versus room: the lobby with its countdown, then the match round by
@@ -40,7 +48,8 @@ struct RoomServices {
 // is over. Advance() runs what is due; NextDueMs() says when it next must.
 class Room {
   public:
-    enum class Phase { Lobby, Starting, Items, Answer, Reveal, Ended };
+    // Uses: the clients play the round's item uses before the options.
+    enum class Phase { Lobby, Starting, Items, Uses, Answer, Reveal, Ended };
 
     Room(int64_t id, int64_t categoryId, RoomServices& services, int64_t nowMs);
 
@@ -57,12 +66,16 @@ class Room {
     void Join(Seat seat, int64_t nowMs);
     // A person leaves: out of the lobby, or shown as left in the match.
     void Leave(const SocketPeer& peer, int64_t nowMs);
-    // The room's tasks from a seated person; errors go back to them.
+    // The room's tasks from a seated person; errors go back to them. An item
+    // is taken from the stock once, when it is accepted.
     void SendItem(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs);
     void SelectOption(const std::shared_ptr<SocketPeer>& peer, const Json& payload, int64_t nowMs);
 
     void Advance(int64_t nowMs);
     int64_t NextDueMs() const;
+    // The people found silent for MatchRules::kIdleRoundsOut rounds since the
+    // last call; the engine takes them out.
+    std::vector<std::shared_ptr<SocketPeer>> TakeIdle() { return std::exchange(idle_, {}); }
 
   private:
     static constexpr int kSeats = MatchRules::kSeats;
@@ -74,6 +87,30 @@ class Room {
     void FillWithBots();
     void StartRound(int64_t nowMs);
     void ShowOptions(int64_t nowMs);
+    // ---- Items (RoomItems.cpp)
+    // The item phase is over: the bots choose, the uses are decided and sent
+    // ("ExecuteItems"), then the options follow once the clients played them.
+    void ItemsOver(int64_t nowMs);
+    void BotsChooseItems();
+    // A well-formed "SendItem": the item phase's throw, or the unfreeze.
+    void ThrowItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const Json& payload,
+                   int64_t nowMs);
+    // Checks a thrown item (error to the peer and false when refused) and
+    // takes it from the stock.
+    bool AcceptItem(Seat& seat, const std::shared_ptr<SocketPeer>& peer, const std::string& item,
+                    const Json& target);
+    bool TakeItem(Seat& seat, const std::string& item);
+    void ReturnItem(Seat& seat, const std::string& item);
+    // "Descongelar" in the answer phase lifts the seat's freeze.
+    void Unfreeze(Seat& seat, const std::shared_ptr<SocketPeer>& peer);
+    // The seat's "ShowOptions": the option texts, its answer time and hints
+    // as its effects make them.
+    Json OptionsFor(const Seat& seat);
+    // The option a bot picks under its effects.
+    int BotOption(const Seat& seat);
+    // Those who copy `seat` ("Cola") see the option it chose.
+    void SendCopies(const Seat& seat);
+    int IndexOf(const Seat& seat) const { return int(&seat - seats_.data()); }
     void Answer(Seat& seat, int option, int64_t nowMs);
     void CloseAnswers(int64_t nowMs);
     void EndMatch(int64_t nowMs);
@@ -99,6 +136,7 @@ class Room {
     int64_t dueMs_ = 0;         // when the current phase ends
     int64_t optionsAtMs_ = 0;   // when this round's options went out
     int64_t roundStartMs_ = 0;  // when this round began
+    std::vector<std::shared_ptr<SocketPeer>> idle_;
 };
 
 }  // namespace server

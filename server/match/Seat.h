@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/api/Json.h"
+#include "server/match/ItemEffects.h"
 #include "server/socket/SocketPeer.h"
 
 namespace server {
@@ -19,12 +20,20 @@ struct Seat {
     int64_t level = 0;
     Json items = Json::object();  // the user's item counts when they entered
     double skill = 0;             // bots: the chance of a right answer
+    // The current round's items: the one thrown ("" for none) and its
+    // target's seat, what the round's items do to this seat, and the answer
+    // time they leave it.
+    std::string itemSent;
+    int itemTarget = -1;
+    SeatEffects effects;
+    int64_t answerMs = 0;
 
     bool on = true;  // false once they left or their socket dropped
     int64_t score = 0;
     int corrects = 0;
     int roundsPlayed = 0;      // rounds shown while the seat was on
     int64_t answerTimeMs = 0;  // summed over the right answers: the tie-break
+    int idleRounds = 0;        // rounds in a row without a word from them
 
     // The current round.
     bool sentItem = false;
@@ -33,6 +42,7 @@ struct Seat {
     bool correct = false;
     int64_t elapsedMs = 0;
     int64_t botAnswerAtMs = 0;  // bots: when they answer
+    bool heard = false;         // "SendItem" or "SelectOption" came this round
 
     bool IsBot() const { return userId == 0; }
 };

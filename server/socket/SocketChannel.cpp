@@ -1,9 +1,11 @@
 #include "server/socket/SocketChannel.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "server/api/JsonText.h"
-#include "server/util/ClientAddress.h"
 #include "server/records/UserRecord.h"
+#include "server/util/ClientAddress.h"
 #include "server/util/LogText.h"
 
 namespace server {
@@ -194,6 +196,18 @@ std::vector<std::shared_ptr<SocketPeer>> SocketChannel::PeersOf(int64_t userId) 
         if (raw->IsOpen()) peers.push_back(sessions_.at(raw));
     }
     return peers;
+}
+
+std::vector<int64_t> SocketChannel::SignedInUsers() const {
+    std::vector<int64_t> users;
+    users.reserve(byUser_.size());
+    for (const auto& [userId, sessions] : byUser_) {
+        if (std::any_of(sessions.begin(), sessions.end(),
+                        [](const SocketSession* s) { return s->IsOpen(); })) {
+            users.push_back(userId);
+        }
+    }
+    return users;
 }
 
 std::shared_ptr<SocketSession> SocketChannel::Find(SocketSession& session) const {

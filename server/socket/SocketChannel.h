@@ -49,6 +49,8 @@ class SocketChannel {
 
     // The open, signed-in sockets of a user.
     std::vector<std::shared_ptr<SocketPeer>> PeersOf(int64_t userId) const;
+    // The users with at least one open, signed-in socket.
+    std::vector<int64_t> SignedInUsers() const;
     std::size_t OpenSockets() const { return sessions_.size(); }
 
   private:

@@ -136,4 +136,13 @@ void UserStore::AddItem(int64_t id, const std::string& item, int64_t delta, int6
         .Run();
 }
 
+bool UserStore::TakeItem(int64_t id, const std::string& item) {
+    db_.Prepare(
+           "UPDATE user_items SET count = count - 1 WHERE user_id = ? AND item = ? AND count > 0")
+        .Bind(1, id)
+        .Bind(2, item)
+        .Run();
+    return db_.Changes() == 1;
+}
+
 }  // namespace server

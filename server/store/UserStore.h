@@ -63,6 +63,9 @@ class UserStore {
     // Adds `delta` to one item's count, keeping it within [minCount, maxCount].
     void AddItem(int64_t id, const std::string& item, int64_t delta, int64_t minCount,
                  int64_t maxCount);
+    // Takes one unit of an item; false (and nothing changed) when the user
+    // holds none.
+    bool TakeItem(int64_t id, const std::string& item);
 
   private:
     Database& db_;

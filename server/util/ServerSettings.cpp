@@ -64,6 +64,8 @@ constexpr Option kOptions[] = {
     {"socket-idle-timeout-seconds", true, "close a WebSocket silent this long, default 60"},
     {"match-tick-ms", true, "how often match timers are checked, in milliseconds, default 20"},
     {"match-time-percent", true, "every match phase lasts this percent of its time, default 100"},
+    {"match-bot-items-percent", true,
+     "a bot's chance of throwing an item in a round, in percent, default 35"},
 };
 
 std::string EnvName(const char* flag) {
@@ -183,6 +185,7 @@ std::string Apply(ServerSettings& s, const std::string& flag, const std::string&
         {"socket-idle-timeout-seconds", &ServerSettings::socketIdleTimeoutSeconds, 1, 86'400},
         {"match-tick-ms", &ServerSettings::matchTickMs, 1, 1000},
         {"match-time-percent", &ServerSettings::matchTimePercent, 1, 1000},
+        {"match-bot-items-percent", &ServerSettings::matchBotItemsPercent, 0, 100},
     };
     for (const Count& count : kCounts) {
         if (flag == count.flag) {

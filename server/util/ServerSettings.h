@@ -80,6 +80,7 @@ struct ServerSettings {
     int matchTickMs = 20;               // the match timers wake at least this often (steady time)
     int matchTimePercent =
         100;  // every match phase lasts this percent of its time (tests, benchmarks)
+    int matchBotItemsPercent = 35;  // a bot's chance of throwing an item in a round; 0: never
 
     std::filesystem::path ContentDir() const;
     // Where "/resources/<path>" is looked up, first match wins: the content

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A versus match through the npm package "ws" against vorn-server run as a
-# child on a free loopback port, its phases at 5 % of their length. Skips
+# child on a free loopback port, its phases at 5 % of their length and its
+# bots throwing no items (the two people must see the same options). Skips
 # (exit 77) only when node is missing; a missing "ws" package fails.
 #
 #   versus_match.sh VORN_SERVER
@@ -26,6 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$server" --port 0 --data "$work/server" --pbkdf2-iterations 1000 --match-time-percent 5 \
+  --match-bot-items-percent 0 \
   >"$work/server.log" 2>&1 &
 server_pid=$!
 base=

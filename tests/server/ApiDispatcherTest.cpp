@@ -54,8 +54,8 @@ class ApiDispatcherTest : public ::testing::Test {
     boost::asio::io_context io;
     server::HashPool hashing{io.get_executor(), 1, 4, 4};
     server::SignInLimits limits{settings, clock};
-    server::ServerContext context{settings, store,   clock,   hasher, instructions,
-                                  outbox,   catalog, hashing, limits, ""};
+    server::ServerContext context{settings, store,  clock, hasher, instructions, outbox, catalog,
+                                  hashing,  limits, "",    {}};
     FunctionTable table;
     ApiDispatcher dispatcher{context, table};
     std::vector<std::string> log;

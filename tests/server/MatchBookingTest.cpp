@@ -48,8 +48,8 @@ class MatchBookingTest : public ::testing::Test {
     boost::asio::io_context io;
     server::HashPool hashing{io.get_executor(), 1, 4, 4};
     server::SignInLimits limits{settings, clock};
-    server::ServerContext context{settings, store,   clock,   hasher, instructions,
-                                  outbox,   catalog, hashing, limits, ""};
+    server::ServerContext context{settings, store,  clock, hasher, instructions, outbox, catalog,
+                                  hashing,  limits, "",    {}};
     std::mt19937 random{7};
     server::MatchBooking booking{context, random};
     int64_t userId = 0;

@@ -40,6 +40,13 @@ const Json* Player(const Json& users, const std::string& id) {
 
 class MatchTest : public SocketFixture {
   protected:
+    // The rounds here play without the bots' items, whose effects have
+    // their own tests (MatchItemsTest).
+    void SetUp() override {
+        settings.matchBotItemsPercent = 0;
+        SocketFixture::SetUp();
+    }
+
     struct Human {
         std::unique_ptr<TestSocketClient> socket;
         std::string id;

@@ -1,28 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "server/functions/SearchFunctions.h"
-#include "tests/server/ServerFixture.h"
+#include "tests/server/SocketFixture.h"
 
 namespace server_test {
 namespace {
 
 using server::SearchFunctions;
 
-class SearchUserTest : public ServerFixture {
+class SearchUserTest : public SocketFixture {
   protected:
     void SetUp() override {
-        ServerFixture::SetUp();
+        // More players online from the loopback than one phone's address may hold.
+        settings.socketsPerAddress = 100;
+        SocketFixture::SetUp();
         token = RegisterAndLogin("ana@example.com", "segredo1", "Ana Caller");
     }
 
-    // Registers and signs in a player named `name`; returns the token.
-    std::string Player(const std::string& name) {
+    // Registers a player named `name`, signs them in and, unless `online` is
+    // false, on the real-time channel too; returns the token.
+    std::string Player(const std::string& name, bool online = true) {
         static int n = 0;
-        return RegisterAndLogin("p" + std::to_string(++n) + "@example.com", "segredo1", name);
+        const std::string token =
+            RegisterAndLogin("p" + std::to_string(++n) + "@example.com", "segredo1", name);
+        if (online) sockets[token] = SignedIn(token);
+        return token;
+    }
+    std::unique_ptr<TestSocketClient> SignedIn(const std::string& token) {
+        auto socket = Connect();
+        socket->Send("SetUser", token);
+        EXPECT_TRUE(socket->WaitFor("UserInfo").is_object());
+        return socket;
     }
 
     // One search, `spacing` ms after the previous one (inside the limit per
@@ -51,6 +65,7 @@ class SearchUserTest : public ServerFixture {
 
     std::string token;
     int64_t spacing = 200;
+    std::map<std::string, std::unique_ptr<TestSocketClient>> sockets;  // by token
 };
 
 TEST_F(SearchUserTest, FindsOnlinePlayersByPartOfTheNameStartsFirstNeverTheCaller) {
@@ -85,14 +100,40 @@ TEST_F(SearchUserTest, FindsOnlinePlayersByPartOfTheNameStartsFirstNeverTheCalle
     EXPECT_TRUE(bruno["thumbnail"].is_string());
 }
 
-TEST_F(SearchUserTest, OnlineMeansASessionUsedInTheLastMinutes) {
-    const std::string idle = Player("Ana Parada");
-    Player("Ana Ativa");
-    AdvanceClock(SearchFunctions::kOnlineWindowMs - 1000);
-    // The idle player's own call makes them recent again; the other one not.
-    EXPECT_EQ(Search(Online("zzz"), idle).status, 200);
-    AdvanceClock(2000);
-    EXPECT_EQ(Names(Online("Ana")), std::vector<std::string>{"Ana Parada"});
+// Online is being signed in on the real-time channel now: not a session
+// alone, not a socket before its "SetUser", not once the last socket of the
+// player has gone (a phone that dies, or one closed politely).
+TEST_F(SearchUserTest, OnlineMeansSignedInOnTheChannelNow) {
+    using Set = std::set<std::string>;
+    const auto Online = [this] {
+        const auto names = Names(SearchUserTest::Online("Ana"));
+        return Set(names.begin(), names.end());
+    };
+    Player("Ana Sem Canal", false);
+    const std::string dies = Player("Ana Cai");
+    const std::string twice = Player("Ana Dupla");
+    auto unsigned_ = Connect();
+    const std::string waits = Player("Ana Espera", false);
+    auto notYet = Connect();
+    Sync(*notYet);
+    EXPECT_EQ(Online(), (Set{"Ana Cai", "Ana Dupla"}));
+
+    notYet->Send("SetUser", waits);
+    ASSERT_TRUE(notYet->WaitFor("UserInfo").is_object());
+    auto secondPhone = SignedIn(twice);
+    EXPECT_EQ(Online(), (Set{"Ana Cai", "Ana Dupla", "Ana Espera"}));
+
+    // Dropped without a word; the other of two phones closed: each leaves the
+    // list once the server has seen the socket end.
+    sockets[dies]->Kill();
+    sockets[twice]->Kill();
+    Set names = Online();
+    for (int tries = 0; tries < 200 && names.contains("Ana Cai"); ++tries) names = Online();
+    EXPECT_EQ(names, (Set{"Ana Dupla", "Ana Espera"}))
+        << "a player with another open socket stays online";
+    secondPhone->Kill();
+    for (int tries = 0; tries < 200 && names.size() > 1; ++tries) names = Online();
+    EXPECT_EQ(names, Set{"Ana Espera"});
 }
 
 TEST_F(SearchUserTest, WildcardsAndQuotesInTheTextAreLiteral) {

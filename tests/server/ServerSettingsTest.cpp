@@ -194,6 +194,27 @@ TEST(ServerSettingsTest, LimitsComeFromFlagsAndEnvironment) {
     }
 }
 
+// The bots' item chance is a percentage where 0 (bots that never throw) is
+// a real choice.
+TEST(ServerSettingsTest, BotItemsPercentTakesZeroToAHundred) {
+    EXPECT_EQ(ServerSettings::Parse({}, Env({})).settings.matchBotItemsPercent, 35);
+    for (const char* good : {"0", "100", "50"}) {
+        const auto parsed =
+            ServerSettings::Parse({std::string("--match-bot-items-percent=") + good}, Env({}));
+        ASSERT_EQ(parsed.error, "") << good;
+        EXPECT_EQ(parsed.settings.matchBotItemsPercent, std::stoi(good));
+    }
+    for (const char* bad : {"101", "-1", "muitos"}) {
+        EXPECT_NE(
+            ServerSettings::Parse({std::string("--match-bot-items-percent=") + bad}, Env({})).error,
+            "")
+            << bad;
+    }
+    EXPECT_EQ(ServerSettings::Parse({}, Env({{"VORN_SERVER_MATCH_BOT_ITEMS_PERCENT", "0"}}))
+                  .settings.matchBotItemsPercent,
+              0);
+}
+
 // A frame limit below a sign-in frame could never let a socket in.
 TEST(ServerSettingsTest, SocketFrameLimitHasAUsableFloor) {
     EXPECT_EQ(ServerSettings::Parse({}, Env({})).settings.socketMaxFrameBytes, 16384);

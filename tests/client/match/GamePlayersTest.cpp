@@ -92,6 +92,20 @@ TEST_F(GamePlayersTest, AnswersColourTheBorderAndPlaceTheMarkerWhereTheBarWas) {
                           Screen()->opcWrongColor));
     EXPECT_TRUE(SameColor(Get<engine::Image>("top/playersList/player (0)/icon/border")->GetColor(),
                           engine::Color::White()));
+    // Not colour alone: a check for the right answer, a cross for the wrong
+    // one, nothing before an answer.
+    EXPECT_TRUE(Shown("top/playersList/player (1)/icon/check"));
+    EXPECT_FALSE(Shown("top/playersList/player (1)/icon/cross"));
+    EXPECT_TRUE(Shown("top/playersList/player (2)/icon/cross"));
+    EXPECT_FALSE(Shown("top/playersList/player (2)/icon/check"));
+    EXPECT_FALSE(Shown("top/playersList/player (0)/icon/check"));
+    EXPECT_FALSE(Shown("top/playersList/player (0)/icon/cross"));
+    // The next round's players come without answers: the marks go.
+    room.users[1].Set("lastAnswer", JSON::Null());
+    Screen()->UpdateGamePlayers(false);
+    EXPECT_FALSE(Shown("top/playersList/player (1)/icon/check"));
+    room.users[1].Set("lastAnswer", JSON::Rec({{"correct", true}, {"time", 2.5}}));
+    Screen()->UpdateGamePlayers(false);
     // The markers sit on the bar itself.
     const auto bar = engine::ScreenDriver::GetWorldRect(gamefixture::G("top/timeBar/bar"));
     const auto marker = engine::ScreenDriver::GetWorldRect(gamefixture::G("top/timeBar/pos (1)"));

@@ -226,7 +226,9 @@ TEST_F(GameStateTest, AFrozenPlayerSeesIceAndCannotAnswer) {
     EXPECT_EQ(Game::state(), GameState::SELECT_OPTION);
 }
 
-TEST_F(GameStateTest, AnEarthquakeReportsNoAnswerAtItsEndAndAgainAtTimeOver) {
+// Destroyed options report "no answer" once, when their clip ends; the
+// time-over that follows reports nothing more.
+TEST_F(GameStateTest, AnEarthquakeReportsNoAnswerOnceAtItsEnd) {
     StartMatch("VERSUS", {Player("me"), Player("ana")});
     VersusUpToOptions();
     Game::SetEffects({JSON::Rec({{"item", "Terremoto"}})});
@@ -237,11 +239,17 @@ TEST_F(GameStateTest, AnEarthquakeReportsNoAnswerAtItsEndAndAgainAtTimeOver) {
     driver->StepSeconds(0.6);
     ASSERT_EQ(room.answers.size(), 1u);
     EXPECT_EQ(room.answers[0].option, -1);
+    EXPECT_FLOAT_EQ(room.answers[0].seconds, 5.f);
     EXPECT_EQ(Game::selectedOption(), -2);
     driver->StepSeconds(4.0);
-    ASSERT_EQ(room.answers.size(), 2u);
-    EXPECT_EQ(room.answers[1].option, -1);
-    EXPECT_FLOAT_EQ(room.answers[1].seconds, 5.f);
+    EXPECT_EQ(Game::state(), GameState::TIME_OVER);
+    EXPECT_EQ(room.answers.size(), 1u);
+    // The next round's time-over reports again.
+    VersusUpToOptions();
+    Game::SetEffects({});
+    Screen()->ShowOptions(Options({"a", "b", "c"}, 2.f), false);
+    driver->StepSeconds(2.5);
+    EXPECT_EQ(room.answers.size(), 2u);
 }
 
 TEST_F(GameStateTest, EffectsCountOnlyInVersus) {

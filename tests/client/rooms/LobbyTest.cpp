@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/client/rooms/OnlineRoomFixture.h"
+#include "tests/server/TestSocketClient.h"
 
 namespace vorn::test {
 namespace {
@@ -133,18 +134,21 @@ TEST_F(LobbyTest, BackActsOnlyInTheLobby) {
 }
 
 TEST_F(LobbyTest, InvitingNobodySendsNothingAndInvitingSomeoneSaysSo) {
-    // Another player online (signed in on the server), for the picker to find.
+    // Another player online (signed in on the server's real-time channel),
+    // for the picker to find.
     const JSON bruno = JSON::Rec({{"email", "bruno@example.com"},
                                   {"name", "Bruno"},
                                   {"password", "segredo1"},
                                   {"agree_terms_conditions", 1},
                                   {"deviceId", "device-2"}});
     ASSERT_EQ(CallAndWait("register", bruno).calls, 1);
-    ASSERT_EQ(CallAndWait("login", JSON::Rec({{"login", "bruno@example.com"},
-                                              {"password", "segredo1"},
-                                              {"deviceId", "device-2"}}))
-                  .calls,
-              1);
+    const Outcome login = CallAndWait("login", JSON::Rec({{"login", "bruno@example.com"},
+                                                          {"password", "segredo1"},
+                                                          {"deviceId", "device-2"}}));
+    ASSERT_EQ(login.calls, 1);
+    server_test::TestSocketClient brunosPhone(gameServer->Port());
+    brunosPhone.Send("SetUser", login.value["token"].Str());
+    ASSERT_TRUE(brunosPhone.WaitFor("UserInfo").is_object());
     IntoLobby();
 
     Tap(kInvite);
