@@ -23,6 +23,7 @@
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
 #include "server/http/Router.h"
+#include "server/journey/JourneyFunctions.h"
 #include "server/match/MatchEngine.h"
 #include "server/quiz/QuizFunctions.h"
 #include "server/routes/AppRoute.h"
@@ -56,6 +57,7 @@ struct GameServer::Running {
           dispatcher(context, functions) {
         Functions::RegisterAll(functions);
         QuizFunctions::Register(functions);
+        JourneyFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;
