@@ -3,6 +3,8 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/journey/JourneyMap.h"
+#include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
 #include "client/quiz/CreateQuiz.h"
 #include "client/quiz/QuizAnswer.h"
@@ -66,6 +68,8 @@ void RegisterAppTypes() {
     QuizAnswer::RegisterTypes();
     QuizEndScreen::RegisterTypes();
     CreateQuiz::RegisterTypes();
+    JourneyScreen::RegisterTypes();
+    JourneyMap::RegisterTypes();
 }
 
 }  // namespace vorn

@@ -13,6 +13,8 @@
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
+#include "client/journey/JourneyMap.h"
+#include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
 #include "client/net/Request.h"
@@ -54,6 +56,8 @@ void ResetClient() {
     engine::World::Reset();
     // Then the single instances, top layer first.
     Main::Reset();
+    JourneyMap::Reset();
+    JourneyScreen::Reset();
     CreateQuiz::Reset();
     QuizAnswer::Reset();
     QuizScreen::Reset();

@@ -7,10 +7,12 @@
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
 #include "client/data/Logger.h"
+#include "client/journey/JourneyMap.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/SocketServer.h"
+#include "client/quiz/QuizAnswer.h"
 #include "client/rooms/RoomOnline.h"
 #include "client/ui/ScreenUI.h"
 
@@ -53,6 +55,9 @@ void LinkLayers() {
                 return room && room->IsInRoom();
             },
     });
+    // The end of a journey's quiz goes back to its map.
+    QuizAnswer::SetOnReturnToJourney(
+        [](JSON response) { JourneyMap::ReturnToJourneyScreen(response); });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);
     });
