@@ -106,8 +106,8 @@ TEST_F(JourneyMapTest, ASecondUserClimbsThreeBlocksToTheChestWhichPaysOnce) {
     Tap(P(kEnd, "btShare"));
     ASSERT_EQ(shared->shares.size(), 1u);
     EXPECT_EQ(shared->shares[0].first, "Venha conferir essa jornada!");
-    EXPECT_NE(shared->shares[0].second.find("Bia te desafiou para a jornada Volta ao mundo (" + pin +
-                                            ")!\nVamos jogar?\nhttps://"),
+    EXPECT_NE(shared->shares[0].second.find("Bia te desafiou para a jornada Volta ao mundo (" +
+                                            pin + ")!\nVamos jogar?\nhttps://"),
               std::string::npos)
         << shared->shares[0].second;
     EXPECT_NE(shared->shares[0].second.find("/share?type=journey&pin=" + pin), std::string::npos);
