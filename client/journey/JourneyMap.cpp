@@ -188,6 +188,14 @@ void JourneyMap::PlayJourney(const std::string& pin) {
             Msg::Alert("Jornada atualizada!", message.Str(), [pin] { PlayJourney(pin); });
             return;
         }
+        // A journey with no block that can be shown is no map: say so and stay.
+        if (JourneyRules::ShownBlocks(response["map_info"]["blocksThemes"], response["quizzes"]) ==
+            0) {
+            engine::Log::Error("JourneyMap: journey " + pin + " has no block to show");
+            Global::LoadScreen(false);
+            Msg::Alert("", UNSHOWABLE);
+            return;
+        }
         JourneyMapState& state = JourneyMapState::Get();
         state.journey = response;
         JourneyMap* map = nullptr;
@@ -252,12 +260,12 @@ void JourneyMap::UpdateMap() {
 
     QuizParts::SetText(self, "boxStars/Text", std::to_string(map.total), kWho);
     state.journeyCompleted = map.completed;
-    if (boxLock) boxLock->GetGameObject()->SetActive(!map.completed);
+    if (boxLock) boxLock->GetGameObject()->SetActive(!map.completed && blocks > 0);
     Draw(content, "areaChest/cover", !map.completed);
     const bool prize = state.journey["prize"].AsBool();
     Draw(content, "areaChest/chest/open", prize);
     Draw(content, "areaChest/chest/closed", !prize);
-    if (!map.completed && boxLock) {
+    if (!map.completed && boxLock && map.unlockedUpTo < blocks) {
         auto* block =
             QuizParts::Find<engine::GameObject>(content, BlockName(map.unlockedUpTo), kWho);
         auto* line =

@@ -36,6 +36,7 @@ class JourneyMap : public ScreenUI {
     static constexpr float CHEST_HEIGHT = 420.f;
     static constexpr float BLOCK_HEIGHT = 560.f;
     static constexpr float DECORATION_MAX = 180.f;
+    static constexpr const char* UNSHOWABLE = "Esta jornada não pode ser mostrada.";
 
     JourneyMap() = default;
     ~JourneyMap() override;

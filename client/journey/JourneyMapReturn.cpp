@@ -77,6 +77,12 @@ void JourneyMap::ReturnToJourneyScreen(const JSON& resp) {
     }
     map->ResetAnims();
     const int k = state.indexQuizPlayed;
+    if (k < 0 || k >= static_cast<int>(state.map.playable.size())) {
+        // No quiz of this map was started: only the redraw.
+        map->UpdateMap();
+        Global::LockScreen(false);
+        return;
+    }
     const JSON quiz = state.journey["quizzes"][k];
     const int numStarsAdd = std::max(0, NumStarsFromQuiz(quiz) - state.oldStarsQuizPlayed);
     engine::GameObject* button = PlayedButton(map, k);

@@ -17,11 +17,17 @@ int JourneyRules::NumStarsFromQuiz(const JSON& quiz) {
     return stars < 0 ? 0 : (stars > MAX_STARS ? MAX_STARS : stars);
 }
 
+int JourneyRules::ShownBlocks(const JSON& blocksThemes, const JSON& quizzes) {
+    const int themes = blocksThemes.IsList() ? static_cast<int>(blocksThemes.Count()) : 0;
+    const int quizCount = quizzes.IsList() ? static_cast<int>(quizzes.Count()) : 0;
+    return std::min({themes, MAX_BlOCKS, quizCount / NUM_QUIZZES_PER_BLOCK});
+}
+
 JourneyRules::Map JourneyRules::Evaluate(const JSON& blocksThemes, const JSON& quizzes) {
     Map map;
     const int themes = blocksThemes.IsList() ? static_cast<int>(blocksThemes.Count()) : 0;
     const int quizCount = quizzes.IsList() ? static_cast<int>(quizzes.Count()) : 0;
-    int blocks = std::min({themes, MAX_BlOCKS, quizCount / NUM_QUIZZES_PER_BLOCK});
+    const int blocks = ShownBlocks(blocksThemes, quizzes);
     if (themes > MAX_BlOCKS) {
         engine::Log::Warning("JourneyMap: " + std::to_string(themes) + " blocks; the last " +
                              std::to_string(themes - MAX_BlOCKS) + " are not shown");

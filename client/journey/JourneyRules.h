@@ -38,6 +38,8 @@ class JourneyRules {
     // left for it, at most six. What is left out is logged; a theme that is
     // no text draws as "bio".
     static Map Evaluate(const JSON& blocksThemes, const JSON& quizzes);
+    // How many blocks Evaluate shows, without logging.
+    static int ShownBlocks(const JSON& blocksThemes, const JSON& quizzes);
 };
 
 }  // namespace vorn

@@ -183,3 +183,35 @@ TEST_F(JourneyMapTest, AbandoningAQuizRedrawsTheMapUnchanged) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+TEST_F(JourneyMapTest, BlocksShortOfQuizzesAreLeftOutAndAJourneyWithNoneIsRefused) {
+    SignUpAs("ana@example.com", "Ana");
+    const std::string pin = SaveJourney("Incompleta", {"geo", "lit"});
+    const auto dropSlot = [&](int position) {
+        server::Database db(settings.dataDir / "vorn.db");
+        db.Prepare("DELETE FROM journey_quizzes WHERE position = ?").Bind(1, position).Run();
+    };
+    dropSlot(4);  // block 1 keeps two quizzes
+    OpenMap(pin);
+    ASSERT_TRUE(Current("JourneyMap")) << Msg::GetText();
+    EXPECT_TRUE(Shown(Block(0, "bg")));
+    EXPECT_FALSE(Shown(Block(1, "bg")));
+    EXPECT_EQ(CountClientLogStartingWith("JourneyMap: 5 quizzes for 2 blocks"), 1);
+
+    dropSlot(1);  // and block 0 too: two of six left, nothing can be shown
+    dropSlot(2);
+    dropSlot(3);
+    ScreenUI::OpenRootScreen("Home");
+    driver->StepFrames(2);
+    JourneyMap::PlayJourney(pin);
+    Settle();
+    EXPECT_EQ(AnswerMsg(), JourneyMap::UNSHOWABLE);
+    EXPECT_TRUE(Current("Home"));
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+}
+
+}  // namespace
+}  // namespace vorn::test
