@@ -3,6 +3,7 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/journey/CreateJourney.h"
 #include "client/journey/JourneyMap.h"
 #include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
@@ -69,6 +70,7 @@ void RegisterAppTypes() {
     QuizEndScreen::RegisterTypes();
     CreateQuiz::RegisterTypes();
     JourneyScreen::RegisterTypes();
+    CreateJourney::RegisterTypes();
     JourneyMap::RegisterTypes();
 }
 

@@ -13,6 +13,7 @@
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
+#include "client/journey/CreateJourney.h"
 #include "client/journey/JourneyMap.h"
 #include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
@@ -58,6 +59,7 @@ void ResetClient() {
     Main::Reset();
     JourneyMap::Reset();
     JourneyScreen::Reset();
+    CreateJourney::Reset();
     CreateQuiz::Reset();
     QuizAnswer::Reset();
     QuizScreen::Reset();

@@ -1,12 +1,12 @@
 #include "client/journey/JourneyMap.h"
 
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
 #include "client/core/Global.h"
 #include "client/core/Msg.h"
+#include "client/journey/JourneyDecorations.h"
 #include "client/journey/JourneyMapState.h"
 #include "client/journey/JourneyScreen.h"
 #include "client/net/Server.h"
@@ -291,26 +291,10 @@ void JourneyMap::SetBlock(engine::GameObject* block, int b) {
     const bool open =
         b == 0 || map.blockStars[static_cast<std::size_t>(b - 1)] > NUM_STARS_TO_UNLOCK_BLOCK - 1;
 
-    // The same decorations on every drawing of a journey: a generator of its
-    // own, seeded by the block and the title's length, leaves the shared one
-    // alone.
-    const auto& things = Things(theme);
-    std::mt19937 pick(
-        static_cast<std::uint32_t>(b + static_cast<int>(state.journey["name"].Str().size())));
-    if (auto* imgs = QuizParts::Find<engine::RectTransform>(
-            block, "pathTypes/path (" + std::to_string(b % MAX_BlOCKS) + ")/imgs", kWho)) {
-        for (std::size_t i = 0; i < imgs->GetChildCount() && !things.empty(); ++i) {
-            auto* image = imgs->GetChild(i)->GetGameObject()->GetComponent<engine::Image>();
-            if (!image) continue;
-            const auto& sprite = things[pick() % things.size()];
-            image->SetSprite(sprite);
-            image->SetNativeSize();
-            const engine::Vector2 size = image->GetTransform()->GetSizeDelta();
-            const float scale = std::min({DECORATION_MAX / std::max(size.x, 1.f),
-                                          DECORATION_MAX / std::max(size.y, 1.f), 1.f});
-            image->GetTransform()->SetLocalScale({scale, scale, 1.f});
-        }
-    }
+    JourneyDecorations::Draw(
+        QuizParts::Find<engine::GameObject>(
+            block, "pathTypes/path (" + std::to_string(b % MAX_BlOCKS) + ")/imgs", kWho),
+        Things(theme), b, state.journey["name"].Str().size());
 
     Draw(block, "cover", !open);
     for (int i = 0; i < NUM_QUIZZES_PER_BLOCK; ++i) {

@@ -35,7 +35,6 @@ class JourneyMap : public ScreenUI {
     // Layout units of the map's parts, top to bottom.
     static constexpr float CHEST_HEIGHT = 420.f;
     static constexpr float BLOCK_HEIGHT = 560.f;
-    static constexpr float DECORATION_MAX = 180.f;
     static constexpr const char* UNSHOWABLE = "Esta jornada não pode ser mostrada.";
 
     JourneyMap() = default;
@@ -91,8 +90,13 @@ class JourneyMap : public ScreenUI {
     std::shared_ptr<const engine::Sprite> Themed(
         const std::vector<std::shared_ptr<const engine::Sprite>>& list, const std::string& prefix,
         const std::string& theme) const;
+
+  public:
+    // The decorations of a theme; any key not listed gets the "bio" ones.
     const std::vector<std::shared_ptr<const engine::Sprite>>& Things(
         const std::string& theme) const;
+
+  private:
     void StarsAnimTravel(engine::GameObject* star, engine::Vector3 posStart,
                          engine::Vector3 posTarget, float sidePathPercent, float time,
                          std::function<void()> cb);

@@ -34,6 +34,7 @@ class JourneyClientTest : public QuizClientTest {
         engine::GameObject* top = vorn::uitest::BuildUiRoot(
             scene, {"screens/Home.json", "screens/JourneyScreen.json", "screens/JourneyMap.json",
                     "screens/QuizAnswer.json", "screens/QuizEnd.json", "screens/ChestScreen.json",
+                    "screens/CreateQuiz.json", "screens/CreateJourney.json",
                     "screens/PinEnterScreen.json", "screens/QuizItemMenu.json", "ui/Msg.json",
                     "ui/LoadingScreen.json", "ui/LockScreen.json"});
         top->SetActive(true);
