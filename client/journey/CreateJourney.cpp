@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
+#include "client/core/ImageGallery.h"
 #include "client/core/Msg.h"
+#include "client/data/Compress.h"
 #include "client/journey/JourneyDecorations.h"
 #include "client/journey/JourneyMap.h"
 #include "client/journey/JourneyScreen.h"
@@ -20,12 +23,14 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/assets/Sprite.h"
+#include "engine/picture/Texture.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 
 namespace vorn {
 
@@ -44,6 +49,8 @@ struct CreateJourneyState {
     std::function<void()> backAction;
     int indexStartDrag = -1;
     bool titleSubscribed = false;
+    // The cover picked in this visit (sent as "#" + Base64 of its JPEG).
+    std::shared_ptr<const engine::Texture> tempLoadedImage;
 };
 CreateJourneyState state;
 
@@ -178,6 +185,7 @@ void CreateJourney::BackMethod() {
 
 void CreateJourney::CreateNewJourney() {
     state.journey = JSON::Dict();
+    state.tempLoadedImage.reset();
     state.quizzes.clear();
     state.blocksThemes.clear();
     OpenRoot(SCREEN);
@@ -192,6 +200,7 @@ void CreateJourney::EditJourney(const std::string& pin) {
     Server::Call(Fn::getJourneyData, JSON::Rec({{"pin", pin}}), [](JSON response) {
         Global::LoadScreen(false);
         state.journey = response;
+        state.tempLoadedImage.reset();
         state.quizzes.clear();
         if (response["quizzes"].IsList()) {
             for (const JSON& quiz : response["quizzes"].As<JSONList>()) {
@@ -328,7 +337,49 @@ void CreateJourney::JourneyEditScreen() {
             if (CreateJourney* editor = state.instance.Get()) editor->SaveJourney();
         },
         kWho);
+    DrawCover();
     UpdateJourneyMapEditScreen();
+}
+
+void CreateJourney::DrawCover() {
+    engine::GameObject* self = GetGameObject();
+    const std::string area = "JourneyEditScreen/Scroll/ScrollContent/areaThumb/";
+    if (auto* thumb = QuizParts::Find<engine::RawImage>(self, area + "RawImage", kWho)) {
+        if (!sceneThumb_) sceneThumb_ = thumb->GetTexture();
+        auto cover = GameStaticData::defaultJourneyThumb() ? GameStaticData::defaultJourneyThumb()
+                                                           : sceneThumb_;
+        const JSON image = state.journey["image"];
+        if (!image.AsBool() || image.Str().starts_with("#")) {
+            thumb->SetTexture(state.tempLoadedImage ? state.tempLoadedImage : cover);
+        } else {
+            GlobalPictures::SetImgUrl(thumb, image.AsString(), cover);
+        }
+    }
+    engine::WeakRef<CreateJourney> ref(this);
+    QuizParts::Bind(
+        self, area + "RawImage/btChangeImage",
+        [ref] {
+            ImageGallery::Current().OpenImage(
+                GameStaticData::journeyImageWidth, GameStaticData::journeyImageHeight,
+                [ref](ImageGallery::TexturePtr picture, std::string jpeg) {
+                    if (Global::isLoadScreenOpen()) Global::LoadScreen(false);
+                    // Cancelled or failed: nothing changes.
+                    if (!picture || jpeg.empty()) return;
+                    state.tempLoadedImage = std::move(picture);
+                    state.journey.Set("image", "#" + Base64Encode(jpeg));
+                    if (CreateJourney* editor = ref.Get()) editor->DrawCover();
+                });
+        },
+        kWho);
+    QuizParts::Bind(
+        self, area + "btCloseImage",
+        [ref] {
+            Global::Sound("click");
+            state.tempLoadedImage.reset();
+            state.journey.Set("image", JSON::Null());
+            if (CreateJourney* editor = ref.Get()) editor->DrawCover();
+        },
+        kWho);
 }
 
 void CreateJourney::UpdateJourneyMapEditScreen() {
@@ -349,9 +400,13 @@ void CreateJourney::UpdateJourneyMapEditScreen() {
         SetBlock(block->GetGameObject(), b);
     }
     const float height = std::max(-top, kBlockHeight);
-    list->GetTransform()->SetSizeDelta({list->GetTransform()->GetSizeDelta().x, height});
+    engine::RectTransform* listRect = list->GetTransform();
+    listRect->SetSizeDelta({listRect->GetSizeDelta().x, height});
+    // The cover picture sits above the blocks.
     if (auto* content = Part("JourneyEditScreen/Scroll/ScrollContent")) {
-        content->GetTransform()->SetSizeDelta({content->GetTransform()->GetSizeDelta().x, height});
+        const float below = -listRect->GetAnchoredPosition().y;
+        content->GetTransform()->SetSizeDelta(
+            {content->GetTransform()->GetSizeDelta().x, below + height});
     }
     if (auto* scroll =
             QuizParts::Find<ScrollUI>(GetGameObject(), "JourneyEditScreen/Scroll", kWho)) {

@@ -13,6 +13,7 @@ namespace engine {
 class GameObject;
 class SceneFields;
 class Sprite;
+class Texture;
 }  // namespace engine
 
 namespace vorn {
@@ -80,6 +81,8 @@ class CreateJourney : public ScreenUI {
     static void Reset();
 
   private:
+    // The cover picture of the edit screen and its two buttons.
+    void DrawCover();
     ScreenUI* OpenChild(const char* name);
     engine::GameObject* Part(const std::string& path) const;
     std::shared_ptr<const engine::Sprite> Themed(
@@ -89,6 +92,8 @@ class CreateJourney : public ScreenUI {
     std::vector<std::shared_ptr<const engine::Sprite>> bgThemes_;
     std::vector<std::shared_ptr<const engine::Sprite>> baseThemes_;
     std::shared_ptr<const engine::Sprite> shieldEdit_;
+    // The cover the scene gives the edit screen, for when the static data has none.
+    std::shared_ptr<const engine::Texture> sceneThumb_;
 };
 
 }  // namespace vorn

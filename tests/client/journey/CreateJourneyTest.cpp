@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "client/core/ImageGallery.h"
 #include "client/journey/CreateJourney.h"
 #include "client/quiz/CreateQuiz.h"
 #include "client/ui/ScrollUI.h"
 #include "engine/assets/SceneCheck.h"
+#include "engine/picture/Texture.h"
 #include "tests/client/journey/JourneyClientFixture.h"
 
 namespace vorn::test {
@@ -156,6 +160,62 @@ TEST_F(CreateJourneyTest, AJourneyIsWrittenSlotBySlotAndSavedWithItsPin) {
     EXPECT_TRUE(CreateJourney::vOuF());
     EXPECT_EQ(CreateJourney::quizzes()[2]["questions"][0]["question"].Str(),
               "A Terra gira em torno do Sol?");
+}
+
+TEST_F(CreateJourneyTest, ACoverPickedOnTheDeviceIsSavedAndAClosedOneIsNot) {
+    struct FakeGallery final : ImageGallery {
+        int w = 0, h = 0;
+        bool cancel = false;
+        void OpenImage(int width, int height, Callback cb) override {
+            w = width;
+            h = height;
+            if (cancel) {
+                cb(nullptr, "");
+                return;
+            }
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 255);
+            cb(engine::Texture::FromPixels(width, height, std::move(rgba)),
+               std::string("\xFF\xD8\xFF\xE0", 4) + std::string(100, 'j'));
+        }
+    };
+    auto gallery = std::make_unique<FakeGallery>();
+    FakeGallery* fake = gallery.get();
+    ImageGallery::Install(std::move(gallery));
+    SignUpAs("ana@example.com", "Ana");
+    StartNew("Com capa");
+    AddBlock("lit");
+    for (int i = 0; i < 3; ++i) FillSlot(0, i, "Pergunta " + std::to_string(i) + "?");
+    auto* scroll = engine::ScreenDriver::Find(E("Scroll"))->GetComponent<ScrollUI>();
+    scroll->SetScroll(0.f);
+    driver->StepFrames(2);
+    const std::string change = E("Scroll/ScrollContent/areaThumb/RawImage/btChangeImage");
+    fake->cancel = true;
+    Tap(change);
+    EXPECT_FALSE(CreateJourney::journey()["image"].AsBool())
+        << "a cancelled choice changes nothing";
+    fake->cancel = false;
+    Tap(change);
+    EXPECT_EQ(fake->w, 520);
+    EXPECT_EQ(fake->h, 369);
+    EXPECT_TRUE(CreateJourney::journey()["image"].Str().starts_with("#/9j/"));
+    MapShot("editor-cover");
+    Tap(E("btsBottom/btSave"));
+    Settle();
+    ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
+    const std::string pin = TextAt(P(kJEditor, "JourneyConclusion/btPin/Text")).substr(6);
+    AdvanceServerClock(1000);
+    const Outcome saved = CallAndWait("getJourneyData", JSON::Rec({{"pin", pin}}));
+    EXPECT_TRUE(saved.value["image"].Str().starts_with("/quizzes/")) << saved.value.ToString();
+
+    // Closing the picture saves the journey without one.
+    CreateJourney::EditJourney(pin);
+    Settle();
+    Tap(E("Scroll/ScrollContent/areaThumb/btCloseImage"));
+    EXPECT_TRUE(CreateJourney::journey()["image"].IsNull());
+    Tap(E("btsBottom/btSave"));
+    Settle();
+    AdvanceServerClock(1000);
+    EXPECT_EQ(CallAndWait("getJourneyData", JSON::Rec({{"pin", pin}})).value["image"].Str(), "");
 }
 
 TEST_F(CreateJourneyTest, AnotherUserCannotEditAJourney) {
