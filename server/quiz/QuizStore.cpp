@@ -38,7 +38,7 @@ std::optional<QuizRow> QuizStore::FindByPin(const std::string& pin) {
 }
 
 int64_t QuizStore::CountByAdmin(int64_t adminId) {
-    Statement q = db_.Prepare("SELECT COUNT(*) FROM quizzes WHERE admin_id = ?");
+    Statement q = db_.Prepare("SELECT COUNT(*) FROM quizzes WHERE admin_id = ? AND type <> 2");
     q.Bind(1, adminId);
     q.Step();
     return q.Int(0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/journey/JourneyPlayFunctions.h"
+#include "server/quiz/QuizCalls.h"
 #include "tests/server/JourneyFixture.h"
 
 namespace server_test {
@@ -119,6 +120,24 @@ TEST_F(JourneyFunctionsTest, EditingKeepsTheResultsOfQuizzesSentBack) {
     EXPECT_EQ(after["quizzes"][2]["id"], map["quizzes"][0]["id"]);
     EXPECT_EQ(after["quizzes"][2]["best_number_hits"], 3);
     EXPECT_EQ(after["quizzes"][0]["completed"], false);
+}
+
+}  // namespace
+}  // namespace server_test
+
+namespace server_test {
+namespace {
+
+TEST_F(JourneyFunctionsTest, AJourneysQuizzesDoNotCountAgainstTheAuthorsQuizLimit) {
+    CreateJourney(ana, {"bio", "geo"});
+    for (int64_t i = 0; i + 1 < server::QuizCalls::kMaxQuizzesPerAuthor; ++i) {
+        if (i % server::QuizCalls::kSaves == 0) AdvanceClock(server::QuizCalls::kSaveWindowMs);
+        ASSERT_EQ(Q("setQuiz", Quiz("Sala " + std::to_string(i)), ana).status, 200) << i;
+    }
+    AdvanceClock(server::QuizCalls::kSaveWindowMs);
+    EXPECT_EQ(Q("setQuiz", Quiz("A última"), ana).status, 200)
+        << "the journey's six are not quizzes";
+    EXPECT_EQ(Q("setQuiz", Quiz("Uma a mais"), ana).status, 409);
 }
 
 }  // namespace
