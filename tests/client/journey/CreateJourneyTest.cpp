@@ -12,6 +12,7 @@
 #include "client/core/ImageGallery.h"
 #include "client/journey/CreateJourney.h"
 #include "client/quiz/CreateQuiz.h"
+#include "client/ui/DragUI.h"
 #include "client/ui/ScrollUI.h"
 #include "engine/assets/SceneCheck.h"
 #include "engine/picture/Texture.h"
@@ -113,9 +114,17 @@ TEST_F(CreateJourneyTest, AJourneyIsWrittenSlotBySlotAndSavedWithItsPin) {
 
     // Dragging the quiz of slot 0 onto the empty slot 2 moves it there.
     ShowBlock(0);
+    // A picture half-way, from the drag's own step (the editor leaves it unset).
+    auto* drag = engine::ScreenDriver::Find(EB(0, "QuizMap_0/quizIco"))->GetComponent<DragUI>();
+    int moves = 0;
+    drag->onDrag = [&moves] {
+        if (++moves == 6) MapShot("editor-dragging");
+    };
     EXPECT_TRUE(driver->Drag(EB(0, "QuizMap_0/quizIco"), EB(0, "QuizMap_2")))
         << driver->GetLastError();
     driver->StepFrames(2);
+    drag->onDrag = nullptr;
+    EXPECT_GE(moves, 6);
     EXPECT_FALSE(CreateJourney::quizzes()[0].AsBool());
     EXPECT_TRUE(CreateJourney::quizzes()[2].AsBool());
     EXPECT_EQ(Scale(EB(0, "QuizMap_2/quizIco")), 1.f);
