@@ -22,6 +22,8 @@ namespace {
 using Limits = JourneyCalls::Limits;
 
 constexpr std::size_t kMaxIdBytes = 64;
+constexpr const char* kUpdatedMessage =
+    "O autor fez mudanças nesta jornada desde a sua última visita. Vamos ver como ficou!";
 
 const std::map<std::string, int64_t>& PrizeItems() {
     static const std::map<std::string, int64_t> items = {{"Escudo", 1}, {"Resposta certa", 1}};
@@ -53,8 +55,15 @@ Json PlayJourney(CallContext& call, Limits& limits) {
     JourneyCalls::CheckFlood(call, limits);
     JourneyStore store(call.server.store.Db());
     const JourneyRow journey = JourneyCalls::FindJourney(call, limits, store);
-    if (journey.adminId != call.UserId()) {
-        store.Join(journey.id, call.UserId(), call.server.NowMs());
+    const int64_t userId = call.UserId();
+    if (journey.adminId != userId) {
+        const std::optional<int64_t> seen = store.SeenVersion(journey.id, userId);
+        store.Join(journey.id, userId, call.server.NowMs());
+        store.SetSeenVersion(journey.id, userId, journey.version);
+        // Played before the author changed it: say so once.
+        if (seen && *seen > 0 && *seen < journey.version) {
+            return {{"updateAlert", {{"message", kUpdatedMessage}}}};
+        }
     }
     return JourneyCalls::PlayRecord(call, store, journey);
 }

@@ -4,10 +4,10 @@ namespace server {
 
 namespace {
 
-constexpr const char* kColumns = "id, pin, admin_id, name, image, type";
+constexpr const char* kColumns = "id, pin, admin_id, name, image, type, version";
 
 JourneyRow ReadJourney(const Statement& q) {
-    return {q.Int(0), q.Text(1), q.Int(2), q.Text(3), q.Text(4), q.Int(5)};
+    return {q.Int(0), q.Text(1), q.Int(2), q.Text(3), q.Text(4), q.Int(5), q.Int(6)};
 }
 
 // A LIKE pattern matching `text` literally, with '\' as the escape.
@@ -58,7 +58,9 @@ int64_t JourneyStore::Create(int64_t adminId, const std::string& pin, const std:
 
 void JourneyStore::UpdateHeader(int64_t journeyId, const std::string& name,
                                 const std::string& image, int64_t nowMs) {
-    db_.Prepare("UPDATE journeys SET name = ?, image = ?, updated_at = ? WHERE id = ?")
+    db_.Prepare(
+           "UPDATE journeys SET name = ?, image = ?, version = version + 1, updated_at = ? "
+           "WHERE id = ?")
         .Bind(1, name)
         .Bind(2, image)
         .Bind(3, nowMs)
@@ -164,7 +166,7 @@ void JourneyStore::RecordResult(int64_t journeyId, int64_t quizId, int64_t userI
 std::vector<JourneyListRow> JourneyStore::Lists(int64_t userId, const std::string& search,
                                                 int limit) {
     Statement q = db_.Prepare(
-        "SELECT j.id, j.pin, j.admin_id, j.name, j.image, j.type, "
+        "SELECT j.id, j.pin, j.admin_id, j.name, j.image, j.type, j.version, "
         "(SELECT COUNT(*) FROM journey_participants p WHERE p.journey_id = j.id) "
         "FROM journeys j "
         "WHERE (j.admin_id = ? OR EXISTS (SELECT 1 FROM journey_participants p "
@@ -173,7 +175,7 @@ std::vector<JourneyListRow> JourneyStore::Lists(int64_t userId, const std::strin
         "ORDER BY j.updated_at DESC, j.id DESC LIMIT ?");
     q.Bind(1, userId).Bind(2, userId).Bind(3, "%" + LiteralForLike(search) + "%").Bind(4, limit);
     std::vector<JourneyListRow> rows;
-    while (q.Step()) rows.push_back({ReadJourney(q), q.Int(6)});
+    while (q.Step()) rows.push_back({ReadJourney(q), q.Int(7)});
     return rows;
 }
 
@@ -200,6 +202,23 @@ bool JourneyStore::Leave(int64_t journeyId, int64_t userId) {
         .Bind(2, userId)
         .Run();
     return db_.Changes() > 0;
+}
+
+std::optional<int64_t> JourneyStore::SeenVersion(int64_t journeyId, int64_t userId) {
+    Statement q = db_.Prepare(
+        "SELECT seen_version FROM journey_participants WHERE journey_id = ? AND user_id = ?");
+    q.Bind(1, journeyId).Bind(2, userId);
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+void JourneyStore::SetSeenVersion(int64_t journeyId, int64_t userId, int64_t version) {
+    db_.Prepare(
+           "UPDATE journey_participants SET seen_version = ? WHERE journey_id = ? AND user_id = ?")
+        .Bind(1, version)
+        .Bind(2, journeyId)
+        .Bind(3, userId)
+        .Run();
 }
 
 bool JourneyStore::PrizeGranted(int64_t journeyId, int64_t userId) {

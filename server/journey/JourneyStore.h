@@ -14,8 +14,9 @@ struct JourneyRow {
     std::string pin;
     int64_t adminId = 0;
     std::string name;
-    std::string image;  // a resource path, or "" for none
-    int64_t type = 0;   // 0: written by a user
+    std::string image;    // a resource path, or "" for none
+    int64_t type = 0;     // 0: written by a user
+    int64_t version = 1;  // one more at every edit by the author
 };
 
 struct JourneyListRow {
@@ -76,6 +77,9 @@ class JourneyStore {
     int64_t Players(int64_t journeyId);
     void Join(int64_t journeyId, int64_t userId, int64_t nowMs);
     bool Leave(int64_t journeyId, int64_t userId);
+    // The journey version the participant last played; nullopt for none.
+    std::optional<int64_t> SeenVersion(int64_t journeyId, int64_t userId);
+    void SetSeenVersion(int64_t journeyId, int64_t userId, int64_t version);
 
     bool PrizeGranted(int64_t journeyId, int64_t userId);
     // False when it was granted before: the first grant wins.

@@ -181,7 +181,8 @@ CREATE INDEX quiz_answers_by_quiz ON quiz_answers(quiz_id, user_id);
 // Journeys: maps of up to six themed blocks of three quizzes each. The
 // quizzes are rows of the quiz store (type 2, never listed as quizzes). A
 // result is a player's best number of hits in one quiz of one journey; a
-// prize row means that player's journey prize was granted.
+// prize row means that player's journey prize was granted. A participant
+// keeps the version of the journey last played, for the update alert.
 constexpr const char* kJourneys = R"sql(
 CREATE TABLE journeys (
     id INTEGER PRIMARY KEY,
@@ -190,6 +191,7 @@ CREATE TABLE journeys (
     name TEXT NOT NULL,
     image TEXT NOT NULL DEFAULT '',
     type INTEGER NOT NULL DEFAULT 0,
+    version INTEGER NOT NULL DEFAULT 1,
     created_at INTEGER NOT NULL,
     updated_at INTEGER NOT NULL
 );
@@ -214,6 +216,7 @@ CREATE TABLE journey_participants (
     journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
     user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     joined_at INTEGER NOT NULL,
+    seen_version INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (journey_id, user_id)
 );
 CREATE INDEX journey_participants_by_user ON journey_participants(user_id);

@@ -114,6 +114,7 @@ TEST_F(JourneyFunctionsTest, EditingKeepsTheResultsOfQuizzesSentBack) {
     ASSERT_EQ(saved.status, 200) << saved.raw.body;
     EXPECT_EQ(saved.body["pin"], pin) << "an edit keeps the PIN";
 
+    EXPECT_TRUE(Map(bia, pin).contains("updateAlert")) << "told of the edit first";
     const Json after = Map(bia, pin);
     EXPECT_EQ(after["name"], "Nova jornada");
     ASSERT_EQ(after["quizzes"].size(), 6u);
@@ -138,6 +139,25 @@ TEST_F(JourneyFunctionsTest, AJourneysQuizzesDoNotCountAgainstTheAuthorsQuizLimi
     EXPECT_EQ(Q("setQuiz", Quiz("A última"), ana).status, 200)
         << "the journey's six are not quizzes";
     EXPECT_EQ(Q("setQuiz", Quiz("Uma a mais"), ana).status, 409);
+}
+
+}  // namespace
+}  // namespace server_test
+
+namespace server_test {
+namespace {
+
+TEST_F(JourneyFunctionsTest, AnEditByTheAuthorAlertsAPlayerOnce) {
+    const std::string pin = CreateJourney(ana, {"bio"})["pin"];
+    EXPECT_FALSE(Map(bia, pin).contains("updateAlert")) << "a first visit is no update";
+    Json edit = Q("getJourneyData", {{"pin", pin}}, ana).body;
+    edit["name"] = "Outro nome";
+    ASSERT_EQ(Q("setJourney", edit, ana).status, 200);
+    const Json alerted = Map(bia, pin);
+    ASSERT_TRUE(alerted.contains("updateAlert")) << alerted.dump();
+    EXPECT_FALSE(alerted["updateAlert"].value("message", "").empty());
+    EXPECT_EQ(Map(bia, pin)["name"], "Outro nome") << "once only";
+    EXPECT_FALSE(Map(ana, pin).contains("updateAlert")) << "never the author";
 }
 
 }  // namespace

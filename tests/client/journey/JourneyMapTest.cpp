@@ -215,3 +215,33 @@ TEST_F(JourneyMapTest, BlocksShortOfQuizzesAreLeftOutAndAJourneyWithNoneIsRefuse
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+TEST_F(JourneyMapTest, AJourneyTheAuthorChangedIsAnnouncedThenFetchedAgain) {
+    SignUpAs("ana@example.com", "Ana");
+    const std::string pin = SaveJourney("Antes", {"his"});
+    SignUpAs("bia@example.com", "Bia");
+    OpenMap(pin);
+    ASSERT_TRUE(Current("JourneyMap"));
+    As("ana@example.com", [&] {
+        AdvanceServerClock(1000);
+        JSON edit = CallAndWait("getJourneyData", JSON::Rec({{"pin", pin}})).value;
+        edit.Set("name", "Depois");
+        ASSERT_EQ(CallAndWait("setJourney", edit).errors, 0);
+    });
+    AdvanceServerClock(1000);
+    JourneyMap::PlayJourney(pin);
+    Settle();
+    ASSERT_TRUE(Msg::IsOpen());
+    EXPECT_EQ(Msg::GetTitle(), "Jornada atualizada!");
+    AnswerMsg();
+    Settle();
+    EXPECT_TRUE(Current("JourneyMap"));
+    EXPECT_EQ(JourneyMap::journey()["name"].Str(), "Depois");
+    EXPECT_FALSE(Global::isLoadScreenOpen());
+}
+
+}  // namespace
+}  // namespace vorn::test
