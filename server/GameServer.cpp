@@ -25,6 +25,7 @@
 #include "server/functions/MailOutbox.h"
 #include "server/http/HttpListener.h"
 #include "server/http/Router.h"
+#include "server/journey/JourneyFunctions.h"
 #include "server/match/MatchEngine.h"
 #include "server/quiz/QuizFunctions.h"
 #include "server/routes/AppRoute.h"
@@ -62,6 +63,7 @@ struct GameServer::Running {
         Standings::Register(functions);
         QuizFunctions::Register(functions);
         DashboardFunctions::Register(functions);
+        JourneyFunctions::Register(functions);
     }
 
     std::unique_ptr<asio::io_context> io;

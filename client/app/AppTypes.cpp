@@ -3,10 +3,13 @@
 #include "client/app/Main.h"
 #include "client/core/AudioManager.h"
 #include "client/core/GameStaticData.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/home/Categories.h"
 #include "client/home/Header.h"
 #include "client/home/Home.h"
-#include "client/dashboard/Dashboard.h"
+#include "client/journey/CreateJourney.h"
+#include "client/journey/JourneyMap.h"
+#include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
 #include "client/menu/Menu.h"
 #include "client/menu/PopupScreen.h"
@@ -19,9 +22,9 @@
 #include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
-#include "client/tutorial/Tutorial.h"
 #include "client/social/League.h"
 #include "client/social/Ranking.h"
+#include "client/tutorial/Tutorial.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -89,6 +92,9 @@ void RegisterAppTypes() {
     QuizEndScreen::RegisterTypes();
     CreateQuiz::RegisterTypes();
     Dashboard::RegisterTypes();
+    JourneyScreen::RegisterTypes();
+    CreateJourney::RegisterTypes();
+    JourneyMap::RegisterTypes();
 }
 
 }  // namespace vorn

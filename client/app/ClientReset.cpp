@@ -9,13 +9,13 @@
 #include "client/core/Fhelper.h"
 #include "client/core/GameStaticData.h"
 #include "client/core/Global.h"
-#include "client/dashboard/Dashboard.h"
 #include "client/core/ImageGallery.h"
 #include "client/core/ImageGalleryDesktop.h"
 #include "client/core/Msg.h"
 #include "client/core/OAuthLoopback.h"
 #include "client/core/PushBridge.h"
 #include "client/core/SignInBridge.h"
+#include "client/dashboard/Dashboard.h"
 #include "client/data/LocalStorage.h"
 #include "client/data/Logger.h"
 #include "client/data/PPrefs.h"
@@ -23,6 +23,9 @@
 #include "client/home/Header.h"
 #include "client/home/Home.h"
 #include "client/home/PlayEntries.h"
+#include "client/journey/CreateJourney.h"
+#include "client/journey/JourneyMap.h"
+#include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
 #include "client/match/Room.h"
 #include "client/menu/Menu.h"
@@ -40,9 +43,9 @@
 #include "client/rooms/Lobby.h"
 #include "client/rooms/Result.h"
 #include "client/rooms/RoomChannel.h"
-#include "client/tutorial/Tutorial.h"
 #include "client/social/League.h"
 #include "client/social/Ranking.h"
+#include "client/tutorial/Tutorial.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ChestScreen.h"
 #include "client/ui/DailyBonusScreen.h"
@@ -86,6 +89,9 @@ void ResetClient() {
     PopupScreen::Reset();
     Profile::Reset();
     SponsorIntro::Reset();
+    JourneyMap::Reset();
+    JourneyScreen::Reset();
+    CreateJourney::Reset();
     CreateQuiz::Reset();
     QuizAnswer::Reset();
     QuizScreen::Reset();

@@ -11,11 +11,14 @@
 #include "client/data/Logger.h"
 #include "client/home/Categories.h"
 #include "client/home/PlayEntries.h"
+#include "client/journey/JourneyMap.h"
+#include "client/journey/JourneyScreen.h"
 #include "client/match/Game.h"
 #include "client/net/Request.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
 #include "client/net/SocketServer.h"
+#include "client/quiz/QuizAnswer.h"
 #include "client/quiz/QuizScreen.h"
 #include "client/rooms/Lobby.h"
 #include "client/rooms/RoomOnline.h"
@@ -73,14 +76,19 @@ void LinkLayers() {
             if (Categories* page = Categories::instance()) page->OpenNumRoundsSingle();
         },
         [] { Categories::BackScreenCategory(); });
-    // A quiz by PIN, from the home screen's entries and from a link.
+    // A quiz or a journey by PIN, from the home screen's entries and from a link.
     PlayEntries::Link({
         .enterQuiz = [](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); },
-        .enterJourney = {},
+        .enterJourney = [](const std::string& pin) { JourneyScreen::EnterJourney(pin); },
     });
     QuizScreen::SetOnOpenDashboard(
         [](const std::string& quizId) { Dashboard::OpenDasboardQuiz(quizId); });
     DeepLinkTargets::SetOpenQuiz([](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); });
+    DeepLinkTargets::SetOpenJourney(
+        [](const std::string& pin) { JourneyScreen::EnterJourney(pin); });
+    // The end of a journey's quiz goes back to its map.
+    QuizAnswer::SetOnReturnToJourney(
+        [](JSON response) { JourneyMap::ReturnToJourneyScreen(response); });
     GlobalQueries::LinkRootScreens([](const std::string& name, bool open) {
         return open ? ScreenUI::OpenRootScreen(name) : ScreenUI::CloseRootScreen(name);
     });

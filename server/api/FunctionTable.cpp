@@ -16,6 +16,13 @@ void FunctionTable::AddAsync(const std::string& name, Access access, AsyncHandle
     }
 }
 
+void FunctionTable::Wrap(const std::string& name,
+                         const std::function<AsyncHandler(AsyncHandler)>& wrap) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) throw std::logic_error("function not registered: " + name);
+    it->second.handler = wrap(std::move(it->second.handler));
+}
+
 const FunctionTable::Entry* FunctionTable::Find(std::string_view name) const {
     auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;

@@ -37,6 +37,11 @@ class FunctionTable {
     void Add(const std::string& name, Access access, Handler handler);
     void AddAsync(const std::string& name, Access access, AsyncHandler handler);
     const Entry* Find(std::string_view name) const;
+    // Gives `name` a new handler made from its present one, for a domain
+    // registered later that answers some of its calls (journey answers go
+    // through the quiz's "answerQuestion"). Throws std::logic_error when
+    // `name` is not registered.
+    void Wrap(const std::string& name, const std::function<AsyncHandler(AsyncHandler)>& wrap);
     std::size_t Size() const { return entries_.size(); }
 
   private:

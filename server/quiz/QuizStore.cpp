@@ -38,7 +38,7 @@ std::optional<QuizRow> QuizStore::FindByPin(const std::string& pin) {
 }
 
 int64_t QuizStore::CountByAdmin(int64_t adminId) {
-    Statement q = db_.Prepare("SELECT COUNT(*) FROM quizzes WHERE admin_id = ?");
+    Statement q = db_.Prepare("SELECT COUNT(*) FROM quizzes WHERE admin_id = ? AND type <> 2");
     q.Bind(1, adminId);
     q.Step();
     return q.Int(0);
@@ -137,7 +137,7 @@ std::vector<QuizListRow> QuizStore::Lists(int64_t userId, const std::string& sea
         "FROM quizzes q "
         "WHERE (q.admin_id = ? OR EXISTS "
         "(SELECT 1 FROM quiz_participants p WHERE p.quiz_id = q.id AND p.user_id = ?)) "
-        "AND LOWER(q.name) LIKE ? ESCAPE '\\' "
+        "AND LOWER(q.name) LIKE ? ESCAPE '\\' AND q.type <> 2 "  // 2: a journey's quiz
         "ORDER BY q.updated_at DESC, q.id DESC LIMIT ?");
     q.Bind(1, userId).Bind(2, userId).Bind(3, "%" + LiteralForLike(search) + "%").Bind(4, limit);
     std::vector<QuizListRow> rows;

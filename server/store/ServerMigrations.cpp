@@ -232,6 +232,66 @@ CREATE INDEX quiz_answers_for_dashboard
     ON quiz_answers(quiz_id, user_id, question_id, correct, answered_at);
 )sql";
 
+// Journeys: maps of up to six themed blocks of three quizzes each. The
+// quizzes are rows of the quiz store (type 2, never listed as quizzes). A
+// result is a player's best number of hits in one quiz of one journey; a
+// prize row means that player's journey prize was granted. A participant
+// keeps the version of the journey last played, for the update alert.
+constexpr const char* kJourneys = R"sql(
+CREATE TABLE journeys (
+    id INTEGER PRIMARY KEY,
+    pin TEXT NOT NULL UNIQUE,
+    admin_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    image TEXT NOT NULL DEFAULT '',
+    type INTEGER NOT NULL DEFAULT 0,
+    version INTEGER NOT NULL DEFAULT 1,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX journeys_by_admin ON journeys(admin_id);
+
+CREATE TABLE journey_blocks (
+    journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    theme TEXT NOT NULL,
+    PRIMARY KEY (journey_id, position)
+);
+
+CREATE TABLE journey_quizzes (
+    journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    PRIMARY KEY (journey_id, position)
+);
+CREATE INDEX journey_quizzes_by_quiz ON journey_quizzes(quiz_id);
+
+CREATE TABLE journey_participants (
+    journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    joined_at INTEGER NOT NULL,
+    seen_version INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (journey_id, user_id)
+);
+CREATE INDEX journey_participants_by_user ON journey_participants(user_id);
+
+CREATE TABLE journey_results (
+    journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    best_hits INTEGER NOT NULL,
+    played_at INTEGER NOT NULL,
+    PRIMARY KEY (journey_id, quiz_id, user_id)
+);
+
+CREATE TABLE journey_prizes (
+    journey_id INTEGER NOT NULL REFERENCES journeys(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    granted_at INTEGER NOT NULL,
+    PRIMARY KEY (journey_id, user_id)
+);
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
@@ -239,6 +299,7 @@ constexpr Migration kMigrations[] = {
     {4, "standings index, leagues and their members", kStandingsAndLeagues},
     {5, "contact messages and profile pictures", kContactMessages},
     {6, "an index of quiz answers for the authors' dashboards", kDashboardIndex},
+    {7, "journeys, their blocks and quizzes, results and prizes", kJourneys},
 };
 
 }  // namespace
