@@ -23,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "server/dashboard/DashboardReport.h"
 #include "server/dashboard/DashboardStore.h"
+#include "server/store/DashboardSummary.h"
 #include "server/store/Database.h"
 #include "server/store/Migration.h"
 #include "server/store/SchemaMigrator.h"
@@ -115,6 +116,9 @@ struct Setup {
                 }
             }
         });
+        // The answers went in by hand rather than through the quiz store,
+        // which keeps the participants' summary as it records them.
+        for (int quizId = 1; quizId <= 2; ++quizId) server::DashboardSummary(*db).Settle(quizId);
         db->ExecScript("ANALYZE");
         server::DashboardStore store(*db);
         quiz = store.FindQuiz(1).value();

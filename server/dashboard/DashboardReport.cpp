@@ -10,14 +10,15 @@ Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
     Json questions = Json::array();
     Json participants = Json::array();
     db.Transaction([&] {
-        for (const DashboardQuestion& q : store.Questions(quiz.id)) {
+        DashboardFigures figures = store.Figures(quiz.id);
+        for (const DashboardQuestion& q : figures.questions) {
             questions.push_back({{"id", q.id},
                                  {"question", q.question},
                                  {"num_corrects", q.numCorrects},
                                  {"options", q.options},
                                  {"correct_option", q.correctOption}});
         }
-        const std::vector<DashboardParticipant> rows = store.Participants(quiz.id);
+        const std::vector<DashboardParticipant>& rows = figures.participants;
         participants.get_ref<Json::array_t&>().reserve(rows.size());
         for (const DashboardParticipant& p : rows) {
             // Field by field: an initializer list would copy every value twice.

@@ -38,9 +38,16 @@ struct DashboardParticipant {
     int64_t hits = 0;
 };
 
-// The figures of an author's dashboard, read from the quiz tables with SQL
-// aggregates. Only answers of current participants to current questions
-// count, so every figure agrees with the participants list. Bound values only.
+// The questions and participants of a dashboard, read together.
+struct DashboardFigures {
+    std::vector<DashboardQuestion> questions;
+    std::vector<DashboardParticipant> participants;
+};
+
+// The figures of an author's dashboard, read from the quiz tables and the
+// participants' summary (DashboardSummary). Only answers of current
+// participants to current questions count, so every figure agrees with the
+// participants list. Bound values only.
 class DashboardStore {
   public:
     explicit DashboardStore(Database& db) : db_(db) {}
@@ -50,6 +57,9 @@ class DashboardStore {
     std::vector<DashboardQuestion> Questions(int64_t quizId);
     // Everyone who answered at least one question, by user id.
     std::vector<DashboardParticipant> Participants(int64_t quizId);
+    // Both of the above, sharing their reads; call it inside a transaction
+    // so that the two agree.
+    DashboardFigures Figures(int64_t quizId);
 
     // A question of any quiz, without its figures.
     std::optional<DashboardQuestion> FindQuestion(int64_t questionId);
@@ -60,6 +70,15 @@ class DashboardStore {
                                              const std::vector<int64_t>& questionIds);
 
   private:
+    std::vector<DashboardQuestion> CountRightAnswers(int64_t quizId);
+    // The current participants into `out`; the users who left the quiz after
+    // answering into `left` when given.
+    void ReadParticipants(int64_t quizId, std::vector<DashboardParticipant>& out,
+                          std::vector<int64_t>* left);
+    // Takes the right answers of `users` off the questions' counts.
+    void TakeOffAnswersOf(const std::vector<int64_t>& users, int64_t quizId,
+                          std::vector<DashboardQuestion>& questions);
+
     Database& db_;
 };
 
