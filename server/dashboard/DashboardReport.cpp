@@ -20,28 +20,28 @@ Json::object_t& NewObject(Json& list, std::size_t size) {
 
 Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
     DashboardStore store(db);
-    DashboardFigures figures;
-    db.Transaction([&] { figures = store.Figures(quiz.id); });
-
+    // Each participant's record is built as its row is read.
+    Json participants = Json::array();
+    std::vector<DashboardQuestion> read;
+    db.Transaction([&] {
+        read = store.Figures(quiz.id, [&](DashboardParticipant& p) {
+            Json::object_t& fields = NewObject(participants, 6);
+            fields.emplace_back("user_id", p.userId);
+            fields.emplace_back("name", std::move(p.name));
+            fields.emplace_back("thumbnail", std::move(p.thumbnail));
+            fields.emplace_back("dt_start", p.startMs);
+            fields.emplace_back("dt_end", p.endMs);
+            fields.emplace_back("number_hits", p.hits);
+        });
+    });
     Json questions = Json::array();
-    for (DashboardQuestion& q : figures.questions) {
+    for (DashboardQuestion& q : read) {
         Json::object_t& fields = NewObject(questions, 5);
         fields.emplace_back("id", q.id);
         fields.emplace_back("question", std::move(q.question));
         fields.emplace_back("num_corrects", q.numCorrects);
         fields.emplace_back("options", std::move(q.options));
         fields.emplace_back("correct_option", q.correctOption);
-    }
-    Json participants = Json::array();
-    participants.get_ref<Json::array_t&>().reserve(figures.participants.size());
-    for (DashboardParticipant& p : figures.participants) {
-        Json::object_t& fields = NewObject(participants, 6);
-        fields.emplace_back("user_id", p.userId);
-        fields.emplace_back("name", std::move(p.name));
-        fields.emplace_back("thumbnail", std::move(p.thumbnail));
-        fields.emplace_back("dt_start", p.startMs);
-        fields.emplace_back("dt_end", p.endMs);
-        fields.emplace_back("number_hits", p.hits);
     }
     return {{"quiz",
              {{"id", std::to_string(quiz.id)},

@@ -66,19 +66,27 @@ std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
 
 std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
     DashboardSummary(db_).Settle(quizId);
+    // Room for every row first: one allocation instead of a dozen growing
+    // copies of 10,000 records.
+    Statement count =
+        db_.Prepare("SELECT COUNT(*) FROM quiz_dashboard_participants WHERE quiz_id = ?");
+    count.Bind(1, quizId);
+    count.Step();
     std::vector<DashboardParticipant> participants;
-    ReadParticipants(quizId, participants, nullptr);
+    participants.reserve(static_cast<std::size_t>(count.Int(0)));
+    ReadParticipants(
+        quizId, [&](DashboardParticipant& p) { participants.push_back(std::move(p)); }, nullptr);
     return participants;
 }
 
-DashboardFigures DashboardStore::Figures(int64_t quizId) {
+std::vector<DashboardQuestion> DashboardStore::Figures(int64_t quizId,
+                                                       const ParticipantSink& each) {
     DashboardSummary(db_).Settle(quizId);
-    DashboardFigures figures;
-    figures.questions = CountRightAnswers(quizId);
+    std::vector<DashboardQuestion> questions = CountRightAnswers(quizId);
     std::vector<int64_t> left;
-    ReadParticipants(quizId, figures.participants, &left);
-    TakeOffAnswersOf(left, quizId, figures.questions);
-    return figures;
+    ReadParticipants(quizId, each, &left);
+    TakeOffAnswersOf(left, quizId, questions);
+    return questions;
 }
 
 std::vector<DashboardQuestion> DashboardStore::CountRightAnswers(int64_t quizId) {
@@ -104,7 +112,7 @@ std::vector<DashboardQuestion> DashboardStore::CountRightAnswers(int64_t quizId)
     return questions;
 }
 
-void DashboardStore::ReadParticipants(int64_t quizId, std::vector<DashboardParticipant>& out,
+void DashboardStore::ReadParticipants(int64_t quizId, const ParticipantSink& each,
                                       std::vector<int64_t>* left) {
     // The summary rows joined to the users, in the primary key's order (by
     // user), which needs no sort; a row whose user is no participant any
@@ -122,7 +130,8 @@ void DashboardStore::ReadParticipants(int64_t quizId, std::vector<DashboardParti
             if (left) left->push_back(userId);
             continue;
         }
-        out.push_back({userId, q.Text(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)});
+        DashboardParticipant p{userId, q.Text(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)};
+        each(p);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,12 +39,6 @@ struct DashboardParticipant {
     int64_t hits = 0;
 };
 
-// The questions and participants of a dashboard, read together.
-struct DashboardFigures {
-    std::vector<DashboardQuestion> questions;
-    std::vector<DashboardParticipant> participants;
-};
-
 // The figures of an author's dashboard, read from the quiz tables and the
 // participants' summary (DashboardSummary). Only answers of current
 // participants to current questions count, so every figure agrees with the
@@ -57,9 +52,11 @@ class DashboardStore {
     std::vector<DashboardQuestion> Questions(int64_t quizId);
     // Everyone who answered at least one question, by user id.
     std::vector<DashboardParticipant> Participants(int64_t quizId);
-    // Both of the above, sharing their reads; call it inside a transaction
-    // so that the two agree.
-    DashboardFigures Figures(int64_t quizId);
+    // Both of the above, sharing their reads: the questions returned, each
+    // participant handed to `each` as it is read (it may take the strings).
+    // Call it inside a transaction so that the two agree.
+    using ParticipantSink = std::function<void(DashboardParticipant&)>;
+    std::vector<DashboardQuestion> Figures(int64_t quizId, const ParticipantSink& each);
 
     // A question of any quiz, without its figures.
     std::optional<DashboardQuestion> FindQuestion(int64_t questionId);
@@ -71,10 +68,9 @@ class DashboardStore {
 
   private:
     std::vector<DashboardQuestion> CountRightAnswers(int64_t quizId);
-    // The current participants into `out`; the users who left the quiz after
+    // The current participants to `each`; the users who left the quiz after
     // answering into `left` when given.
-    void ReadParticipants(int64_t quizId, std::vector<DashboardParticipant>& out,
-                          std::vector<int64_t>* left);
+    void ReadParticipants(int64_t quizId, const ParticipantSink& each, std::vector<int64_t>* left);
     // Takes the right answers of `users` off the questions' counts.
     void TakeOffAnswersOf(const std::vector<int64_t>& users, int64_t quizId,
                           std::vector<DashboardQuestion>& questions);
