@@ -6,7 +6,9 @@
 // least that reads every answer once, and the same count grouped by
 // participant, which also hands each participant's row out.
 // VORN_DASHBOARD_PARTICIPANTS sets the number of participants (10,000 by
-// default); each benchmark runs a bounded number of times.
+// default); each benchmark runs a bounded number of times. The first answer
+// after an edit, which sums every participant's answers again, is measured
+// on its own.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -147,6 +149,27 @@ void BM_QuizDashboard(benchmark::State& state) {
     }
 }
 
+// The first answer after the author edited the quiz: the participants'
+// summary is summed again from the answers before it is read. The summary's
+// record of its questions is dropped untimed, as an edit would leave it, and
+// the log checkpointed afterwards so that the other benchmarks read the same
+// file.
+void BM_QuizDashboardAfterEdit(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.db->Prepare("DELETE FROM quiz_dashboard_questions WHERE quiz_id = ?")
+            .Bind(1, s.quiz.id)
+            .Run();
+        state.ResumeTiming();
+        server::Json answer = server::DashboardReport::Quiz(*s.db, s.quiz);
+        benchmark::DoNotOptimize(answer);
+        state.PauseTiming();
+        s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
+        state.ResumeTiming();
+    }
+}
+
 // The two aggregates alone, without the answer's JSON.
 void BM_StoreQuestions(benchmark::State& state) {
     Setup& s = TheSetup();
@@ -185,6 +208,7 @@ void BM_PlainCountByParticipant(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QuizDashboard)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_QuizDashboardAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_StoreQuestions)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_StoreParticipants)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_PlainCount)->Unit(benchmark::kMillisecond)->MinTime(0.3);
