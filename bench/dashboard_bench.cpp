@@ -8,7 +8,7 @@
 // VORN_DASHBOARD_PARTICIPANTS sets the number of participants (10,000 by
 // default); each benchmark runs a bounded number of times. The first answer
 // after an edit, which sums every participant's answers again, is measured
-// on its own.
+// on its own, and so is what the summary adds to recording an answer.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,6 +25,7 @@
 #include "engine/platform/Log.h"
 #include "server/dashboard/DashboardReport.h"
 #include "server/dashboard/DashboardStore.h"
+#include "server/quiz/QuizStore.h"
 #include "server/store/DashboardSummary.h"
 #include "server/store/Database.h"
 #include "server/store/Migration.h"
@@ -170,6 +171,29 @@ void BM_QuizDashboardAfterEdit(benchmark::State& state) {
     }
 }
 
+// What the summary adds to recording an answer: one answer recorded (a
+// replay of a participant's first question) in its transaction, as the
+// server does, and the summary's share of it alone. The log is checkpointed
+// afterwards so that the other benchmarks read the same file.
+void BM_RecordAnswer(benchmark::State& state) {
+    Setup& s = TheSetup();
+    server::QuizStore store(*s.db);
+    int64_t now = kStartMs + 1'000'000'000;
+    for (auto _ : state) {
+        s.db->Transaction([&] { store.RecordAnswer(s.quiz.id, 100, 2, 0, true, ++now); });
+    }
+    s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void BM_SummaryRefresh(benchmark::State& state) {
+    Setup& s = TheSetup();
+    server::DashboardSummary summary(*s.db);
+    for (auto _ : state) {
+        s.db->Transaction([&] { summary.Refresh(s.quiz.id, 2); });
+    }
+    s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 // The two aggregates alone, without the answer's JSON.
 void BM_StoreQuestions(benchmark::State& state) {
     Setup& s = TheSetup();
@@ -209,6 +233,8 @@ void BM_PlainCountByParticipant(benchmark::State& state) {
 
 BENCHMARK(BM_QuizDashboard)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_QuizDashboardAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
 BENCHMARK(BM_StoreQuestions)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_StoreParticipants)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_PlainCount)->Unit(benchmark::kMillisecond)->MinTime(0.3);

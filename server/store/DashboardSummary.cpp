@@ -20,11 +20,14 @@ constexpr const char* kSumAnswers =
 }  // namespace
 
 void DashboardSummary::Refresh(int64_t quizId, int64_t userId) {
-    db_.Prepare("DELETE FROM quiz_dashboard_participants WHERE quiz_id = ? AND user_id = ?")
-        .Bind(1, quizId)
-        .Bind(2, userId)
-        .Run();
-    db_.Prepare(std::string(kSumAnswers) + "AND a.user_id = ? GROUP BY a.quiz_id, a.user_id")
+    // One statement, the row updated in place. Should the user have no
+    // answer to a current question (the one recorded is of a retired
+    // question), nothing is summed and the row, which never counted that
+    // answer, stays right as it is.
+    db_.Prepare(std::string(kSumAnswers) +
+                "AND a.user_id = ? GROUP BY a.quiz_id, a.user_id "
+                "ON CONFLICT (quiz_id, user_id) DO UPDATE SET answered = excluded.answered, "
+                "hits = excluded.hits, first_at = excluded.first_at, last_at = excluded.last_at")
         .Bind(1, quizId)
         .Bind(2, userId)
         .Run();
