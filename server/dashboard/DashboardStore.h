@@ -42,7 +42,9 @@ struct DashboardParticipant {
 // The figures of an author's dashboard, read from the quiz tables and the
 // participants' summary (DashboardSummary). Only answers of current
 // participants to current questions count, so every figure agrees with the
-// participants list. Bound values only.
+// participants list. The figures' readers sum the summary again first when
+// the quiz was edited since it was last summed, so they may write. Bound
+// values only.
 class DashboardStore {
   public:
     explicit DashboardStore(Database& db) : db_(db) {}
