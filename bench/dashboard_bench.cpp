@@ -6,7 +6,9 @@
 // least that reads every answer once, and the same count grouped by
 // participant, which also hands each participant's row out.
 // VORN_DASHBOARD_PARTICIPANTS sets the number of participants (10,000 by
-// default); each benchmark runs a bounded number of times.
+// default); each benchmark runs a bounded number of times. The first answer
+// after an edit, which sums every participant's answers again, is measured
+// on its own, and so is what the summary adds to recording an answer.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@
 #include "engine/platform/Log.h"
 #include "server/dashboard/DashboardReport.h"
 #include "server/dashboard/DashboardStore.h"
+#include "server/quiz/QuizStore.h"
+#include "server/store/DashboardSummary.h"
 #include "server/store/Database.h"
 #include "server/store/Migration.h"
 #include "server/store/SchemaMigrator.h"
@@ -115,6 +119,9 @@ struct Setup {
                 }
             }
         });
+        // The answers went in by hand rather than through the quiz store,
+        // which keeps the participants' summary as it records them.
+        for (int quizId = 1; quizId <= 2; ++quizId) server::DashboardSummary(*db).Settle(quizId);
         db->ExecScript("ANALYZE");
         server::DashboardStore store(*db);
         quiz = store.FindQuiz(1).value();
@@ -141,6 +148,50 @@ void BM_QuizDashboard(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(answer);
     }
+}
+
+// The first answer after the author edited the quiz: the participants'
+// summary is summed again from the answers before it is read. The summary's
+// record of its questions is dropped untimed, as an edit would leave it, and
+// the log checkpointed afterwards so that the other benchmarks read the same
+// file.
+void BM_QuizDashboardAfterEdit(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.db->Prepare("DELETE FROM quiz_dashboard_questions WHERE quiz_id = ?")
+            .Bind(1, s.quiz.id)
+            .Run();
+        state.ResumeTiming();
+        server::Json answer = server::DashboardReport::Quiz(*s.db, s.quiz);
+        benchmark::DoNotOptimize(answer);
+        state.PauseTiming();
+        s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
+        state.ResumeTiming();
+    }
+}
+
+// What the summary adds to recording an answer: one answer recorded (a
+// replay of a participant's first question) in its transaction, as the
+// server does, and the summary's share of it alone. The log is checkpointed
+// afterwards so that the other benchmarks read the same file.
+void BM_RecordAnswer(benchmark::State& state) {
+    Setup& s = TheSetup();
+    server::QuizStore store(*s.db);
+    int64_t now = kStartMs + 1'000'000'000;
+    for (auto _ : state) {
+        s.db->Transaction([&] { store.RecordAnswer(s.quiz.id, 100, 2, 0, true, ++now); });
+    }
+    s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void BM_SummaryRefresh(benchmark::State& state) {
+    Setup& s = TheSetup();
+    server::DashboardSummary summary(*s.db);
+    for (auto _ : state) {
+        s.db->Transaction([&] { summary.Refresh(s.quiz.id, 2); });
+    }
+    s.db->ExecScript("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 // The two aggregates alone, without the answer's JSON.
@@ -181,6 +232,9 @@ void BM_PlainCountByParticipant(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QuizDashboard)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_QuizDashboardAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(BM_SummaryRefresh)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
 BENCHMARK(BM_StoreQuestions)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_StoreParticipants)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_PlainCount)->Unit(benchmark::kMillisecond)->MinTime(0.3);

@@ -5,31 +5,44 @@
 
 namespace server {
 
+namespace {
+
+// A new object at the end of `list`, with room for `size` fields, which go
+// in straight after the ones before: each field is a key the caller knows
+// to be new, so none needs looking up, and the values are moved in.
+Json::object_t& NewObject(Json& list, std::size_t size) {
+    Json::object_t& fields = list.emplace_back(Json::value_t::object).get_ref<Json::object_t&>();
+    fields.reserve(size);
+    return fields;
+}
+
+}  // namespace
+
 Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
     DashboardStore store(db);
-    Json questions = Json::array();
+    // Each participant's record is built as its row is read.
     Json participants = Json::array();
+    std::vector<DashboardQuestion> read;
     db.Transaction([&] {
-        for (const DashboardQuestion& q : store.Questions(quiz.id)) {
-            questions.push_back({{"id", q.id},
-                                 {"question", q.question},
-                                 {"num_corrects", q.numCorrects},
-                                 {"options", q.options},
-                                 {"correct_option", q.correctOption}});
-        }
-        const std::vector<DashboardParticipant> rows = store.Participants(quiz.id);
-        participants.get_ref<Json::array_t&>().reserve(rows.size());
-        for (const DashboardParticipant& p : rows) {
-            // Field by field: an initializer list would copy every value twice.
-            Json& entry = participants.emplace_back(Json::object());
-            entry["user_id"] = p.userId;
-            entry["name"] = p.name;
-            entry["thumbnail"] = p.thumbnail;
-            entry["dt_start"] = p.startMs;
-            entry["dt_end"] = p.endMs;
-            entry["number_hits"] = p.hits;
-        }
+        read = store.Figures(quiz.id, [&](DashboardParticipant& p) {
+            Json::object_t& fields = NewObject(participants, 6);
+            fields.emplace_back("user_id", p.userId);
+            fields.emplace_back("name", std::move(p.name));
+            fields.emplace_back("thumbnail", std::move(p.thumbnail));
+            fields.emplace_back("dt_start", p.startMs);
+            fields.emplace_back("dt_end", p.endMs);
+            fields.emplace_back("number_hits", p.hits);
+        });
     });
+    Json questions = Json::array();
+    for (DashboardQuestion& q : read) {
+        Json::object_t& fields = NewObject(questions, 5);
+        fields.emplace_back("id", q.id);
+        fields.emplace_back("question", std::move(q.question));
+        fields.emplace_back("num_corrects", q.numCorrects);
+        fields.emplace_back("options", std::move(q.options));
+        fields.emplace_back("correct_option", q.correctOption);
+    }
     return {{"quiz",
              {{"id", std::to_string(quiz.id)},
               {"name", quiz.name},

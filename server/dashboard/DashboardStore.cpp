@@ -1,5 +1,7 @@
 #include "server/dashboard/DashboardStore.h"
 
+#include "server/store/DashboardSummary.h"
+
 namespace server {
 
 namespace {
@@ -14,6 +16,29 @@ std::vector<std::string> Options(const Statement& q, int first) {
     return options;
 }
 
+// Walks a quiz's participants by user id beside rows read in the same order,
+// so that each row learns whether its user is still a participant without a
+// look-up of its own.
+class ParticipantWalk {
+  public:
+    ParticipantWalk(Database& db, int64_t quizId)
+        : q_(db.Prepare(
+              "SELECT user_id FROM quiz_participants WHERE quiz_id = ? ORDER BY user_id")) {
+        q_.Bind(1, quizId);
+        more_ = q_.Step();
+    }
+
+    // For user ids asked in increasing order.
+    bool Has(int64_t userId) {
+        while (more_ && q_.Int(0) < userId) more_ = q_.Step();
+        return more_ && q_.Int(0) == userId;
+    }
+
+  private:
+    Statement q_;
+    bool more_ = false;
+};
+
 }  // namespace
 
 std::optional<DashboardQuiz> DashboardStore::FindQuiz(int64_t quizId) {
@@ -24,22 +49,56 @@ std::optional<DashboardQuiz> DashboardStore::FindQuiz(int64_t quizId) {
 }
 
 std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
-    // Right answers are summed per question over the participants, each
-    // participant's answers read from the index quiz_answers_for_dashboard
-    // (the cross join keeps the participants outside, as the planner would
-    // otherwise walk every answer of every quiz in question order).
+    DashboardSummary(db_).Settle(quizId);
+    std::vector<DashboardQuestion> questions = CountRightAnswers(quizId);
+    // The users who left, read beside the participants.
+    std::vector<int64_t> left;
+    Statement q = db_.Prepare(
+        "SELECT user_id FROM quiz_dashboard_participants WHERE quiz_id = ? ORDER BY user_id");
+    q.Bind(1, quizId);
+    ParticipantWalk participants(db_, quizId);
+    while (q.Step()) {
+        if (!participants.Has(q.Int(0))) left.push_back(q.Int(0));
+    }
+    TakeOffAnswersOf(left, quizId, questions);
+    return questions;
+}
+
+std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
+    DashboardSummary(db_).Settle(quizId);
+    // Room for every row first: one allocation instead of a dozen growing
+    // copies of 10,000 records.
+    Statement count =
+        db_.Prepare("SELECT COUNT(*) FROM quiz_dashboard_participants WHERE quiz_id = ?");
+    count.Bind(1, quizId);
+    count.Step();
+    std::vector<DashboardParticipant> participants;
+    participants.reserve(static_cast<std::size_t>(count.Int(0)));
+    ReadParticipants(
+        quizId, [&](DashboardParticipant& p) { participants.push_back(std::move(p)); }, nullptr);
+    return participants;
+}
+
+std::vector<DashboardQuestion> DashboardStore::Figures(int64_t quizId,
+                                                       const ParticipantSink& each) {
+    DashboardSummary(db_).Settle(quizId);
+    std::vector<DashboardQuestion> questions = CountRightAnswers(quizId);
+    std::vector<int64_t> left;
+    ReadParticipants(quizId, each, &left);
+    TakeOffAnswersOf(left, quizId, questions);
+    return questions;
+}
+
+std::vector<DashboardQuestion> DashboardStore::CountRightAnswers(int64_t quizId) {
+    // Every right answer given to each question, counted off
+    // quiz_answers_by_result without reading the answers' rows.
     Statement q = db_.Prepare(
         "SELECT q.id, q.question, q.option0, q.option1, q.option2, q.correct_option, "
-        "COALESCE(r.corrects, 0) "
-        "FROM quiz_questions q LEFT JOIN ("
-        "  SELECT a.question_id, SUM(a.correct) AS corrects "
-        "  FROM quiz_participants p CROSS JOIN quiz_answers a "
-        "  WHERE p.quiz_id = ? AND a.quiz_id = p.quiz_id AND a.user_id = p.user_id "
-        "  GROUP BY a.question_id"
-        ") r ON r.question_id = q.id "
+        "(SELECT COUNT(*) FROM quiz_answers a WHERE a.question_id = q.id AND a.correct = 1) "
+        "FROM quiz_questions q "
         "WHERE q.quiz_id = ? AND q.position IS NOT NULL "
         "ORDER BY q.position");
-    q.Bind(1, quizId).Bind(2, quizId);
+    q.Bind(1, quizId);
     std::vector<DashboardQuestion> questions;
     while (q.Step()) {
         DashboardQuestion& d = questions.emplace_back();
@@ -53,28 +112,42 @@ std::vector<DashboardQuestion> DashboardStore::Questions(int64_t quizId) {
     return questions;
 }
 
-std::vector<DashboardParticipant> DashboardStore::Participants(int64_t quizId) {
-    // Aggregated per user from the index first, then each row checked
-    // against the participants and joined to the users once. In the index's
-    // order (by user), which needs no sort.
+void DashboardStore::ReadParticipants(int64_t quizId, const ParticipantSink& each,
+                                      std::vector<int64_t>* left) {
+    // The summary rows joined to the users, in the primary key's order (by
+    // user), which needs no sort; a row whose user is no participant any
+    // more is left out.
     Statement q = db_.Prepare(
-        "SELECT r.user_id, u.name, u.thumbnail, r.first_at, r.last_at, r.hits "
-        "FROM ("
-        "  SELECT user_id, MIN(answered_at) AS first_at, MAX(answered_at) AS last_at, "
-        "  SUM(correct) AS hits "
-        "  FROM quiz_answers WHERE quiz_id = ? AND question_id IN ("
-        "    SELECT id FROM quiz_questions WHERE quiz_id = ? AND position IS NOT NULL) "
-        "  GROUP BY user_id"
-        ") r "
-        "JOIN quiz_participants p ON p.quiz_id = ? AND p.user_id = r.user_id "
-        "JOIN users u ON u.id = r.user_id "
-        "ORDER BY r.user_id");
-    q.Bind(1, quizId).Bind(2, quizId).Bind(3, quizId);
-    std::vector<DashboardParticipant> participants;
+        "SELECT s.user_id, u.name, u.thumbnail, s.first_at, s.last_at, s.hits "
+        "FROM quiz_dashboard_participants s JOIN users u ON u.id = s.user_id "
+        "WHERE s.quiz_id = ? "
+        "ORDER BY s.user_id");
+    q.Bind(1, quizId);
+    ParticipantWalk participants(db_, quizId);
     while (q.Step()) {
-        participants.push_back({q.Int(0), q.Text(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)});
+        const int64_t userId = q.Int(0);
+        if (!participants.Has(userId)) {
+            if (left) left->push_back(userId);
+            continue;
+        }
+        DashboardParticipant p{userId, q.Text(1), q.Text(2), q.Int(3), q.Int(4), q.Int(5)};
+        each(p);
     }
-    return participants;
+}
+
+void DashboardStore::TakeOffAnswersOf(const std::vector<int64_t>& users, int64_t quizId,
+                                      std::vector<DashboardQuestion>& questions) {
+    Statement q = db_.Prepare(
+        "SELECT question_id FROM quiz_answers WHERE quiz_id = ? AND user_id = ? AND correct = 1");
+    for (int64_t userId : users) {
+        q.Bind(1, quizId).Bind(2, userId);
+        while (q.Step()) {
+            for (DashboardQuestion& d : questions) {
+                if (d.id == q.Int(0)) --d.numCorrects;
+            }
+        }
+        q.Reset();
+    }
 }
 
 std::optional<DashboardQuestion> DashboardStore::FindQuestion(int64_t questionId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,9 +39,12 @@ struct DashboardParticipant {
     int64_t hits = 0;
 };
 
-// The figures of an author's dashboard, read from the quiz tables with SQL
-// aggregates. Only answers of current participants to current questions
-// count, so every figure agrees with the participants list. Bound values only.
+// The figures of an author's dashboard, read from the quiz tables and the
+// participants' summary (DashboardSummary). Only answers of current
+// participants to current questions count, so every figure agrees with the
+// participants list. The figures' readers sum the summary again first when
+// the quiz was edited since it was last summed, so they may write. Bound
+// values only.
 class DashboardStore {
   public:
     explicit DashboardStore(Database& db) : db_(db) {}
@@ -50,6 +54,11 @@ class DashboardStore {
     std::vector<DashboardQuestion> Questions(int64_t quizId);
     // Everyone who answered at least one question, by user id.
     std::vector<DashboardParticipant> Participants(int64_t quizId);
+    // Both of the above, sharing their reads: the questions returned, each
+    // participant handed to `each` as it is read (it may take the strings).
+    // Call it inside a transaction so that the two agree.
+    using ParticipantSink = std::function<void(DashboardParticipant&)>;
+    std::vector<DashboardQuestion> Figures(int64_t quizId, const ParticipantSink& each);
 
     // A question of any quiz, without its figures.
     std::optional<DashboardQuestion> FindQuestion(int64_t questionId);
@@ -60,6 +69,14 @@ class DashboardStore {
                                              const std::vector<int64_t>& questionIds);
 
   private:
+    std::vector<DashboardQuestion> CountRightAnswers(int64_t quizId);
+    // The current participants to `each`; the users who left the quiz after
+    // answering into `left` when given.
+    void ReadParticipants(int64_t quizId, const ParticipantSink& each, std::vector<int64_t>* left);
+    // Takes the right answers of `users` off the questions' counts.
+    void TakeOffAnswersOf(const std::vector<int64_t>& users, int64_t quizId,
+                          std::vector<DashboardQuestion>& questions);
+
     Database& db_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "server/store/DashboardSummary.h"
+
 namespace server {
 
 namespace {
@@ -241,6 +243,7 @@ void QuizStore::RecordAnswer(int64_t quizId, int64_t questionId, int64_t userId,
         .Bind(5, correct ? 1 : 0)
         .Bind(6, nowMs)
         .Run();
+    DashboardSummary(db_).Refresh(quizId, userId);
 }
 
 }  // namespace server

@@ -292,6 +292,45 @@ CREATE TABLE journey_prizes (
 );
 )sql";
 
+// What the authors' dashboards list per participant, kept beside the answers
+// so that a dashboard reads one row per participant instead of all their
+// answers: how many of the quiz's current questions they answered, their
+// hits and the times of their first and last answer. The questions of a quiz
+// that its rows were summed over are kept too; when the quiz's current
+// questions are no longer those (an edit), the rows are summed again on the
+// next read. Filled here from the answers already given; the right answers
+// per question are counted from their own index.
+constexpr const char* kDashboardSummary = R"sql(
+CREATE TABLE quiz_dashboard_participants (
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    answered INTEGER NOT NULL,
+    hits INTEGER NOT NULL,
+    first_at INTEGER NOT NULL,
+    last_at INTEGER NOT NULL,
+    PRIMARY KEY (quiz_id, user_id)
+);
+
+CREATE TABLE quiz_dashboard_questions (
+    quiz_id INTEGER NOT NULL REFERENCES quizzes(id) ON DELETE CASCADE,
+    question_id INTEGER NOT NULL REFERENCES quiz_questions(id) ON DELETE CASCADE,
+    PRIMARY KEY (quiz_id, question_id)
+);
+
+CREATE INDEX quiz_dashboard_participants_covering
+    ON quiz_dashboard_participants(quiz_id, user_id, hits, first_at, last_at);
+CREATE INDEX quiz_answers_by_result ON quiz_answers(question_id, correct);
+
+INSERT INTO quiz_dashboard_questions (quiz_id, question_id)
+SELECT quiz_id, id FROM quiz_questions WHERE position IS NOT NULL;
+
+INSERT INTO quiz_dashboard_participants (quiz_id, user_id, answered, hits, first_at, last_at)
+SELECT a.quiz_id, a.user_id, COUNT(*), SUM(a.correct), MIN(a.answered_at), MAX(a.answered_at)
+FROM quiz_answers a JOIN quiz_questions q ON q.id = a.question_id
+WHERE q.position IS NOT NULL
+GROUP BY a.quiz_id, a.user_id;
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, "initial schema", kInitialSchema},
     {2, "progress ledger, level 0 for new players", kProgressLedger},
@@ -300,6 +339,7 @@ constexpr Migration kMigrations[] = {
     {5, "contact messages and profile pictures", kContactMessages},
     {6, "an index of quiz answers for the authors' dashboards", kDashboardIndex},
     {7, "journeys, their blocks and quizzes, results and prizes", kJourneys},
+    {8, "a summary of each quiz participant for the authors' dashboards", kDashboardSummary},
 };
 
 }  // namespace

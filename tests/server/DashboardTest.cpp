@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "server/dashboard/DashboardFunctions.h"
+#include "server/store/Migration.h"
+#include "server/store/SchemaMigrator.h"
 #include "tests/server/QuizFixture.h"
 
 namespace server_test {
@@ -164,6 +168,146 @@ TEST_F(DashboardTest, AReplayReplacesAnswersAndOneWhoLeftNoLongerCounts) {
         Q("getQuestionDashboardData", {{"question_id", body["quiz"]["questions"][0]["id"]}}, ana);
     EXPECT_EQ(d.body["answers"][0], Json::array()) << "Bia left";
     EXPECT_EQ(d.body["answers"][1].size(), 1u);
+}
+
+// One participant's figures: answers to current questions, hits, first and
+// last answer time.
+using Sums = std::tuple<int64_t, int64_t, int64_t, int64_t>;
+
+// Each user's figures summed in C++ from the raw rows of quiz_answers, over
+// the quiz's current questions.
+std::map<int64_t, Sums> SumAnswers(server::Database& db, int64_t quizId) {
+    auto q = db.Prepare(
+        "SELECT a.user_id, a.correct, a.answered_at, q.position FROM quiz_answers a "
+        "JOIN quiz_questions q ON q.id = a.question_id WHERE a.quiz_id = ?");
+    q.Bind(1, quizId);
+    std::map<int64_t, Sums> sums;
+    while (q.Step()) {
+        if (q.IsNull(3)) continue;
+        const int64_t at = q.Int(2);
+        auto [it, fresh] = sums.try_emplace(q.Int(0), 0, 0, at, at);
+        auto& [answered, hits, first, last] = it->second;
+        ++answered;
+        hits += q.Int(1);
+        first = std::min(first, at);
+        last = std::max(last, at);
+    }
+    return sums;
+}
+
+std::map<int64_t, Sums> SummaryRows(server::Database& db, int64_t quizId) {
+    auto q = db.Prepare(
+        "SELECT user_id, answered, hits, first_at, last_at FROM quiz_dashboard_participants "
+        "WHERE quiz_id = ?");
+    q.Bind(1, quizId);
+    std::map<int64_t, Sums> rows;
+    while (q.Step()) rows[q.Int(0)] = {q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
+    return rows;
+}
+
+TEST_F(DashboardTest, TheSummaryAgreesWithTheAnswersThroughReplaysLeavingAndAnEdit) {
+    const int64_t id = std::stoll(quizId);
+    // After each step: the summary holds every user with an answer to a
+    // current question, as summed from the answers, and the dashboard lists
+    // those still participants with their figures and the questions' counts.
+    const auto check = [&](const std::string& step) {
+        const ApiResult r = Dashboard(ana);
+        ASSERT_EQ(r.status, 200) << step << r.raw.body;
+        server::Database db = Store();
+        const std::map<int64_t, Sums> sums = SumAnswers(db, id);
+        EXPECT_EQ(SummaryRows(db, id), sums) << step;
+
+        std::set<int64_t> participants;
+        auto p = db.Prepare("SELECT user_id FROM quiz_participants WHERE quiz_id = ?");
+        p.Bind(1, id);
+        while (p.Step()) participants.insert(p.Int(0));
+        std::map<int64_t, Sums> listed;
+        for (const Json& row : r.body["participants"]) {
+            const auto it = sums.find(row["user_id"].get<int64_t>());
+            ASSERT_NE(it, sums.end()) << step << " lists " << row.dump();
+            listed[it->first] = {std::get<0>(it->second), row["number_hits"].get<int64_t>(),
+                                 row["dt_start"].get<int64_t>(), row["dt_end"].get<int64_t>()};
+        }
+        std::map<int64_t, Sums> expected;
+        for (const auto& [user, s] : sums) {
+            if (participants.count(user)) expected[user] = s;
+        }
+        EXPECT_EQ(listed, expected) << step;
+
+        for (const Json& question : r.body["quiz"]["questions"]) {
+            auto q = db.Prepare(
+                "SELECT user_id FROM quiz_answers WHERE question_id = ? AND correct = 1");
+            q.Bind(1, question["id"].get<int64_t>());
+            int64_t corrects = 0;
+            while (q.Step()) corrects += participants.count(q.Int(0)) ? 1 : 0;
+            EXPECT_EQ(question["num_corrects"], corrects)
+                << step << " " << question["question"].get<std::string>();
+        }
+    };
+
+    PlayAll(kTable);
+    check("all played");
+    // A replay cut short: its first answer replaces one, the rest stay.
+    Q("playQuiz", {{"pin", pin}}, tokens["Caio"]);
+    Q("answerQuestion",
+      {{"pin", pin}, {"answer", 0}, {"quizIdforJourney", nullptr}, {"journeyId", nullptr}},
+      tokens["Caio"]);
+    check("Caio's replay cut short");
+    PlayThrough(tokens["Duda"], pin, {0, 1, 2});
+    check("Duda's whole replay");
+    Q("leaveQuiz", {{"pin", pin}}, bia);
+    check("Bia left");
+    Q("leaveQuiz", {{"pin", pin}}, tokens["Enzo"]);
+    PlayThrough(tokens["Enzo"], pin, {0, 1, 2});
+    check("Enzo left and came back");
+
+    // The edit retires the second question and adds one: the summary was
+    // summed over the old three and is summed again on the next read.
+    Json record = Q("getQuizData", {{"pin", pin}}, ana).body;
+    record["questions"] = Json::array(
+        {record["questions"][0], record["questions"][2], Question("Nova?", {"a", "b", "c"}, 1)});
+    ASSERT_EQ(Q("setQuiz", record, ana).status, 200);
+    check("the edit");
+    // Fabi played the old version: told of the change once, then plays anew.
+    EXPECT_TRUE(Q("playQuiz", {{"pin", pin}}, tokens["Fabi"]).body.contains("updateAlert"));
+    PlayThrough(tokens["Fabi"], pin, {0, 2, 1});
+    check("Fabi played the edited quiz");
+    Q("leaveQuiz", {{"pin", pin}}, tokens["Fabi"]);
+    check("Fabi left");
+}
+
+// The schema step that adds the summary fills it from the answers already
+// given, leaving out a question an edit had retired.
+TEST(DashboardSummaryTest, TheSchemaStepSumsTheAnswersAlreadyGiven) {
+    TempFolder folder;
+    server::Database db(folder.Path() / "vorn.db");
+    std::vector<server::Migration> before;
+    for (const server::Migration& m : server::ServerMigrations()) {
+        if (m.version < 8) before.push_back(m);
+    }
+    server::SchemaMigrator::Apply(db, before, 0);
+    db.ExecScript(R"sql(
+        INSERT INTO users (id, email, email_key, name, created_at, updated_at) VALUES
+            (1, 'a', 'a', 'Ana', 0, 0), (2, 'b', 'b', 'Bia', 0, 0), (3, 'c', 'c', 'Caio', 0, 0);
+        INSERT INTO quizzes (id, pin, admin_id, name, created_at, updated_at) VALUES
+            (1, 'P1', 1, 'Sala', 0, 0), (2, 'P2', 1, 'Outra', 0, 0);
+        INSERT INTO quiz_questions (id, quiz_id, position, question, option0, option1,
+            correct_option) VALUES
+            (10, 1, 0, 'q0', 'a', 'b', 0), (11, 1, NULL, 'velha', 'a', 'b', 0),
+            (12, 1, 1, 'q1', 'a', 'b', 1), (20, 2, 0, 'r0', 'a', 'b', 0);
+        INSERT INTO quiz_participants (quiz_id, user_id, joined_at) VALUES
+            (1, 2, 0), (1, 3, 0), (2, 2, 0);
+        INSERT INTO quiz_answers (question_id, user_id, quiz_id, chosen_option, correct,
+            answered_at) VALUES
+            (10, 2, 1, 0, 1, 500), (11, 2, 1, 0, 1, 100), (12, 2, 1, 0, 0, 900),
+            (11, 3, 1, 0, 1, 300), (20, 2, 2, 0, 1, 700);
+    )sql");
+    server::SchemaMigrator::Apply(db, server::ServerMigrations(), 0);
+    for (int64_t quiz : {1, 2}) {
+        EXPECT_EQ(SummaryRows(db, quiz), SumAnswers(db, quiz)) << "quiz " << quiz;
+    }
+    // Caio answered only the retired question: no row.
+    EXPECT_EQ(SummaryRows(db, 1), (std::map<int64_t, Sums>{{2, {2, 1, 500, 900}}}));
 }
 
 TEST_F(DashboardTest, OnlyTheAuthorReadsTheDashboard) {
