@@ -37,25 +37,30 @@ std::string LiteralForLike(std::string_view text) {
 
 // Online players whose name holds `search` (any case for ASCII letters),
 // those whose name starts with it first, then the most recently active.
-// The ids of the online go in as one JSON list bound to the query.
+// The ids of the online are bound one to a placeholder (standard SQL on
+// every back end); only their count shapes the text.
 Json SearchOnline(CallContext& call, const std::string& search, int limit) {
     const auto& onlineUsers = call.server.onlineUsers;
-    const std::vector<int64_t> online = onlineUsers ? onlineUsers() : std::vector<int64_t>{};
+    std::vector<int64_t> online = onlineUsers ? onlineUsers() : std::vector<int64_t>{};
     Json list = Json::array();
     if (online.empty()) return list;
+    // Below the bound parameters both engines take in one statement.
+    constexpr std::size_t kMaxIds = 30000;
+    if (online.size() > kMaxIds) online.resize(kMaxIds);
+    std::string ids = "?5";
+    for (std::size_t i = 1; i < online.size(); ++i) ids += ", ?" + std::to_string(i + 5);
     const std::string literal = LiteralForLike(search);
     Statement q = call.server.store.Db().Prepare(
         "SELECT u.id, u.name, u.level, u.thumbnail FROM users u "
-        "WHERE u.id IN (SELECT value FROM json_each(?1)) AND u.id <> ?2 "
-        "AND u.name LIKE ?3 ESCAPE '\\' "
-        "ORDER BY (u.name LIKE ?4 ESCAPE '\\') DESC, "
+        "WHERE u.id IN (" +
+        ids +
+        ") AND u.id <> ?1 "
+        "AND u.name LIKE ?2 ESCAPE '\\' "
+        "ORDER BY (u.name LIKE ?3 ESCAPE '\\') DESC, "
         "(SELECT MAX(s.last_used_at) FROM sessions s WHERE s.user_id = u.id) DESC, u.name, u.id "
-        "LIMIT ?5");
-    q.Bind(1, Json(online).dump())
-        .Bind(2, call.UserId())
-        .Bind(3, "%" + literal + "%")
-        .Bind(4, literal + "%")
-        .Bind(5, limit);
+        "LIMIT ?4");
+    q.Bind(1, call.UserId()).Bind(2, "%" + literal + "%").Bind(3, literal + "%").Bind(4, limit);
+    for (std::size_t i = 0; i < online.size(); ++i) q.Bind(static_cast<int>(i + 5), online[i]);
     while (q.Step()) {
         list.push_back({{"id", std::to_string(q.Int(0))},
                         {"name", q.Text(1)},
