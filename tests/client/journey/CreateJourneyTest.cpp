@@ -81,9 +81,9 @@ class CreateJourneyTest : public JourneyClientTest {
 };
 
 TEST_F(CreateJourneyTest, TheSceneChecksClean) {
-    for (const auto& issue : engine::SceneCheck::Run("screens/CreateJourney.json").GetAll()) {
-        ADD_FAILURE() << issue.ToString();
-    }
+    // Kept: the issues live in the result, not in a temporary.
+    const engine::SceneIssues issues = engine::SceneCheck::Run("screens/CreateJourney.json");
+    for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
 }
 
 TEST_F(CreateJourneyTest, AJourneyIsWrittenSlotBySlotAndSavedWithItsPin) {

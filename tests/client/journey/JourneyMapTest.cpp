@@ -20,9 +20,8 @@ using JourneyMapTest = JourneyClientTest;
 TEST_F(JourneyMapTest, TheScenesCheckClean) {
     for (const char* file : {"screens/JourneyMap.json", "screens/JourneyScreen.json",
                              "screens/JourneyScreenEntry.json"}) {
-        for (const auto& issue : engine::SceneCheck::Run(file).GetAll()) {
-            ADD_FAILURE() << issue.ToString();
-        }
+        const engine::SceneIssues issues = engine::SceneCheck::Run(file);
+        for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
     }
 }
 
