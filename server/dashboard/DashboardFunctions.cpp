@@ -1,12 +1,13 @@
 #include "server/dashboard/DashboardFunctions.h"
 
-#include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
+#include "server/api/IdText.h"
 #include "server/dashboard/DashboardReport.h"
 #include "server/dashboard/DashboardStore.h"
 #include "server/util/RateLimit.h"
@@ -18,8 +19,6 @@ namespace {
 // Shared with the quiz functions: clients branch on it.
 constexpr const char* kForbidden = "FORBIDDEN";
 constexpr const char* kNotAuthor = "Apenas o autor pode ver o dashboard desta sala.";
-// An id is at most 18 digits, so it always fits in 64 bits.
-constexpr std::size_t kMaxIdDigits = 18;
 
 void CheckFlood(const CallContext& call, RateLimit& calls) {
     if (!calls.Allow(std::to_string(call.UserId()), call.server.NowMs())) {
@@ -43,14 +42,9 @@ void CheckAuthor(const CallContext& call, int64_t adminId) {
 // The quiz id as the lists send it: text of decimal digits. Anything else
 // names no quiz.
 int64_t QuizId(const CallContext& call) {
-    const std::string text = call.Fields().String("quiz_id", 64);
-    int64_t id = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || text.size() > kMaxIdDigits ||
-        std::from_chars(text.data(), end, id).ptr != end || id <= 0) {
-        QuizNotFound();
-    }
-    return id;
+    const std::optional<int64_t> id = IdText::Parse(call.Fields().String("quiz_id", 64));
+    if (!id) QuizNotFound();
+    return *id;
 }
 
 // An id sent as a JSON integer; a boolean, text or fraction is refused.

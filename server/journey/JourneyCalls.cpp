@@ -2,6 +2,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
+#include "server/api/IdText.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizPin.h"
 
@@ -9,7 +10,6 @@ namespace server {
 
 namespace {
 constexpr std::size_t kMaxPinBytes = 64;
-constexpr std::size_t kMaxIdBytes = 18;  // fits in 63 bits
 }  // namespace
 
 void JourneyCalls::CheckFlood(const CallContext& call, Limits& limits) {
@@ -33,19 +33,9 @@ JourneyRow JourneyCalls::FindJourney(const CallContext& call, Limits& limits, Jo
     return *journey;
 }
 
-std::optional<int64_t> JourneyCalls::ParseId(const std::string& text) {
-    if (text.empty() || text.size() > kMaxIdBytes) return std::nullopt;
-    int64_t id = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        id = id * 10 + (c - '0');
-    }
-    return id;
-}
-
 JourneyRow JourneyCalls::FindJourneyById(const CallContext& call, JourneyStore& store,
                                          const char* field) {
-    const std::optional<int64_t> id = ParseId(call.Fields().String(field, kMaxPinBytes));
+    const std::optional<int64_t> id = IdText::Parse(call.Fields().String(field, kMaxPinBytes));
     std::optional<JourneyRow> journey;
     if (id) journey = store.FindById(*id);
     if (!journey) throw ApiError(404, ErrorType::kNotFound, "Jornada não encontrada");

@@ -28,9 +28,6 @@ class JourneyCalls {
                                       const char* field);
     static void CheckAuthor(const CallContext& call, const JourneyRow& journey);
 
-    // An id sent as text ("12"): digits only; nullopt for anything else.
-    static std::optional<int64_t> ParseId(const std::string& text);
-
     // {id (text), pin, name, image, num_players, admin_id, type}.
     static Json Header(const JourneyRow& journey, int64_t players);
     static Json Lists(const CallContext& call, JourneyStore& store, const std::string& search = "");

@@ -5,7 +5,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/FieldReader.h"
-#include "server/journey/JourneyCalls.h"
+#include "server/api/IdText.h"
 #include "server/journey/JourneyRules.h"
 #include "server/quiz/QuizErrors.h"
 
@@ -49,7 +49,7 @@ JourneyDraft::Quiz ReadQuiz(const Json& record) {
     JourneyDraft::Quiz quiz;
     if (const Json* id = Member(record, "id"); id && !id->is_null()) {
         std::optional<int64_t> parsed;
-        if (id->is_string()) parsed = JourneyCalls::ParseId(id->get<std::string>());
+        if (id->is_string()) parsed = IdText::Parse(id->get<std::string>());
         if (id->is_number_integer() && id->get<int64_t>() > 0) parsed = id->get<int64_t>();
         if (!parsed) Refuse("Sala da jornada inválida.");
         quiz.id = parsed;

@@ -6,6 +6,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
+#include "server/api/IdText.h"
 #include "server/api/JsonText.h"
 #include "server/game/ItemNames.h"
 #include "server/journey/JourneyRules.h"
@@ -36,7 +37,7 @@ const std::map<std::string, int64_t>& PrizeItems() {
 
 // Slot `quizId` of the journey, or NOTFOUND when the journey has no such quiz.
 std::size_t SlotOf(const std::vector<JourneySlot>& slots, const std::string& quizIdText) {
-    const std::optional<int64_t> quizId = JourneyCalls::ParseId(quizIdText);
+    const std::optional<int64_t> quizId = IdText::Parse(quizIdText);
     for (std::size_t k = 0; quizId && k < slots.size(); ++k) {
         if (slots[k].quizId == *quizId) return k;
     }

@@ -3,14 +3,9 @@
 #include <string>
 
 #include "server/api/ApiError.h"
+#include "server/api/IdText.h"
 
 namespace server {
-
-namespace {
-
-constexpr std::size_t kMaxDigits = 18;  // below the largest 64-bit integer
-
-}  // namespace
 
 std::optional<int64_t> IdField::Read(const Json& value) {
     if (value.is_number_unsigned()) {
@@ -23,14 +18,7 @@ std::optional<int64_t> IdField::Read(const Json& value) {
         return n >= 1 ? std::optional<int64_t>(n) : std::nullopt;
     }
     if (!value.is_string()) return std::nullopt;
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.empty() || text.size() > kMaxDigits) return std::nullopt;
-    int64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n >= 1 ? std::optional<int64_t>(n) : std::nullopt;
+    return IdText::Parse(value.get_ref<const std::string&>());
 }
 
 int64_t IdField::Required(const Json& fields, const char* name) {
