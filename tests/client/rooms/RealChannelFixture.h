@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "client/net/SocketServer.h"
+#include "engine/app/Engine.h"
 #include "engine/net/WebSocket.h"
+#include "server/api/Json.h"
+#include "server/util/Base64.h"
+#include "server/util/Gzip.h"
 #include "tests/client/rooms/OnlineRoomFixture.h"
+#include "tests/server/TestHttpClient.h"
+#include "tests/server/TestSocketClient.h"
 
 namespace vorn::test {
 
@@ -42,6 +52,57 @@ class RealChannelFixture : public OnlineRoomFixture {
         AdvanceServerClock(ms);
         gameServer->RunTimers();
     }
+    // One frame here and as much time on the server's clock.
+    void Frame() {
+        clock->Step(1.0 / 60);
+        engine::Engine::RunFrame();
+        serverMs_ += 1000.0 / 60;
+        const auto step = static_cast<std::int64_t>(serverMs_);
+        serverMs_ -= static_cast<double>(step);
+        ServerStep(step);
+        engine::WebSocket::Wait(1);
+    }
+
+    // One HTTP call of another phone, its answer unpacked.
+    server::Json Api(const std::string& function, const server::Json& fields,
+                     const std::string& token) {
+        const server_test::TestHttpClient http("127.0.0.1", gameServer->Port());
+        const auto reply = http.Post(
+            "/app", server::Json{{function, fields}}.dump(),
+            {{"Content-Type", "application/json"}, {"_version", "17.1"}, {"_token", token}});
+        std::string text = reply.body;
+        if (reply.Header("_comp") == "gzip") {
+            const auto packed = server::Base64::Decode(text);
+            const auto expanded = packed ? server::Gzip::Expand(*packed, 64 << 20) : std::nullopt;
+            text = expanded ? *expanded : std::string();
+        }
+        EXPECT_EQ(reply.status, 200) << function << ": " << text;
+        return server::Json::parse(text, nullptr, false);
+    }
+    // Registers another phone's player, signs in, and signs its raw socket in
+    // on the channel: fills the phone's `token`, `socket` and `id`.
+    template <class Phone>
+    void SignIn(Phone& phone, const std::string& email, const std::string& name) {
+        Api("register",
+            {{"email", email},
+             {"name", name},
+             {"password", "segredo1"},
+             {"agree_terms_conditions", 1},
+             {"deviceId", "phone-" + name}},
+            "");
+        phone.token =
+            Api("login",
+                {{"login", email}, {"password", "segredo1"}, {"deviceId", "phone-" + name}}, "")
+                .value("token", "");
+        phone.socket = std::make_unique<server_test::TestSocketClient>(gameServer->Port());
+        phone.socket->Send("SetUser", phone.token);
+        const server::Json info = phone.socket->WaitFor("UserInfo");
+        ASSERT_TRUE(info.is_object());
+        phone.id = std::to_string(info.value("id", int64_t(0)));
+    }
+
+  private:
+    double serverMs_ = 0;
 };
 
 }  // namespace vorn::test

@@ -31,10 +31,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"
-#include "server/util/Base64.h"
-#include "server/util/Gzip.h"
-#include "tests/client/rooms/OnlineRoomFixture.h"
-#include "tests/server/TestHttpClient.h"
+#include "tests/client/rooms/RealChannelFixture.h"
 #include "tests/server/TestSocketClient.h"
 
 namespace vorn::test {
@@ -95,82 +92,24 @@ struct ItemPhone {
     }
 };
 
-class VersusItemsEndToEndTest : public OnlineRoomFixture {
+class VersusItemsEndToEndTest : public RealChannelFixture {
   protected:
-    bool UseFakeChannel() const override { return false; }
-
     void SetUp() override {
         settings.matchTimePercent = kMatchTimePercent;
         settings.matchBotItemsPercent = 100;
-        OnlineRoomFixture::SetUp();
-        engine::WebSocket::SetFactory(nullptr);
-        SocketServer::SetUri(gameServer->SocketUrl());
-        ASSERT_NE(SocketServer::mainC(), nullptr);
+        RealChannelFixture::SetUp();
     }
     void TearDown() override {
         bia.Join();
-        OnlineRoomFixture::TearDown();
+        RealChannelFixture::TearDown();
     }
     std::vector<const char*> MoreScreens() const override {
         return {"screens/Result.json", "screens/ChestScreen.json", "screens/NewLevelScreen.json"};
     }
 
-    bool Until(const std::function<bool()>& done) {
-        return Pump([&] {
-            gameServer->RunTimers();
-            return done();
-        });
-    }
-    void ServerStep(std::int64_t ms) {
-        AdvanceServerClock(ms);
-        gameServer->RunTimers();
-    }
-    // One frame here and as much time on the server's clock.
-    void Frame() {
-        clock->Step(1.0 / 60);
-        engine::Engine::RunFrame();
-        serverMs_ += 1000.0 / 60;
-        const auto step = static_cast<std::int64_t>(serverMs_);
-        serverMs_ -= static_cast<double>(step);
-        ServerStep(step);
-        engine::WebSocket::Wait(1);
-    }
-
-    Json Api(const std::string& function, const Json& fields, const std::string& token) {
-        const server_test::TestHttpClient http("127.0.0.1", gameServer->Port());
-        const auto reply = http.Post(
-            "/app", Json{{function, fields}}.dump(),
-            {{"Content-Type", "application/json"}, {"_version", "17.1"}, {"_token", token}});
-        std::string text = reply.body;
-        if (reply.Header("_comp") == "gzip") {
-            const auto packed = server::Base64::Decode(text);
-            const auto expanded = packed ? server::Gzip::Expand(*packed, 64 << 20) : std::nullopt;
-            text = expanded ? *expanded : std::string();
-        }
-        EXPECT_EQ(reply.status, 200) << function << ": " << text;
-        return Json::parse(text, nullptr, false);
-    }
     // The stock the server's store holds.
     Json StoreItems(const std::string& token) {
         return Api("userProgress", {{"returnInfos", {{"user", 1}}}}, token)["user"]["items"];
-    }
-    void SignIn(ItemPhone& phone, const std::string& email, const std::string& name) {
-        Api("register",
-            {{"email", email},
-             {"name", name},
-             {"password", "segredo1"},
-             {"agree_terms_conditions", 1},
-             {"deviceId", "phone-" + name}},
-            "");
-        phone.token =
-            Api("login",
-                {{"login", email}, {"password", "segredo1"}, {"deviceId", "phone-" + name}}, "")
-                .value("token", "");
-        phone.socket = std::make_unique<server_test::TestSocketClient>(gameServer->Port());
-        phone.socket->Send("SetUser", phone.token);
-        const Json info = phone.socket->WaitFor("UserInfo");
-        ASSERT_TRUE(info.is_object());
-        phone.id = std::to_string(info.value("id", int64_t(0)));
     }
     void Draw(const std::string& name) {
         engine::OffscreenTarget target(720, 1280);
@@ -194,7 +133,6 @@ class VersusItemsEndToEndTest : public OnlineRoomFixture {
     }
 
     ItemPhone bia;
-    double serverMs_ = 0;
 };
 
 TEST_F(VersusItemsEndToEndTest, TwoPhonesAndBotsThrowItemsAndAgreeOnStocksAndScores) {

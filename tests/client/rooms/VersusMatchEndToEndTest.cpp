@@ -28,10 +28,7 @@
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
-#include "server/util/Base64.h"
-#include "server/util/Gzip.h"
 #include "tests/client/rooms/RealChannelFixture.h"
-#include "tests/server/TestHttpClient.h"
 #include "tests/server/TestSocketClient.h"
 
 namespace vorn::test {
@@ -113,53 +110,9 @@ class VersusMatchEndToEndTest : public RealChannelFixture {
         return {"screens/Result.json", "screens/ChestScreen.json", "screens/NewLevelScreen.json"};
     }
 
-    Json Api(const std::string& function, const Json& fields, const std::string& token) {
-        const server_test::TestHttpClient http("127.0.0.1", gameServer->Port());
-        const auto reply = http.Post(
-            "/app", Json{{function, fields}}.dump(),
-            {{"Content-Type", "application/json"}, {"_version", "17.1"}, {"_token", token}});
-        std::string text = reply.body;
-        if (reply.Header("_comp") == "gzip") {
-            const auto packed = server::Base64::Decode(text);
-            const auto expanded = packed ? server::Gzip::Expand(*packed, 64 << 20) : std::nullopt;
-            text = expanded ? *expanded : std::string();
-        }
-        EXPECT_EQ(reply.status, 200) << function << ": " << text;
-        return Json::parse(text, nullptr, false);
-    }
-    // Registers, signs in, and signs the phone's socket in.
-    void SignIn(ScriptedPhone& phone, const std::string& email, const std::string& name) {
-        Api("register",
-            {{"email", email},
-             {"name", name},
-             {"password", "segredo1"},
-             {"agree_terms_conditions", 1},
-             {"deviceId", "phone-" + name}},
-            "");
-        phone.token =
-            Api("login",
-                {{"login", email}, {"password", "segredo1"}, {"deviceId", "phone-" + name}}, "")
-                .value("token", "");
-        phone.socket = std::make_unique<server_test::TestSocketClient>(gameServer->Port());
-        phone.socket->Send("SetUser", phone.token);
-        const Json info = phone.socket->WaitFor("UserInfo");
-        ASSERT_TRUE(info.is_object());
-        phone.id = std::to_string(info.value("id", int64_t(0)));
-    }
     Json CategoryScores(const std::string& token) {
         return Api("userProgress", {{"returnInfos", {{"scores", 1}}}},
                    token)["scores"][std::to_string(kCategory)];
-    }
-
-    // One frame here and as much time on the server's clock.
-    void Frame() {
-        clock->Step(1.0 / 60);
-        engine::Engine::RunFrame();
-        serverMs_ += 1000.0 / 60;
-        const auto step = static_cast<std::int64_t>(serverMs_);
-        serverMs_ -= static_cast<double>(step);
-        ServerStep(step);
-        engine::WebSocket::Wait(1);
     }
 
     void Draw(const std::string& name) {
@@ -185,7 +138,6 @@ class VersusMatchEndToEndTest : public RealChannelFixture {
 
     ScriptedPhone bia;
     ScriptedPhone caio;
-    double serverMs_ = 0;
 };
 
 std::vector<std::pair<std::string, std::int64_t>> Ranking(const JSONList& list) {
