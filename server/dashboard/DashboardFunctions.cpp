@@ -19,6 +19,7 @@ namespace {
 // Shared with the quiz functions: clients branch on it.
 constexpr const char* kForbidden = "FORBIDDEN";
 constexpr const char* kNotAuthor = "Apenas o autor pode ver o dashboard desta sala.";
+constexpr const char* kNotJourneyAuthor = "Apenas o autor pode ver o dashboard desta jornada.";
 
 void CheckFlood(const CallContext& call, RateLimit& calls) {
     if (!calls.Allow(std::to_string(call.UserId()), call.server.NowMs())) {
@@ -27,12 +28,16 @@ void CheckFlood(const CallContext& call, RateLimit& calls) {
     }
 }
 
-void CheckAuthor(const CallContext& call, int64_t adminId) {
-    if (adminId != call.UserId()) throw ApiError(403, kForbidden, kNotAuthor);
+void CheckAuthor(const CallContext& call, int64_t adminId, const char* refusal = kNotAuthor) {
+    if (adminId != call.UserId()) throw ApiError(403, kForbidden, refusal);
 }
 
 [[noreturn]] void QuizNotFound() {
     throw ApiError(404, ErrorType::kNotFound, "Sala não encontrada");
+}
+
+[[noreturn]] void JourneyNotFound() {
+    throw ApiError(404, ErrorType::kNotFound, "Jornada não encontrada");
 }
 
 [[noreturn]] void QuestionNotFound() {
@@ -44,6 +49,12 @@ void CheckAuthor(const CallContext& call, int64_t adminId) {
 int64_t QuizId(const CallContext& call) {
     const std::optional<int64_t> id = IdText::Parse(call.Fields().String("quiz_id", 64));
     if (!id) QuizNotFound();
+    return *id;
+}
+
+int64_t JourneyId(const CallContext& call) {
+    const std::optional<int64_t> id = IdText::Parse(call.Fields().String("journey_id", 64));
+    if (!id) JourneyNotFound();
     return *id;
 }
 
@@ -73,6 +84,15 @@ Json GetQuizDashboard(CallContext& call, RateLimit& calls) {
     if (!quiz) QuizNotFound();
     CheckAuthor(call, quiz->adminId);
     return DashboardReport::Quiz(call.server.store.Db(), *quiz);
+}
+
+Json GetJourneyDashboard(CallContext& call, RateLimit& calls) {
+    CheckFlood(call, calls);
+    DashboardStore store(call.server.store.Db());
+    const std::optional<DashboardJourney> journey = store.FindJourney(JourneyId(call));
+    if (!journey) JourneyNotFound();
+    CheckAuthor(call, journey->adminId, kNotJourneyAuthor);
+    return DashboardReport::Journey(call.server.store.Db(), *journey);
 }
 
 Json GetQuestionDashboardData(CallContext& call, RateLimit& calls) {
@@ -124,6 +144,8 @@ void DashboardFunctions::Register(FunctionTable& table) {
     auto calls = std::make_shared<RateLimit>(kCallsPerSecond, 1000);
     table.Add("getQuizDashboard", FunctionTable::Access::User,
               [calls](CallContext& call) { return GetQuizDashboard(call, *calls); });
+    table.Add("getJourneyDashboard", FunctionTable::Access::User,
+              [calls](CallContext& call) { return GetJourneyDashboard(call, *calls); });
     table.Add("getQuestionDashboardData", FunctionTable::Access::User,
               [calls](CallContext& call) { return GetQuestionDashboardData(call, *calls); });
     table.Add("getParticipantAnswers", FunctionTable::Access::User,

@@ -4,9 +4,10 @@
 
 namespace server {
 
-// The author's dashboard of a quiz: its figures ("getQuizDashboard"), who
-// chose which option of a question ("getQuestionDashboardData") and what one
-// participant chose ("getParticipantAnswers"). Only the author may read them.
+// The author's dashboard of a quiz or a journey: their figures
+// ("getQuizDashboard", "getJourneyDashboard"), who chose which option of a
+// question ("getQuestionDashboardData") and what one participant chose
+// ("getParticipantAnswers"). Only the author may read them.
 // Registered from GameServer beside the quiz functions.
 class DashboardFunctions {
   public:

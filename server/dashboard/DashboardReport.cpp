@@ -16,24 +16,20 @@ Json::object_t& NewObject(Json& list, std::size_t size) {
     return fields;
 }
 
-}  // namespace
+// The sink that builds each participant's record as its row is read.
+DashboardStore::ParticipantSink AddTo(Json& participants) {
+    return [&participants](DashboardParticipant& p) {
+        Json::object_t& fields = NewObject(participants, 6);
+        fields.emplace_back("user_id", p.userId);
+        fields.emplace_back("name", std::move(p.name));
+        fields.emplace_back("thumbnail", std::move(p.thumbnail));
+        fields.emplace_back("dt_start", p.startMs);
+        fields.emplace_back("dt_end", p.endMs);
+        fields.emplace_back("number_hits", p.hits);
+    };
+}
 
-Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
-    DashboardStore store(db);
-    // Each participant's record is built as its row is read.
-    Json participants = Json::array();
-    std::vector<DashboardQuestion> read;
-    db.Transaction([&] {
-        read = store.Figures(quiz.id, [&](DashboardParticipant& p) {
-            Json::object_t& fields = NewObject(participants, 6);
-            fields.emplace_back("user_id", p.userId);
-            fields.emplace_back("name", std::move(p.name));
-            fields.emplace_back("thumbnail", std::move(p.thumbnail));
-            fields.emplace_back("dt_start", p.startMs);
-            fields.emplace_back("dt_end", p.endMs);
-            fields.emplace_back("number_hits", p.hits);
-        });
-    });
+Json Questions(std::vector<DashboardQuestion>& read) {
     Json questions = Json::array();
     for (DashboardQuestion& q : read) {
         Json::object_t& fields = NewObject(questions, 5);
@@ -43,11 +39,43 @@ Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
         fields.emplace_back("options", std::move(q.options));
         fields.emplace_back("correct_option", q.correctOption);
     }
+    return questions;
+}
+
+}  // namespace
+
+Json DashboardReport::Quiz(Database& db, const DashboardQuiz& quiz) {
+    DashboardStore store(db);
+    Json participants = Json::array();
+    std::vector<DashboardQuestion> read;
+    db.Transaction([&] { read = store.Figures(quiz.id, AddTo(participants)); });
     return {{"quiz",
              {{"id", std::to_string(quiz.id)},
               {"name", quiz.name},
               {"image", quiz.image},
-              {"questions", std::move(questions)}}},
+              {"questions", Questions(read)}}},
+            {"participants", std::move(participants)}};
+}
+
+Json DashboardReport::Journey(Database& db, const DashboardJourney& journey) {
+    DashboardStore store(db);
+    Json participants = Json::array();
+    std::vector<int64_t> quizIds;
+    std::vector<std::vector<DashboardQuestion>> phases;
+    db.Transaction([&] {
+        quizIds = store.JourneyQuizIds(journey.id);
+        phases = store.JourneyFigures(journey.id, quizIds, AddTo(participants));
+    });
+    Json quizzes = Json::array();
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        quizzes.push_back(
+            {{"id", std::to_string(quizIds[i])}, {"questions", Questions(phases[i])}});
+    }
+    return {{"journey",
+             {{"id", std::to_string(journey.id)},
+              {"name", journey.name},
+              {"image", journey.image},
+              {"quizzes", std::move(quizzes)}}},
             {"participants", std::move(participants)}};
 }
 

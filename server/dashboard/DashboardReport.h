@@ -12,6 +12,9 @@ class DashboardReport {
     // {quiz: {id, name, image, questions}, participants}, read in one
     // transaction so that the figures and the participants agree.
     static Json Quiz(Database& db, const DashboardQuiz& quiz);
+    // {journey: {id, name, image, quizzes: [{id, questions}] in map order},
+    // participants}: every figure over the journey's participants.
+    static Json Journey(Database& db, const DashboardJourney& journey);
     // {question, options, correct_option, answers (user ids per option)}.
     static Json Question(DashboardStore& store, const DashboardQuestion& question);
 };

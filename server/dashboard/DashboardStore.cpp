@@ -150,6 +150,71 @@ void DashboardStore::TakeOffAnswersOf(const std::vector<int64_t>& users, int64_t
     }
 }
 
+std::optional<DashboardJourney> DashboardStore::FindJourney(int64_t journeyId) {
+    Statement q = db_.Prepare("SELECT id, admin_id, name, image FROM journeys WHERE id = ?");
+    q.Bind(1, journeyId);
+    if (!q.Step()) return std::nullopt;
+    return DashboardJourney{q.Int(0), q.Int(1), q.Text(2), q.Text(3)};
+}
+
+std::vector<int64_t> DashboardStore::JourneyQuizIds(int64_t journeyId) {
+    Statement q =
+        db_.Prepare("SELECT quiz_id FROM journey_quizzes WHERE journey_id = ? ORDER BY position");
+    q.Bind(1, journeyId);
+    std::vector<int64_t> ids;
+    while (q.Step()) ids.push_back(q.Int(0));
+    return ids;
+}
+
+std::vector<std::vector<DashboardQuestion>> DashboardStore::JourneyFigures(
+    int64_t journeyId, const std::vector<int64_t>& quizIds, const ParticipantSink& each) {
+    DashboardSummary summary(db_);
+    for (int64_t quizId : quizIds) summary.Settle(quizId);
+
+    // The right answers of the journey's participants, question by question.
+    Statement questions = db_.Prepare(
+        "SELECT q.id, q.question, q.option0, q.option1, q.option2, q.correct_option, "
+        "(SELECT COUNT(*) FROM quiz_answers a JOIN journey_participants p "
+        "ON p.journey_id = ? AND p.user_id = a.user_id "
+        "WHERE a.question_id = q.id AND a.correct = 1) "
+        "FROM quiz_questions q "
+        "WHERE q.quiz_id = ? AND q.position IS NOT NULL "
+        "ORDER BY q.position");
+    std::vector<std::vector<DashboardQuestion>> phases;
+    for (int64_t quizId : quizIds) {
+        std::vector<DashboardQuestion>& phase = phases.emplace_back();
+        questions.Bind(1, journeyId).Bind(2, quizId);
+        while (questions.Step()) {
+            DashboardQuestion& d = phase.emplace_back();
+            d.id = questions.Int(0);
+            d.quizId = quizId;
+            d.question = questions.Text(1);
+            d.options = Options(questions, 2);
+            d.correctOption = questions.Int(5);
+            d.numCorrects = questions.Int(6);
+        }
+        questions.Reset();
+    }
+
+    // Each participant's summary rows over the journey's quizzes, added up.
+    Statement people = db_.Prepare(
+        "SELECT s.user_id, u.name, u.thumbnail, MIN(s.first_at), MAX(s.last_at), SUM(s.hits) "
+        "FROM journey_quizzes j "
+        "JOIN quiz_dashboard_participants s ON s.quiz_id = j.quiz_id "
+        "JOIN journey_participants p ON p.journey_id = j.journey_id AND p.user_id = s.user_id "
+        "JOIN users u ON u.id = s.user_id "
+        "WHERE j.journey_id = ? "
+        "GROUP BY s.user_id, u.name, u.thumbnail "
+        "ORDER BY s.user_id");
+    people.Bind(1, journeyId);
+    while (people.Step()) {
+        DashboardParticipant p{people.Int(0), people.Text(1), people.Text(2),
+                               people.Int(3), people.Int(4),  people.Int(5)};
+        each(p);
+    }
+    return phases;
+}
+
 std::optional<DashboardQuestion> DashboardStore::FindQuestion(int64_t questionId) {
     Statement q = db_.Prepare(
         "SELECT q.id, q.quiz_id, z.admin_id, q.question, q.option0, q.option1, q.option2, "
@@ -171,8 +236,13 @@ std::vector<std::vector<int64_t>> DashboardStore::ChoicesByOption(
     const DashboardQuestion& question) {
     Statement q = db_.Prepare(
         "SELECT a.chosen_option, a.user_id FROM quiz_answers a "
-        "JOIN quiz_participants p ON p.quiz_id = a.quiz_id AND p.user_id = a.user_id "
-        "WHERE a.question_id = ? ORDER BY a.answered_at, a.user_id");
+        "WHERE a.question_id = ? AND ("
+        "EXISTS (SELECT 1 FROM quiz_participants p "
+        "WHERE p.quiz_id = a.quiz_id AND p.user_id = a.user_id) OR "
+        "EXISTS (SELECT 1 FROM journey_quizzes j JOIN journey_participants p "
+        "ON p.journey_id = j.journey_id "
+        "WHERE j.quiz_id = a.quiz_id AND p.user_id = a.user_id)) "
+        "ORDER BY a.answered_at, a.user_id");
     q.Bind(1, question.id);
     std::vector<std::vector<int64_t>> byOption(question.options.size());
     while (q.Step()) {

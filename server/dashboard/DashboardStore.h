@@ -18,6 +18,13 @@ struct DashboardQuiz {
     std::string image;
 };
 
+struct DashboardJourney {
+    int64_t id = 0;
+    int64_t adminId = 0;
+    std::string name;
+    std::string image;
+};
+
 // A question of the quiz with how many participants got it right.
 struct DashboardQuestion {
     int64_t id = 0;
@@ -60,9 +67,21 @@ class DashboardStore {
     using ParticipantSink = std::function<void(DashboardParticipant&)>;
     std::vector<DashboardQuestion> Figures(int64_t quizId, const ParticipantSink& each);
 
+    std::optional<DashboardJourney> FindJourney(int64_t journeyId);
+    // The journey's quizzes in map order.
+    std::vector<int64_t> JourneyQuizIds(int64_t journeyId);
+    // The questions of each of `quizIds` (a journey's), counting the right
+    // answers of the journey's participants, and each participant with their
+    // figures summed over those quizzes, by user id. Call it inside a
+    // transaction so that the two agree.
+    std::vector<std::vector<DashboardQuestion>> JourneyFigures(int64_t journeyId,
+                                                               const std::vector<int64_t>& quizIds,
+                                                               const ParticipantSink& each);
+
     // A question of any quiz, without its figures.
     std::optional<DashboardQuestion> FindQuestion(int64_t questionId);
-    // The user ids that chose each option of the question, by time of answer.
+    // The user ids that chose each option of the question, by time of answer:
+    // participants of its quiz, or of the journey it is a phase of.
     std::vector<std::vector<int64_t>> ChoicesByOption(const DashboardQuestion& question);
     // The option `userId` chose in each of `questionIds` that they answered.
     std::map<int64_t, int64_t> ChosenOptions(int64_t userId,
