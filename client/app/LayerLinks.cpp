@@ -81,8 +81,11 @@ void LinkLayers() {
         .enterQuiz = [](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); },
         .enterJourney = [](const std::string& pin) { JourneyScreen::EnterJourney(pin); },
     });
+    // The item menus of the quiz and journey pages open their dashboards.
     QuizScreen::SetOnOpenDashboard(
         [](const std::string& quizId) { Dashboard::OpenDasboardQuiz(quizId); });
+    JourneyScreen::SetOnOpenDashboard(
+        [](const std::string& journeyId) { Dashboard::OpenDasboardJourney(journeyId); });
     DeepLinkTargets::SetOpenQuiz([](const std::string& pin) { QuizScreen::EnterQuizByPin(pin); });
     DeepLinkTargets::SetOpenJourney(
         [](const std::string& pin) { JourneyScreen::EnterJourney(pin); });

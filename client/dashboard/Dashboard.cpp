@@ -33,8 +33,11 @@ namespace {
 
 struct DashboardState {
     engine::WeakRef<Dashboard> instance;
+    Dashboard::Kind kind = Dashboard::Kind::Quiz;
     std::string quizId;
+    std::string journeyId;
     JSON quiz = JSON::Null();
+    JSON journey = JSON::Null();
     JSON participants = JSON::List();
 };
 DashboardState state;
@@ -62,6 +65,19 @@ void SetHeight(engine::GameObject* object, float height) {
     rect->SetSizeDelta({rect->GetSizeDelta().x, height});
 }
 
+// The chart of `bars` under its title, both hidden when there is no bar.
+void FillChart(engine::GameObject* results, const std::vector<DashboardChart::Bar>& bars,
+               const char* title) {
+    engine::GameObject* chart = Find(results, "chart");
+    Show(chart, !bars.empty());
+    engine::GameObject* heading = Find(results, "chartTitle");
+    Show(heading, !bars.empty());
+    if (engine::Text* t = heading ? heading->GetComponent<engine::Text>() : nullptr) {
+        t->SetText(title);
+    }
+    if (auto* c = chart ? chart->GetComponent<DashboardChart>() : nullptr) c->SetBars(bars);
+}
+
 }  // namespace
 
 Dashboard::~Dashboard() = default;
@@ -72,8 +88,17 @@ Dashboard* Dashboard::instance() {
 const std::string& Dashboard::quizId() {
     return state.quizId;
 }
+const std::string& Dashboard::journeyId() {
+    return state.journeyId;
+}
+Dashboard::Kind Dashboard::kind() {
+    return state.kind;
+}
 const JSON& Dashboard::quiz() {
     return state.quiz;
+}
+const JSON& Dashboard::journey() {
+    return state.journey;
 }
 const JSON& Dashboard::participants() {
     return state.participants;
@@ -141,30 +166,48 @@ float Dashboard::SetTextHeight(engine::Text* text, const std::string& str, float
 // ---- Opening
 
 void Dashboard::OpenDasboardQuiz(const std::string& id) {
+    Open(Kind::Quiz, id);
+}
+
+void Dashboard::OpenDasboardJourney(const std::string& id) {
+    Open(Kind::Journey, id);
+}
+
+void Dashboard::Open(Kind kind, const std::string& id) {
     if (Server::CheckOffline()) return;
-    state.quizId = id;
+    const bool journeyKind = kind == Kind::Journey;
+    // The id of the item shown; the other one is none.
+    state.quizId = journeyKind ? std::string() : id;
+    state.journeyId = journeyKind ? id : std::string();
     Global::LoadScreen(true);
     Server::Call(
-        Fn::getQuizDashboard, JSON::Rec({{"quiz_id", id}}),
-        [](JSON response) {
+        journeyKind ? Fn::getJourneyDashboard : Fn::getQuizDashboard,
+        JSON::Rec({{journeyKind ? "journey_id" : "quiz_id", id}}),
+        [kind, journeyKind](JSON response) {
             Global::LoadScreen(false);
-            if (!response["quiz"].AsBool()) {
-                Msg::Alert("", kNoDashboardQuiz);
+            const JSON item = response[journeyKind ? "journey" : "quiz"];
+            if (!item.AsBool()) {
+                Msg::Alert("", journeyKind ? kNoDashboardJourney : kNoDashboardQuiz);
                 return;
             }
-            state.quiz = response["quiz"];
+            state.kind = kind;
+            (journeyKind ? state.journey : state.quiz) = item;
             state.participants =
                 response["participants"].IsList() ? response["participants"] : JSON::List();
             Dashboard* screen = instance();
             if (!screen) {
-                engine::Log::Error("Dashboard.OpenDasboardQuiz: no screen");
+                engine::Log::Error("Dashboard.Open: no screen");
                 return;
             }
-            screen->FillOverviewScreenQuiz();
+            if (journeyKind) {
+                screen->FillOverviewScreenJourney();
+            } else {
+                screen->FillOverviewScreenQuiz();
+            }
             try {
                 ScreenUI::OpenRootScreen("Dashboard");
             } catch (const std::out_of_range& e) {
-                engine::Log::Error(std::string("Dashboard.OpenDasboardQuiz: ") + e.what());
+                engine::Log::Error(std::string("Dashboard.Open: ") + e.what());
             }
         },
         [](JSON error) {
@@ -187,81 +230,184 @@ void Dashboard::SetMode(const std::string& m) {
 }
 
 void Dashboard::FillOverviewScreenQuiz() {
-    ScreenUI* overview = Child("overviewScreen");
-    if (!overview) {
-        engine::Log::Error("Dashboard: no overviewScreen");
-        return;
-    }
-    engine::GameObject* o = overview->GetGameObject();
-    SetMode(RESULTS);
-    if (engine::Text* name = TextAt(o, "thumb/name")) name->SetText(state.quiz["name"].Str());
-    if (engine::GameObject* image = Find(o, "thumb/image")) {
-        const std::string url = state.quiz["image"].Str();
-        GlobalPictures::SetImgUrl(image->GetComponent<engine::RawImage>(),
-                                  url.empty() ? std::nullopt : std::optional<std::string>(url),
-                                  GameStaticData::defaultQuizThumb());
-    }
+    engine::GameObject* o = FillOverviewCommon(state.quiz, false);
+    if (!o) return;
     const std::size_t numP = state.participants.Count();
-    Show(Find(o, "msgEmpty"), numP == 0);
-
-    // Results: the chart and the question list, only with participants.
     engine::GameObject* results = Find(o, "ScrollResults/ScrollContent");
     const JSON questions = state.quiz["questions"];
-    engine::GameObject* chart = Find(results, "chart");
-    Show(chart, numP > 0);
-    Show(Find(results, "chartTitle"), numP > 0);
-    if (auto* c = chart ? chart->GetComponent<DashboardChart>() : nullptr) {
-        std::vector<int> corrects;
-        for (std::size_t i = 0; i < questions.Count() && i < std::size_t(MAX_QUESTIONS); ++i) {
-            corrects.push_back(questions[i]["num_corrects"].AsInt());
-        }
-        c->SetValues(numP > 0 ? corrects : std::vector<int>{}, static_cast<int>(numP));
+    FillPhases(results, kResultsPhase, false, nullptr);
+    std::vector<DashboardChart::Bar> bars;
+    for (std::size_t i = 0; i < questions.Count() && i < std::size_t(MAX_QUESTIONS); ++i) {
+        const int corrects = questions[i]["num_corrects"].AsInt();
+        bars.push_back({numP > 0 ? float(corrects) / float(numP) : 0.f, std::to_string(corrects),
+                        "P" + std::to_string(i + 1)});
     }
+    FillChart(results, numP > 0 ? bars : std::vector<DashboardChart::Bar>{},
+              "Acertos por pergunta");
     engine::GameObject* list = Find(results, "questionsList");
     Show(list, numP > 0);
     if (numP > 0 && list) FillQuestionsList(questions, list);
     Refresh(results);
+    OpenChild("overviewScreen");
+}
 
+void Dashboard::FillOverviewScreenJourney() {
+    engine::GameObject* o = FillOverviewCommon(state.journey, true);
+    if (!o) return;
+    const std::size_t numP = state.participants.Count();
+    engine::GameObject* results = Find(o, "ScrollResults/ScrollContent");
+    Show(Find(results, "questionsList"), false);
+    // Each phase's share of right answers over all its questions.
+    const JSON quizzes = state.journey["quizzes"];
+    std::vector<DashboardChart::Bar> bars;
+    for (std::size_t i = 0; numP > 0 && i < quizzes.Count() && i < std::size_t(MAX_PHASES); ++i) {
+        const JSON questions = quizzes[i]["questions"];
+        int corrects = 0;
+        for (std::size_t q = 0; q < questions.Count(); ++q) {
+            corrects += questions[q]["num_corrects"].AsInt();
+        }
+        const float answers = float(numP) * float(questions.Count());
+        const float share = answers > 0 ? float(corrects) / answers : 0.f;
+        // Percent without its sign, which 18 narrow columns have no room for.
+        bars.push_back({share, std::to_string(static_cast<int>(share * 100.f + 0.5f)),
+                        "F" + std::to_string(i + 1)});
+    }
+    FillChart(results, bars, "Acertos por fase (%)");
+    FillPhases(
+        results, kResultsPhase, numP > 0,
+        [this](const JSON& questions, engine::GameObject* l) { FillQuestionsList(questions, l); });
+    Refresh(results);
+    OpenChild("overviewScreen");
+}
+
+engine::GameObject* Dashboard::FillOverviewCommon(const JSON& item, bool journeyKind) {
+    ScreenUI* overview = Child("overviewScreen");
+    if (!overview) {
+        engine::Log::Error("Dashboard: no overviewScreen");
+        return nullptr;
+    }
+    engine::GameObject* o = overview->GetGameObject();
+    SetMode(RESULTS);
+    if (engine::Text* name = TextAt(o, "thumb/name")) name->SetText(item["name"].Str());
+    if (engine::GameObject* image = Find(o, "thumb/image")) {
+        const std::string url = item["image"].Str();
+        GlobalPictures::SetImgUrl(image->GetComponent<engine::RawImage>(),
+                                  url.empty() ? std::nullopt : std::optional<std::string>(url),
+                                  journeyKind ? GameStaticData::defaultJourneyThumb()
+                                              : GameStaticData::defaultQuizThumb());
+    }
+    engine::GameObject* empty = Find(o, "msgEmpty");
+    Show(empty, state.participants.Count() == 0);
+    if (auto* t = empty ? empty->GetComponent<engine::Text>() : nullptr) {
+        t->SetText(journeyKind ? "Ainda não há participantes nesta jornada."
+                               : "Ainda não há participantes nesta sala.");
+    }
+    FillParticipantsTab(o);
+    return o;
+}
+
+void Dashboard::FillParticipantsTab(engine::GameObject* o) {
     // Participants, in the server's order.
     engine::GameObject* people = Find(o, "ScrollParticipants/ScrollContent");
-    if (people) {
-        for (engine::GameObject* child : people->GetChildren()) {
-            child->SetActive(false);
-            engine::Object::Destroy(child);
-        }
-        for (std::size_t i = 0; i < numP; ++i) {
-            const JSON participant = state.participants[i];
-            engine::GameObject* item = AddFromTemplate(participantTemplate_, people);
-            if (!item) break;
-            item->SetName("participant (" + std::to_string(i) + ")");
-            if (engine::GameObject* thumb = Find(item, "thumb")) {
-                GlobalPictures::SetThumb(thumb->GetTransform(), participant);
-            }
-            if (engine::Text* name = TextAt(item, "name")) name->SetText(participant["name"].Str());
-            if (engine::Text* t = TextAt(item, "dados/dtStart/value")) {
-                t->SetText(DashboardTime::Format(participant["dt_start"].AsLong()));
-            }
-            if (engine::Text* t = TextAt(item, "dados/dtEnd/value")) {
-                t->SetText(DashboardTime::Format(participant["dt_end"].AsLong()));
-            }
-            if (engine::Text* t = TextAt(item, "dados/corrects/value")) {
-                t->SetText(participant["number_hits"].Str());
-            }
-            engine::WeakRef<engine::GameObject> entry(item);
-            dashboard_parts::OnClick(item, "btOpen", [entry] {
-                engine::GameObject* e = entry.Get();
-                Dashboard* d = instance();
-                if (e && d) d->SetParticipantItemOpen(e, !Find(e, "dados")->IsActiveSelf());
-            });
-            dashboard_parts::OnClick(item, "dados/btDetails", [participant] {
-                if (Dashboard* d = instance()) d->ShowParticipantScreen(participant);
-            });
-            SetParticipantItemOpen(item, false);
-        }
-        Refresh(people);
+    if (!people) return;
+    for (engine::GameObject* child : people->GetChildren()) {
+        child->SetActive(false);
+        engine::Object::Destroy(child);
     }
+    for (std::size_t i = 0; i < state.participants.Count(); ++i) {
+        const JSON participant = state.participants[i];
+        engine::GameObject* item = AddFromTemplate(participantTemplate_, people);
+        if (!item) break;
+        item->SetName("participant (" + std::to_string(i) + ")");
+        if (engine::GameObject* thumb = Find(item, "thumb")) {
+            GlobalPictures::SetThumb(thumb->GetTransform(), participant);
+        }
+        if (engine::Text* name = TextAt(item, "name")) name->SetText(participant["name"].Str());
+        if (engine::Text* t = TextAt(item, "dados/dtStart/value")) {
+            t->SetText(DashboardTime::Format(participant["dt_start"].AsLong()));
+        }
+        if (engine::Text* t = TextAt(item, "dados/dtEnd/value")) {
+            t->SetText(DashboardTime::Format(participant["dt_end"].AsLong()));
+        }
+        if (engine::Text* t = TextAt(item, "dados/corrects/value")) {
+            t->SetText(participant["number_hits"].Str());
+        }
+        engine::WeakRef<engine::GameObject> entry(item);
+        dashboard_parts::OnClick(item, "btOpen", [entry] {
+            engine::GameObject* e = entry.Get();
+            Dashboard* d = instance();
+            if (e && d) d->SetParticipantItemOpen(e, !Find(e, "dados")->IsActiveSelf());
+        });
+        dashboard_parts::OnClick(item, "dados/btDetails", [participant] {
+            if (Dashboard* d = instance()) d->ShowParticipantScreen(participant);
+        });
+        SetParticipantItemOpen(item, false);
+    }
+    Refresh(people);
+}
+
+void Dashboard::FillPhases(
+    engine::GameObject* content, const char* prefix, bool shown,
+    const std::function<void(const JSON& questions, engine::GameObject* list)>& fill) {
+    const JSON quizzes = state.journey["quizzes"];
+    const bool answers = std::string(prefix) == kAnswersPhase;
+    for (int i = 0; i < MAX_PHASES; ++i) {
+        engine::GameObject* item =
+            Find(content, std::string(prefix) + " (" + std::to_string(i) + ")");
+        if (!item) continue;
+        const bool exists = shown && i < static_cast<int>(quizzes.Count());
+        Show(item, exists);
+        if (!exists) continue;
+        if (engine::Text* title = TextAt(item, "btOpen/title")) {
+            title->SetText("Fase " + std::to_string(i + 1));
+        }
+        if (engine::GameObject* list = Find(item, "questionsList"); list && fill) {
+            fill(quizzes[i]["questions"], list);
+        }
+        engine::WeakRef<engine::GameObject> self(item);
+        dashboard_parts::OnClick(item, "btOpen", [self, answers] {
+            engine::GameObject* it = self.Get();
+            engine::GameObject* list = it ? Find(it, "questionsList") : nullptr;
+            Dashboard* d = instance();
+            if (!list || !d) return;
+            const bool open = !list->IsActiveSelf();
+            if (answers) {
+                d->SetQuizPItemOpen(it, open);
+            } else {
+                d->SetQuizItemOpen(it, open);
+            }
+        });
+        SetPhaseOpen(item, false);
+    }
+}
+
+void Dashboard::SetPhaseOpen(engine::GameObject* item, bool open) {
+    engine::GameObject* list = Find(item, "questionsList");
+    Show(list, open);
+    if (engine::GameObject* arrow = Find(item, "btOpen/arrow")) {
+        arrow->GetTransform()->SetLocalEulerAngles({0, 0, open ? 0.f : 90.f});
+    }
+    float height = kPhaseHeader;
+    if (open && list) {
+        if (auto* stack = list->GetComponent<StackerUI>()) stack->UpdateUI(false);
+        height += kPhaseGap + list->GetTransform()->GetSizeDelta().y;
+    }
+    SetHeight(item, height);
+}
+
+void Dashboard::SetQuizItemOpen(engine::GameObject* item, bool open) {
+    SetPhaseOpen(item, open);
+    Refresh(item->GetTransform()->GetParent()->GetGameObject());
+}
+
+void Dashboard::SetQuizPItemOpen(engine::GameObject* item, bool open) {
+    SetPhaseOpen(item, open);
+    Refresh(item->GetTransform()->GetParent()->GetGameObject());
+}
+
+void Dashboard::OpenChild(const char* name) {
     try {
-        OpenScreen("overviewScreen");
+        OpenScreen(name);
     } catch (const std::out_of_range& e) {
         engine::Log::Error(std::string("Dashboard: ") + e.what());
     }

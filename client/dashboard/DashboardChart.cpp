@@ -64,29 +64,40 @@ void DashboardChart::Clear() {
 }
 
 void DashboardChart::SetValues(const std::vector<int>& corrects, int participants) {
-    values_ = corrects;
+    std::vector<Bar> bars;
+    for (std::size_t i = 0; i < corrects.size(); ++i) {
+        const float share = participants > 0 ? float(corrects[i]) / float(participants) : 0.f;
+        bars.push_back({share, std::to_string(corrects[i]), "P" + std::to_string(i + 1)});
+    }
+    SetBars(bars);
+}
+
+void DashboardChart::SetBars(const std::vector<Bar>& bars) {
+    bars_ = bars;
     Clear();
-    if (corrects.empty()) return;
+    if (bars.empty()) return;
     engine::GameObject* self = GetGameObject();
     const engine::Rect area = self->GetTransform()->GetRect();
-    const float column = area.width / static_cast<float>(corrects.size());
+    const float column = area.width / static_cast<float>(bars.size());
     const float barWidth = column * kBarWidthShare;
     // The count above the tallest bar needs a label's height too.
     const float track = std::max(0.f, area.height - 2.f * kLabelHeight);
-    for (std::size_t i = 0; i < corrects.size(); ++i) {
+    // Narrow columns (a journey's 18 phases) take smaller labels.
+    const int countSize = column < 60.f ? 18 : 26;
+    const int labelSize = column < 60.f ? 18 : 24;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
         const float x = column * static_cast<float>(i) + (column - barWidth) / 2.f;
-        const float share =
-            participants > 0 ? std::clamp(float(corrects[i]) / float(participants), 0.f, 1.f) : 0.f;
+        const float share = std::clamp(bars[i].share, 0.f, 1.f);
         const std::string n = std::to_string(i);
         AddBox(AddRect(self, "track (" + n + ")", x, kLabelHeight, barWidth, track), kTrackColor);
         AddBox(AddRect(self, "bar (" + n + ")", x, kLabelHeight, barWidth, track * share),
                kBarColor);
         AddLabel(AddRect(self, "count (" + n + ")", x - column * 0.2f, kLabelHeight + track * share,
                          barWidth + column * 0.4f, kLabelHeight),
-                 std::to_string(corrects[i]), 26);
+                 bars[i].count, countSize);
         AddLabel(AddRect(self, "label (" + n + ")", x - column * 0.2f, 0, barWidth + column * 0.4f,
                          kLabelHeight),
-                 "P" + std::to_string(i + 1), 24);
+                 bars[i].label, labelSize);
     }
 }
 

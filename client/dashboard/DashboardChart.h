@@ -21,16 +21,24 @@ class DashboardChart : public BaseUI {
     DashboardChart() = default;
     ~DashboardChart() override;
 
-    // One bar per entry of `corrects`, each out of `participants`.
+    struct Bar {
+        float share = 0.f;  // of the track, from 0 to 1
+        std::string count;  // above the bar
+        std::string label;  // below it
+    };
+
+    // One bar per entry of `corrects`, each out of `participants`, labelled
+    // "P1", "P2"…
     void SetValues(const std::vector<int>& corrects, int participants);
-    const std::vector<int>& values() const { return values_; }
+    void SetBars(const std::vector<Bar>& bars);
+    const std::vector<Bar>& bars() const { return bars_; }
 
     static void RegisterTypes();
 
   private:
     void Clear();
 
-    std::vector<int> values_;
+    std::vector<Bar> bars_;
 };
 
 }  // namespace vorn

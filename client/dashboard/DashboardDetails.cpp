@@ -167,40 +167,69 @@ void Dashboard::SetOptionItemOpen(engine::GameObject* item, bool open) {
 
 void Dashboard::ShowParticipantScreen(const JSON& participant) {
     if (Server::CheckOffline()) return;
+    // The quiz's questions, or every phase's, phase by phase.
+    const bool journeyKind = kind() == Kind::Journey;
     JSON ids = JSON::List();
-    const JSON questions = quiz()["questions"];
-    for (std::size_t i = 0; i < questions.Count(); ++i) {
-        ids.Add(JSON(static_cast<std::int64_t>(questions[i]["id"].AsLong())));
+    auto add = [&ids](const JSON& questions) {
+        for (std::size_t i = 0; i < questions.Count(); ++i) {
+            ids.Add(JSON(static_cast<std::int64_t>(questions[i]["id"].AsLong())));
+        }
+    };
+    if (journeyKind) {
+        const JSON quizzes = journey()["quizzes"];
+        for (std::size_t i = 0; i < quizzes.Count(); ++i) add(quizzes[i]["questions"]);
+    } else {
+        add(quiz()["questions"]);
     }
     Global::LoadScreen(true);
     Server::Call(
         Fn::getParticipantAnswers,
         JSON::Rec({{"user_id", participant["user_id"]}, {"question_ids", ids}}),
-        [participant](JSON answers) {
+        [participant, journeyKind](JSON answers) {
             Global::LoadScreen(false);
-            if (Dashboard* d = instance()) d->FillParticipantScreenQuiz(participant, answers);
+            Dashboard* d = instance();
+            if (!d) return;
+            if (journeyKind) {
+                d->FillParticipantScreenJourney(participant, answers);
+            } else {
+                d->FillParticipantScreenQuiz(participant, answers);
+            }
         },
         ErrorAnswer);
 }
 
-void Dashboard::FillParticipantScreenQuiz(const JSON& participant, const JSON& answers) {
+engine::GameObject* Dashboard::FillParticipantHeader(const JSON& participant) {
     ScreenUI* screen = Child("participantScreen");
-    if (!screen) return;
+    if (!screen) return nullptr;
     engine::GameObject* s = screen->GetGameObject();
     if (engine::Text* name = TextAt(s, "topo/name")) name->SetText(participant["name"].Str());
     if (engine::GameObject* thumb = Find(s, "topo/thumb")) {
         GlobalPictures::SetThumb(thumb->GetTransform(), participant);
     }
-    engine::GameObject* content = Find(s, "Scroll/ScrollContent");
+    return Find(s, "Scroll/ScrollContent");
+}
+
+void Dashboard::FillParticipantScreenQuiz(const JSON& participant, const JSON& answers) {
+    engine::GameObject* content = FillParticipantHeader(participant);
+    if (!content) return;
+    FillPhases(content, kAnswersPhase, false, nullptr);
     engine::GameObject* list = Find(content, "questionsList");
     Show(list, true);
     if (list) FillQuestionsPList(quiz()["questions"], list, answers);
     Refresh(content);
-    try {
-        OpenScreen("participantScreen");
-    } catch (const std::out_of_range& e) {
-        engine::Log::Error(std::string("Dashboard: ") + e.what());
-    }
+    OpenChild("participantScreen");
+}
+
+void Dashboard::FillParticipantScreenJourney(const JSON& participant, const JSON& answers) {
+    engine::GameObject* content = FillParticipantHeader(participant);
+    if (!content) return;
+    Show(Find(content, "questionsList"), false);
+    FillPhases(content, kAnswersPhase, true,
+               [this, &answers](const JSON& questions, engine::GameObject* list) {
+                   FillQuestionsPList(questions, list, answers);
+               });
+    Refresh(content);
+    OpenChild("participantScreen");
 }
 
 void Dashboard::FillQuestionsPList(const JSON& questions, engine::GameObject* questionsList,
@@ -272,7 +301,14 @@ void Dashboard::SetQuestionPItemOpen(engine::GameObject* item, bool open) {
     }
     LayOut(sub);
     SetHeight(item, kPItemHeader + Height(sub));
-    Refresh(item->GetTransform()->GetParent()->GetGameObject());
+    engine::GameObject* list = item->GetTransform()->GetParent()->GetGameObject();
+    // In a journey's phase the phase grows with its list, then the screen.
+    engine::GameObject* phase = list->GetTransform()->GetParent()->GetGameObject();
+    if (phase->GetName().rfind(kAnswersPhase, 0) == 0) {
+        if (list->IsActiveSelf()) SetQuizPItemOpen(phase, true);
+        return;
+    }
+    Refresh(list);
 }
 
 }  // namespace vorn

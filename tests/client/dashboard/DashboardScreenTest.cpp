@@ -5,45 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "client/app/AppTypes.h"
-#include "client/core/GameStaticData.h"
-#include "client/core/Global.h"
-#include "client/core/Msg.h"
-#include "client/dashboard/Dashboard.h"
 #include "client/dashboard/DashboardChart.h"
-#include "client/net/Server.h"
-#include "client/ui/OverlayScreens.h"
-#include "client/ui/ScreenUI.h"
 #include "engine/assets/SceneCheck.h"
-#include "engine/platform/Config.h"
-#include "engine/render/OffscreenTarget.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/RectTransform.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
-#include "engine/testing/ScreenDriver.h"
-#include "engine/text/PixelBuffer.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
-#include "tests/client/net/SessionFixture.h"
-#include "tests/client/ui/UiTestSupport.h"
+#include "tests/client/dashboard/DashboardFixture.h"
 
 namespace vorn::test {
 namespace {
-
-constexpr const char* kOverview = "UI/Dashboard/overviewScreen/";
-constexpr const char* kQuestion = "UI/Dashboard/questionScreen/";
-constexpr const char* kParticipant = "UI/Dashboard/participantScreen/";
-
-std::string P(const char* screen, const std::string& rest) {
-    return std::string(screen) + rest;
-}
 
 // Who answered what, in the order they play; the right options are 0, 0
 // and 2.
@@ -60,47 +30,8 @@ const std::vector<Player> kPlayers = {
 };
 constexpr int kRight[] = {0, 0, 2};
 
-class DashboardScreenTest : public SessionTest {
+class DashboardScreenTest : public DashboardFixture {
   protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        engine::Config::Set("audio.backend", "silent");
-        RegisterAppTypes();
-        driver = std::make_unique<engine::ScreenDriver>(clock);
-        engine::Scene* scene = engine::World::CreateScene("Test");
-        // The default pictures.
-        scene->CreateObject("Content")->AddComponent<GameStaticData>();
-        engine::GameObject* top =
-            vorn::uitest::BuildUiRoot(scene, {"screens/Dashboard.json", "ui/Msg.json",
-                                              "ui/LoadingScreen.json", "ui/LockScreen.json"});
-        top->SetActive(true);
-        OverlayScreens::Install();
-        driver->StepFrames(2);
-        ana = Account("ana@example.com", "Ana");
-    }
-
-    void TearDown() override {
-        driver.reset();
-        vorn::uitest::ResetUiStatics();
-        SessionTest::TearDown();
-    }
-
-    // Registers and signs in; returns the session token.
-    std::string Account(const std::string& email, const std::string& name) {
-        Outcome reg = CallAndWait("register", JSON::Rec({{"email", email},
-                                                         {"name", name},
-                                                         {"password", "segredo1"},
-                                                         {"agree_terms_conditions", 1},
-                                                         {"deviceId", "device-1"}}));
-        EXPECT_EQ(reg.calls, 1) << reg.error.ToString();
-        Outcome login = CallAndWait(
-            "login",
-            JSON::Rec({{"login", email}, {"password", "segredo1"}, {"deviceId", "device-1"}}));
-        EXPECT_EQ(login.calls, 1) << login.error.ToString();
-        ids[name] = login.value["id"].Str();
-        return login.value["token"].Str();
-    }
-
     // Ana's quiz of three multiple-choice questions.
     void CreateQuiz() {
         Server::SetToken(ana);
@@ -131,70 +62,18 @@ class DashboardScreenTest : public SessionTest {
     }
 
     void Open() {
-        Dashboard::OpenDasboardQuiz(quizId);
-        ASSERT_TRUE(Pump([&] { return ChildOpen("overviewScreen") || Msg::IsOpen(); }));
-        ASSERT_FALSE(Msg::IsOpen()) << Msg::GetText();
-        driver->StepFrames(2);
+        OpenWith([&] { Dashboard::OpenDasboardQuiz(quizId); });
     }
 
-    static bool ChildOpen(const char* name) {
-        Dashboard* d = Dashboard::instance();
-        if (!d || !d->isOpen) return false;
-        auto it = d->screens.find(name);
-        return it != d->screens.end() && it->second.Get() && it->second->isOpen;
-    }
-    static std::string Text(const std::string& path) {
-        engine::GameObject* o = engine::ScreenDriver::Find(path);
-        auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
-        return t ? t->GetText() : "<none: " + path + ">";
-    }
-    static bool Shown(const std::string& path) {
-        engine::GameObject* o = engine::ScreenDriver::Find(path);
-        return o && o->IsActiveInHierarchy();
-    }
-    static float Alpha(const std::string& path) {
-        engine::GameObject* o = engine::ScreenDriver::Find(path);
-        auto* g = o ? o->GetComponent<engine::Graphic>() : nullptr;
-        return g ? g->GetColor().a : -1.f;
-    }
-    void Tap(const std::string& path) {
-        EXPECT_TRUE(driver->Tap(path)) << driver->GetLastError();
-        driver->StepSeconds(0.2);
-    }
-    // Taps and waits for the server's answer to reach the screen `child`.
-    void TapAndWait(const std::string& path, const char* child) {
-        Tap(path);
-        EXPECT_TRUE(Pump([&] { return ChildOpen(child) && !Global::isLoadScreenOpen(); })) << path;
-        // The loading veil fades out.
-        driver->StepSeconds(1.0, 30);
-    }
-    engine::PixelBuffer Draw(const std::string& name) {
-        driver->StepFrames(1);
-        engine::OffscreenTarget target(720, 1280);
-        engine::Renderer renderer(target);
-        renderer.Render();
-        target.SavePng(std::string(VORN_BINARY_DIR) + "/" + name + ".png");
-        return target.ReadPixels();
-    }
-    static engine::Rgba8 Pixel(const engine::PixelBuffer& pixels, const std::string& path,
-                               float fx = 0.5f, float fy = 0.5f) {
-        const auto rect = engine::ScreenDriver::GetWorldRect(path);
-        EXPECT_TRUE(rect) << path;
-        const int x = rect ? static_cast<int>(rect->x + rect->width * fx) : 0;
-        const int y = rect ? static_cast<int>(rect->y + rect->height * fy) : 0;
-        return pixels.GetPixel(x, pixels.GetHeight() - 1 - y);
-    }
-
-    std::unique_ptr<engine::ScreenDriver> driver;
-    std::string ana;
     std::string quizId;
     std::string pin;
-    std::map<std::string, std::string> ids;
 };
 
 TEST_F(DashboardScreenTest, TheSceneChecksClean) {
-    for (const char* file : {"screens/Dashboard.json", "screens/DashboardParticipant.json",
-                             "screens/DashboardParticipantOption.json"}) {
+    for (const char* file :
+         {"screens/Dashboard.json", "screens/DashboardParticipant.json",
+          "screens/DashboardParticipantOption.json", "screens/dashboard/Phase.json",
+          "screens/dashboard/PhaseAnswers.json"}) {
         SCOPED_TRACE(file);
         const engine::SceneIssues issues = engine::SceneCheck::Run(file);
         for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
@@ -228,7 +107,11 @@ TEST_F(DashboardScreenTest, FiguresOnEveryScreenAgreeWithACountOfTheAnswers) {
     EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/questionsList/questionItem (3)")));
     auto* chart = engine::ScreenDriver::Find(P(kOverview, "ScrollResults/ScrollContent/chart"))
                       ->GetComponent<DashboardChart>();
-    EXPECT_EQ(chart->values(), counted);
+    ASSERT_EQ(chart->bars().size(), counted.size());
+    for (std::size_t q = 0; q < counted.size(); ++q) {
+        EXPECT_EQ(chart->bars()[q].count, std::to_string(counted[q]));
+        EXPECT_EQ(chart->bars()[q].label, "P" + std::to_string(q + 1));
+    }
     // Each bar fills its track by the share of participants who got it right.
     for (std::size_t q = 0; q < 3; ++q) {
         const std::string at =
@@ -377,6 +260,7 @@ TEST_F(DashboardScreenTest, AQuizWithNoParticipantsShowsTheEmptyMessage) {
     CreateQuiz();
     Open();
     EXPECT_TRUE(Shown(P(kOverview, "msgEmpty")));
+    EXPECT_EQ(Text(P(kOverview, "msgEmpty")), "Ainda não há participantes nesta sala.");
     EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/questionsList")));
     EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/chart")));
     EXPECT_FALSE(Shown(P(kOverview, "ScrollResults/ScrollContent/chartTitle")));
