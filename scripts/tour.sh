@@ -3,7 +3,8 @@
 # saves what a player sees as PNG files: registration on a new device, the
 # terms pop-up on a second device signing in to the same account, and that
 # device starting again with the server stopped and playing a single-player
-# match offline; before that the first device plays a versus match with bots.
+# match offline; before that the first device plays a versus match with bots
+# and opens the dashboard of a journey it wrote and others played.
 #
 #   VORN_TOUR_DIR  where the stores, data folders and pictures go
 #                  (default build/tour; wiped at the start)
@@ -55,6 +56,8 @@ client device-a 1-register.script
 curl -sf -X POST "$base/test/revokeTerms" -d '{"email": "bia@vorn.test"}' >/dev/null
 client device-b 2-terms.script
 client device-a 5-versus.script
+python3 scripts/tour/seed-journey.py "$base" bia@vorn.test segredo-forte
+client device-a 6-dashboard.script
 stop_server
 client device-b 3-offline.script
 client device-b 4-match.script

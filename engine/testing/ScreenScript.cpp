@@ -82,18 +82,20 @@ bool ParseStatement(std::string_view statement, int line, std::vector<ScriptActi
             return false;
         }
     } else if (verb == "until") {
-        // "until PATH [SECONDS]": the path is a single word.
+        // "until PATH [SECONDS]": the seconds are the last word when it is
+        // a number, so that a path may hold names with spaces ("item (0)").
         action.kind = ScriptAction::Kind::Until;
         action.seconds = 30.0;
-        const auto gap = rest.find(' ');
-        if (gap != std::string_view::npos) {
-            const auto seconds = Number(rest.substr(gap + 1));
-            if (!seconds || *seconds <= 0.f || *seconds > 600.f) {
+        const auto gap = rest.rfind(' ');
+        const auto seconds =
+            gap == std::string_view::npos ? std::nullopt : Number(rest.substr(gap + 1));
+        if (seconds) {
+            if (*seconds <= 0.f || *seconds > 600.f) {
                 error = "until takes a path and seconds between 0 and 600";
                 return false;
             }
             action.seconds = *seconds;
-            action.argument = std::string(rest.substr(0, gap));
+            action.argument = std::string(Trim(rest.substr(0, gap)));
         }
     } else if (verb == "show") {
         action.kind = ScriptAction::Kind::Show;

@@ -37,7 +37,8 @@ struct ScriptAction {
 //   type Maria                key Enter
 //   wait 0.5                  shot filled
 //   show Canvas/Popup         hide Canvas/Popup
-//   until Canvas/Home 20      (waits until the object is active; 30 s by default)
+//   until Canvas/Home 20      (waits until the object is active; 30 s by default;
+//                              the path may hold spaces: "until List/item (0) 5")
 class ScreenScript {
   public:
     // The actions, or nothing with the reason (and line) in `error`.
