@@ -9,6 +9,9 @@
 // default); each benchmark runs a bounded number of times. The first answer
 // after an edit, which sums every participant's answers again, is measured
 // on its own, and so is what the summary adds to recording an answer.
+// A journey of three such quizzes (every participant in its first phase, a
+// tenth in the other two) is measured the same way against the plain count
+// over its phases' answers.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -34,6 +37,9 @@
 namespace {
 
 constexpr int kQuestions = 6;
+// The journey's phases are quizzes 3 to 5.
+constexpr int kFirstPhase = 3;
+constexpr int kPhases = 3;
 constexpr int64_t kStartMs = 1'700'000'000'000;
 
 int Participants() {
@@ -48,6 +54,7 @@ struct Setup {
     std::filesystem::path root;
     std::unique_ptr<server::Database> db;
     server::DashboardQuiz quiz;
+    server::DashboardJourney journey;
     int participants = Participants();
 
     Setup() {
@@ -74,7 +81,7 @@ struct Setup {
                     .Run();
             };
             for (int i = 1; i <= participants + 1; ++i) addUser(i);
-            for (int quizId = 1; quizId <= 2; ++quizId) {
+            for (int quizId = 1; quizId < kFirstPhase + kPhases; ++quizId) {
                 db->Prepare(
                       "INSERT INTO quizzes (id, pin, admin_id, name, created_at, updated_at) "
                       "VALUES (?, ?, 1, 'Sala', ?, ?)")
@@ -95,16 +102,39 @@ struct Setup {
                         .Run();
                 }
             }
+            db->Prepare(
+                  "INSERT INTO journeys (id, pin, admin_id, name, created_at, updated_at) "
+                  "VALUES (1, 'JPIN01', 1, 'Jornada', ?, ?)")
+                .Bind(1, kStartMs)
+                .Bind(2, kStartMs)
+                .Run();
+            for (int k = 0; k < kPhases; ++k) {
+                db->Prepare(
+                      "INSERT INTO journey_quizzes (journey_id, position, quiz_id) VALUES (1, ?, "
+                      "?)")
+                    .Bind(1, k)
+                    .Bind(2, kFirstPhase + k)
+                    .Run();
+            }
             server::Statement join = db->Prepare(
                 "INSERT INTO quiz_participants (quiz_id, user_id, joined_at) VALUES (?, ?, ?)");
+            server::Statement joinJourney = db->Prepare(
+                "INSERT INTO journey_participants (journey_id, user_id, joined_at) "
+                "VALUES (1, ?, ?)");
             server::Statement answer = db->Prepare(
                 "INSERT INTO quiz_answers (question_id, user_id, quiz_id, chosen_option, correct, "
                 "answered_at) VALUES (?, ?, ?, ?, ?, ?)");
             for (int u = 2; u <= participants + 1; ++u) {
-                // The other quiz has a tenth of the players, so the count has to pick.
-                for (int quizId = 1; quizId <= (u % 10 == 0 ? 2 : 1); ++quizId) {
-                    join.Bind(1, quizId).Bind(2, u).Bind(3, kStartMs + u).Run();
-                    join.Reset();
+                // The other quiz has a tenth of the players, so the count has
+                // to pick; so do the journey's later phases.
+                joinJourney.Bind(1, u).Bind(2, kStartMs + u).Run();
+                joinJourney.Reset();
+                for (int quizId = 1; quizId < kFirstPhase + kPhases; ++quizId) {
+                    if (quizId != 1 && quizId != kFirstPhase && u % 10 != 0) continue;
+                    if (quizId < kFirstPhase) {
+                        join.Bind(1, quizId).Bind(2, u).Bind(3, kStartMs + u).Run();
+                        join.Reset();
+                    }
                     for (int q = 0; q < kQuestions; ++q) {
                         const int chosen = static_cast<int>(random() % 3);
                         answer.Bind(1, quizId * 100 + q)
@@ -121,10 +151,13 @@ struct Setup {
         });
         // The answers went in by hand rather than through the quiz store,
         // which keeps the participants' summary as it records them.
-        for (int quizId = 1; quizId <= 2; ++quizId) server::DashboardSummary(*db).Settle(quizId);
+        for (int quizId = 1; quizId < kFirstPhase + kPhases; ++quizId) {
+            server::DashboardSummary(*db).Settle(quizId);
+        }
         db->ExecScript("ANALYZE");
         server::DashboardStore store(*db);
         quiz = store.FindQuiz(1).value();
+        journey = store.FindJourney(1).value();
     }
     ~Setup() {
         db.reset();
@@ -218,6 +251,30 @@ void BM_PlainCount(benchmark::State& state) {
     }
 }
 
+void BM_JourneyDashboard(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state) {
+        server::Json answer = server::DashboardReport::Journey(*s.db, s.journey);
+        if (answer["participants"].size() != static_cast<std::size_t>(s.participants)) {
+            state.SkipWithError("the dashboard lost participants");
+            break;
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+}
+
+void BM_JourneyPlainCount(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state) {
+        server::Statement q = s.db->Prepare(
+            "SELECT COUNT(*), SUM(correct) FROM quiz_answers WHERE quiz_id IN "
+            "(SELECT quiz_id FROM journey_quizzes WHERE journey_id = ?)");
+        q.Bind(1, s.journey.id);
+        q.Step();
+        benchmark::DoNotOptimize(q.Int(0) + q.Int(1));
+    }
+}
+
 void BM_PlainCountByParticipant(benchmark::State& state) {
     Setup& s = TheSetup();
     for (auto _ : state) {
@@ -239,6 +296,8 @@ BENCHMARK(BM_StoreQuestions)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_StoreParticipants)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_PlainCount)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK(BM_PlainCountByParticipant)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_JourneyDashboard)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_JourneyPlainCount)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 
@@ -250,6 +309,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_QuizDashboard", "BM_PlainCount", "(target at most 2x)");
     reporter.PrintRatio("BM_QuizDashboard", "BM_PlainCountByParticipant");
+    reporter.PrintRatio("BM_JourneyDashboard", "BM_JourneyPlainCount", "(target at most 2x)");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "server/dashboard/DashboardStore.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "server/store/DashboardSummary.h"
 
 namespace server {
@@ -33,6 +36,35 @@ class ParticipantWalk {
         while (more_ && q_.Int(0) < userId) more_ = q_.Step();
         return more_ && q_.Int(0) == userId;
     }
+
+  private:
+    Statement q_;
+    bool more_ = false;
+};
+
+// A quiz's summary rows by user id, read as a walk asks for them.
+class SummaryWalk {
+  public:
+    SummaryWalk(Database& db, int64_t quizId)
+        : q_(db.Prepare("SELECT user_id, hits, first_at, last_at FROM quiz_dashboard_participants "
+                        "WHERE quiz_id = ? ORDER BY user_id")) {
+        q_.Bind(1, quizId);
+        more_ = q_.Step();
+    }
+
+    // Moves to the first row of `userId` or after; the users passed go to
+    // `passed`. For user ids asked in increasing order.
+    void SkipTo(int64_t userId, std::vector<int64_t>& passed) {
+        while (more_ && q_.Int(0) < userId) {
+            passed.push_back(q_.Int(0));
+            more_ = q_.Step();
+        }
+    }
+    bool At(int64_t userId) const { return more_ && q_.Int(0) == userId; }
+    void Next() { more_ = more_ && q_.Step(); }
+    int64_t Hits() const { return q_.Int(1); }
+    int64_t FirstAt() const { return q_.Int(2); }
+    int64_t LastAt() const { return q_.Int(3); }
 
   private:
     Statement q_;
@@ -170,47 +202,41 @@ std::vector<std::vector<DashboardQuestion>> DashboardStore::JourneyFigures(
     int64_t journeyId, const std::vector<int64_t>& quizIds, const ParticipantSink& each) {
     DashboardSummary summary(db_);
     for (int64_t quizId : quizIds) summary.Settle(quizId);
-
-    // The right answers of the journey's participants, question by question.
-    Statement questions = db_.Prepare(
-        "SELECT q.id, q.question, q.option0, q.option1, q.option2, q.correct_option, "
-        "(SELECT COUNT(*) FROM quiz_answers a JOIN journey_participants p "
-        "ON p.journey_id = ? AND p.user_id = a.user_id "
-        "WHERE a.question_id = q.id AND a.correct = 1) "
-        "FROM quiz_questions q "
-        "WHERE q.quiz_id = ? AND q.position IS NOT NULL "
-        "ORDER BY q.position");
     std::vector<std::vector<DashboardQuestion>> phases;
-    for (int64_t quizId : quizIds) {
-        std::vector<DashboardQuestion>& phase = phases.emplace_back();
-        questions.Bind(1, journeyId).Bind(2, quizId);
-        while (questions.Step()) {
-            DashboardQuestion& d = phase.emplace_back();
-            d.id = questions.Int(0);
-            d.quizId = quizId;
-            d.question = questions.Text(1);
-            d.options = Options(questions, 2);
-            d.correctOption = questions.Int(5);
-            d.numCorrects = questions.Int(6);
-        }
-        questions.Reset();
-    }
+    for (int64_t quizId : quizIds) phases.push_back(CountRightAnswers(quizId));
 
-    // Each participant's summary rows over the journey's quizzes, added up.
+    // The journey's participants and each phase's summary rows, all by user
+    // id, walked side by side: a participant's rows are added up as they
+    // meet, and a phase row with no participant is one who left.
     Statement people = db_.Prepare(
-        "SELECT s.user_id, u.name, u.thumbnail, MIN(s.first_at), MAX(s.last_at), SUM(s.hits) "
-        "FROM journey_quizzes j "
-        "JOIN quiz_dashboard_participants s ON s.quiz_id = j.quiz_id "
-        "JOIN journey_participants p ON p.journey_id = j.journey_id AND p.user_id = s.user_id "
-        "JOIN users u ON u.id = s.user_id "
-        "WHERE j.journey_id = ? "
-        "GROUP BY s.user_id, u.name, u.thumbnail "
-        "ORDER BY s.user_id");
+        "SELECT p.user_id, u.name, u.thumbnail FROM journey_participants p "
+        "JOIN users u ON u.id = p.user_id WHERE p.journey_id = ? ORDER BY p.user_id");
     people.Bind(1, journeyId);
+    std::vector<SummaryWalk> rows;
+    rows.reserve(quizIds.size());
+    for (int64_t quizId : quizIds) rows.emplace_back(db_, quizId);
+    std::vector<std::vector<int64_t>> left(quizIds.size());
     while (people.Step()) {
-        DashboardParticipant p{people.Int(0), people.Text(1), people.Text(2),
-                               people.Int(3), people.Int(4),  people.Int(5)};
+        const int64_t userId = people.Int(0);
+        DashboardParticipant p{userId, {}, {}, INT64_MAX, INT64_MIN, 0};
+        bool answered = false;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            rows[k].SkipTo(userId, left[k]);
+            if (!rows[k].At(userId)) continue;
+            answered = true;
+            p.hits += rows[k].Hits();
+            p.startMs = std::min(p.startMs, rows[k].FirstAt());
+            p.endMs = std::max(p.endMs, rows[k].LastAt());
+            rows[k].Next();
+        }
+        if (!answered) continue;
+        p.name = people.Text(1);
+        p.thumbnail = people.Text(2);
         each(p);
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        rows[k].SkipTo(INT64_MAX, left[k]);
+        TakeOffAnswersOf(left[k], quizIds[k], phases[k]);
     }
     return phases;
 }

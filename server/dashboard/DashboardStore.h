@@ -71,9 +71,9 @@ class DashboardStore {
     // The journey's quizzes in map order.
     std::vector<int64_t> JourneyQuizIds(int64_t journeyId);
     // The questions of each of `quizIds` (a journey's), counting the right
-    // answers of the journey's participants, and each participant with their
-    // figures summed over those quizzes, by user id. Call it inside a
-    // transaction so that the two agree.
+    // answers of the journey's participants, and each participant who
+    // answered with their figures added up over those quizzes, by user id.
+    // Call it inside a transaction so that the two agree.
     std::vector<std::vector<DashboardQuestion>> JourneyFigures(int64_t journeyId,
                                                                const std::vector<int64_t>& quizIds,
                                                                const ParticipantSink& each);
