@@ -341,7 +341,8 @@ void Dashboard::FillParticipantsTab(engine::GameObject* o) {
         dashboard_parts::OnClick(item, "dados/btDetails", [participant] {
             if (Dashboard* d = instance()) d->ShowParticipantScreen(participant);
         });
-        SetParticipantItemOpen(item, false);
+        // Folded without laying the list out again: that is done once below.
+        FoldParticipant(item, false);
     }
     Refresh(people);
 }
@@ -439,12 +440,16 @@ void Dashboard::FillQuestionsList(const JSON& questions, engine::GameObject* que
 }
 
 void Dashboard::SetParticipantItemOpen(engine::GameObject* item, bool open) {
+    FoldParticipant(item, open);
+    Refresh(item->GetTransform()->GetParent()->GetGameObject());
+}
+
+void Dashboard::FoldParticipant(engine::GameObject* item, bool open) {
     Show(Find(item, "dados"), open);
     if (engine::GameObject* arrow = Find(item, "btOpen/arrow")) {
         arrow->GetTransform()->SetLocalEulerAngles({0, 0, open ? 0.f : 90.f});
     }
     SetHeight(item, open ? kOpenParticipant : kFoldedParticipant);
-    Refresh(item->GetTransform()->GetParent()->GetGameObject());
 }
 
 // ---- Back

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "client/core/GameStaticData.h"
@@ -92,6 +94,10 @@ void Dashboard::FillQuestionScreen(const JSON& question, int numP) {
     const std::string correct = question["correct_option"].Str();
     const JSON answers = question["answers"];
     std::size_t total = 0;
+    // The participants by user id as text, looked up once per listed id.
+    std::unordered_map<std::string, std::size_t> byId;
+    const JSON& people = participants();
+    for (std::size_t p = 0; p < people.Count(); ++p) byId.emplace(people[p]["user_id"].Str(), p);
     for (int i = 0; i < MAX_OPTIONS; ++i) {
         engine::GameObject* cont = Find(content, "optionCont (" + std::to_string(i) + ")");
         if (!cont) continue;
@@ -118,25 +124,16 @@ void Dashboard::FillQuestionScreen(const JSON& question, int numP) {
             engine::Object::Destroy(child);
         }
         for (std::size_t k = 0; k < n; ++k) {
-            const std::string id = ids[k].Str();
-            const JSON& people = participants();
-            const JSON* who = nullptr;
-            JSON found = JSON::Null();
-            for (std::size_t p = 0; p < people.Count(); ++p) {
-                if (people[p]["user_id"].Str() == id) {
-                    found = people[p];
-                    who = &found;
-                    break;
-                }
-            }
+            const auto found = byId.find(ids[k].Str());
             // Counted above, but not listed: no longer among the participants.
-            if (!who) continue;
+            if (found == byId.end()) continue;
+            const JSON who = participants()[found->second];
             engine::GameObject* entry = AddFromTemplate(participantOptionTemplate_, list);
             if (!entry) break;
             if (engine::GameObject* thumb = Find(entry, "thumb")) {
-                GlobalPictures::SetThumb(thumb->GetTransform(), *who);
+                GlobalPictures::SetThumb(thumb->GetTransform(), who);
             }
-            if (engine::Text* name = TextAt(entry, "name")) name->SetText((*who)["name"].Str());
+            if (engine::Text* name = TextAt(entry, "name")) name->SetText(who["name"].Str());
         }
         Refresh(list);
         engine::WeakRef<engine::GameObject> self(cont);

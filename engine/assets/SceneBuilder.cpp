@@ -240,7 +240,15 @@ void SceneBuilder::CheckScreens() {
     for (const Entry& entry : entries_) {
         if (GameObject* object = entry.object.Get()) check(object->GetChildren());
     }
-    // The top objects against what already sits next to them.
+    // The top objects against what already sits next to them. Only a top
+    // that carries a screen can clash, so the siblings are walked only then:
+    // a list filled one entry at a time stays linear.
+    bool topScreen = false;
+    for (const Entry& entry : entries_) {
+        GameObject* object = entry.parent < 0 ? entry.object.Get() : nullptr;
+        topScreen = topScreen || (object && SceneLoader::CarriesScreen(*object));
+    }
+    if (!topScreen) return;
     if (hasParent_) {
         if (GameObject* parent = parent_.Get()) check(parent->GetChildren());
     } else if (scene_) {

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <array>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -178,6 +180,7 @@ struct Renderer::Impl {
         if (!item.painted || !graphic->IsAlive() || !graphic->GetTransform()) return;
         const Color color = graphic->GetColor();
         if (item.alpha * color.a <= 0.f) return;
+        if (item.clip && FarOutside(*graphic->GetTransform(), *item.clip)) return;
         if (!ApplyClip(item.clip)) return;
         if (auto* image = dynamic_cast<Image*>(graphic)) {
             DrawImage(*image, item.alpha);
@@ -186,6 +189,25 @@ struct Renderer::Impl {
         } else if (auto* text = dynamic_cast<Text*>(graphic)) {
             DrawText(*text, item.alpha);
         }
+    }
+
+    // Whether the rectangle lies outside the clip by more than its own size,
+    // so that nothing of it, a text running over its edges included, can
+    // show: the rows of a long list scrolled away are skipped before their
+    // texts are laid out and rasterized.
+    static bool FarOutside(const RectTransform& transform, const Rect& clip) {
+        const std::array<Vector3, 4> corners = transform.GetWorldCorners();
+        float left = corners[0].x, right = corners[0].x;
+        float bottom = corners[0].y, top = corners[0].y;
+        for (const Vector3& c : corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            bottom = std::min(bottom, c.y);
+            top = std::max(top, c.y);
+        }
+        const float margin = std::max(right - left, top - bottom);
+        return right + margin < clip.x || left - margin > clip.x + clip.width ||
+               top + margin < clip.y || bottom - margin > clip.y + clip.height;
     }
 
     // Texture pixels per screen pixel when a picture of `pixels` covers `rect`.

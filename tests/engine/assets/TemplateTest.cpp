@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <string>
+
 #include "engine/assets/SceneError.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -99,6 +102,24 @@ TEST_F(TemplateTest, AFailingInstantiateLeavesNothingUnderTheParent) {
         EXPECT_EQ(e.GetObjectPath(), "Canvas/Home/Rows/Bad");
     }
     EXPECT_EQ(rows->GetChildCount(), 0u);
+}
+
+// A copy is checked against what already sits next to it only when it
+// carries a screen: two sibling screens of one name are an error, any
+// number of plain rows are not.
+TEST_F(TemplateTest, OnlyASecondScreenOfOneNameBesideItIsAnError) {
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_NO_THROW(engine::SceneLoader::Instantiate(rowTemplate, rows));
+    }
+    ASSERT_NO_THROW(engine::SceneLoader::Instantiate("prefabs/ScreenRow.json", rows));
+    try {
+        engine::SceneLoader::Instantiate("prefabs/ScreenRow.json", rows);
+        ADD_FAILURE() << "a second screen named Panel was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("two sibling screens named \"Panel\""),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace

@@ -157,6 +157,36 @@ TEST_F(RedrawTest, AnUnchangedTextIsNotRasterisedAgain) {
     EXPECT_EQ(renderer->GetTextRasterCount(), rasterised + 2);
 }
 
+// The rows of a long list scrolled far out of its mask are not laid out or
+// rasterized; a text whose rectangle sits just outside the mask but runs
+// over into it still shows.
+TEST_F(RedrawTest, TextsFarOutsideTheirMaskAreSkipped) {
+    engine::Text* far = Place(viewport, "Far", 0, -3000, 100, 30)->AddComponent<engine::Text>();
+    far->SetText("Longe");
+    engine::Text* near = Place(viewport, "Near", 0, 150, 40, 20)->AddComponent<engine::Text>();
+    near->SetFontSize(40);
+    near->SetVerticalOverflow(engine::VerticalOverflow::Overflow);
+    near->SetAlignment(engine::TextAnchor::UpperLeft);
+    near->SetColor({1, 1, 1, 1});
+    near->SetText("Alto");
+    ASSERT_TRUE(renderer->Render());
+    const auto rasterised = renderer->GetTextRasterCount();
+    // The tall glyphs reach down into the viewport.
+    const engine::PixelBuffer frame = target->ReadPixels();
+    bool white = false;
+    for (int x = 10; x < 60 && !white; ++x) {
+        for (int y = kHeight - 160; y < kHeight - 150 && !white; ++y) {
+            const engine::Rgba8 p = frame.GetPixel(x, y);
+            white = p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    }
+    EXPECT_TRUE(white) << "the text over the mask's edge is drawn";
+    // Scrolled into view, the far text is rasterized for the first time.
+    far->GetTransform()->SetAnchoredPosition({0, 60});
+    ASSERT_TRUE(renderer->Render());
+    EXPECT_EQ(renderer->GetTextRasterCount(), rasterised + 1);
+}
+
 TEST_F(RedrawTest, ASpriteFileIsDecodedOnceAndOnlyWhenDrawn) {
     const std::string path = tempDir + "/square.png";
     engine::Picture picture(8, 8, {0, 0, 255, 255});
