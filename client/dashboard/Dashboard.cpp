@@ -10,6 +10,7 @@
 #include "client/core/GlobalSound.h"
 #include "client/core/Msg.h"
 #include "client/dashboard/DashboardChart.h"
+#include "client/dashboard/DashboardPages.h"
 #include "client/dashboard/DashboardParts.h"
 #include "client/dashboard/DashboardTime.h"
 #include "client/net/Server.h"
@@ -120,6 +121,7 @@ void Dashboard::LoadFields(const engine::SceneFields& fields) {
     ScreenUI::LoadFields(fields);
     participantTemplate_ = fields.GetTemplate("participantTemplate");
     participantOptionTemplate_ = fields.GetTemplate("participantOptionTemplate");
+    moreTemplate_ = fields.GetTemplate("moreTemplate");
     checkCorrect_ = fields.GetSprite("checkCorrect");
     checkWrong_ = fields.GetSprite("checkWrong");
 }
@@ -190,30 +192,34 @@ void Dashboard::Open(Kind kind, const std::string& id) {
                 Msg::Alert("", journeyKind ? kNoDashboardJourney : kNoDashboardQuiz);
                 return;
             }
-            state.kind = kind;
-            (journeyKind ? state.journey : state.quiz) = item;
-            state.participants =
-                response["participants"].IsList() ? response["participants"] : JSON::List();
-            Dashboard* screen = instance();
-            if (!screen) {
-                engine::Log::Error("Dashboard.Open: no screen");
-                return;
-            }
-            if (journeyKind) {
-                screen->FillOverviewScreenJourney();
-            } else {
-                screen->FillOverviewScreenQuiz();
-            }
-            try {
-                ScreenUI::OpenRootScreen("Dashboard");
-            } catch (const std::out_of_range& e) {
-                engine::Log::Error(std::string("Dashboard.Open: ") + e.what());
-            }
+            ShowLoaded(kind, item,
+                       response["participants"].IsList() ? response["participants"] : JSON::List());
         },
         [](JSON error) {
             Global::LoadScreen(false);
             Msg::Error(error);
         });
+}
+
+void Dashboard::ShowLoaded(Kind kind, const JSON& item, const JSON& participants) {
+    state.kind = kind;
+    (kind == Kind::Journey ? state.journey : state.quiz) = item;
+    state.participants = participants;
+    Dashboard* screen = instance();
+    if (!screen) {
+        engine::Log::Error("Dashboard.ShowLoaded: no screen");
+        return;
+    }
+    if (kind == Kind::Journey) {
+        screen->FillOverviewScreenJourney();
+    } else {
+        screen->FillOverviewScreenQuiz();
+    }
+    try {
+        ScreenUI::OpenRootScreen("Dashboard");
+    } catch (const std::out_of_range& e) {
+        engine::Log::Error(std::string("Dashboard.ShowLoaded: ") + e.what());
+    }
 }
 
 // ---- Overview
@@ -307,44 +313,50 @@ engine::GameObject* Dashboard::FillOverviewCommon(const JSON& item, bool journey
 }
 
 void Dashboard::FillParticipantsTab(engine::GameObject* o) {
-    // Participants, in the server's order.
+    // Participants, in the server's order, a page at a time.
     engine::GameObject* people = Find(o, "ScrollParticipants/ScrollContent");
     if (!people) return;
     for (engine::GameObject* child : people->GetChildren()) {
         child->SetActive(false);
         engine::Object::Destroy(child);
     }
-    for (std::size_t i = 0; i < state.participants.Count(); ++i) {
-        const JSON participant = state.participants[i];
-        engine::GameObject* item = AddFromTemplate(participantTemplate_, people);
-        if (!item) break;
-        item->SetName("participant (" + std::to_string(i) + ")");
-        if (engine::GameObject* thumb = Find(item, "thumb")) {
-            GlobalPictures::SetThumb(thumb->GetTransform(), participant);
-        }
-        if (engine::Text* name = TextAt(item, "name")) name->SetText(participant["name"].Str());
-        if (engine::Text* t = TextAt(item, "dados/dtStart/value")) {
-            t->SetText(DashboardTime::Format(participant["dt_start"].AsLong()));
-        }
-        if (engine::Text* t = TextAt(item, "dados/dtEnd/value")) {
-            t->SetText(DashboardTime::Format(participant["dt_end"].AsLong()));
-        }
-        if (engine::Text* t = TextAt(item, "dados/corrects/value")) {
-            t->SetText(participant["number_hits"].Str());
-        }
-        engine::WeakRef<engine::GameObject> entry(item);
-        dashboard_parts::OnClick(item, "btOpen", [entry] {
-            engine::GameObject* e = entry.Get();
-            Dashboard* d = instance();
-            if (e && d) d->SetParticipantItemOpen(e, !Find(e, "dados")->IsActiveSelf());
-        });
-        dashboard_parts::OnClick(item, "dados/btDetails", [participant] {
-            if (Dashboard* d = instance()) d->ShowParticipantScreen(participant);
-        });
-        // Folded without laying the list out again: that is done once below.
-        FoldParticipant(item, false);
-    }
+    engine::WeakRef<engine::GameObject> list(people);
+    dashboard_pages::Fill(
+        people, state.participants.Count(), moreTemplate_,
+        [this, list](std::size_t i) { AddParticipant(list.Get(), i); },
+        [list] { Refresh(list.Get()); });
     Refresh(people);
+}
+
+void Dashboard::AddParticipant(engine::GameObject* people, std::size_t i) {
+    const JSON participant = state.participants[i];
+    engine::GameObject* item = AddFromTemplate(participantTemplate_, people);
+    if (!item) return;
+    item->SetName("participant (" + std::to_string(i) + ")");
+    if (engine::GameObject* thumb = Find(item, "thumb")) {
+        GlobalPictures::SetThumb(thumb->GetTransform(), participant);
+    }
+    if (engine::Text* name = TextAt(item, "name")) name->SetText(participant["name"].Str());
+    if (engine::Text* t = TextAt(item, "dados/dtStart/value")) {
+        t->SetText(DashboardTime::Format(participant["dt_start"].AsLong()));
+    }
+    if (engine::Text* t = TextAt(item, "dados/dtEnd/value")) {
+        t->SetText(DashboardTime::Format(participant["dt_end"].AsLong()));
+    }
+    if (engine::Text* t = TextAt(item, "dados/corrects/value")) {
+        t->SetText(participant["number_hits"].Str());
+    }
+    engine::WeakRef<engine::GameObject> entry(item);
+    dashboard_parts::OnClick(item, "btOpen", [entry] {
+        engine::GameObject* e = entry.Get();
+        Dashboard* d = instance();
+        if (e && d) d->SetParticipantItemOpen(e, !Find(e, "dados")->IsActiveSelf());
+    });
+    dashboard_parts::OnClick(item, "dados/btDetails", [participant] {
+        if (Dashboard* d = instance()) d->ShowParticipantScreen(participant);
+    });
+    // Folded without laying the list out again: the page's caller does that.
+    FoldParticipant(item, false);
 }
 
 void Dashboard::FillPhases(

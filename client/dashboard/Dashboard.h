@@ -69,6 +69,9 @@ class Dashboard : public ScreenUI {
     // it) and opens it on the "Results" tab. Refused offline.
     static void OpenDasboardQuiz(const std::string& id);
     static void OpenDasboardJourney(const std::string& id);
+    // Shows a dashboard as the server sent it: the quiz or journey record
+    // and its participants.
+    static void ShowLoaded(Kind kind, const JSON& item, const JSON& participants);
 
     void SetMode(const std::string& m);
     void BtResults() { SetMode(RESULTS); }
@@ -105,7 +108,8 @@ class Dashboard : public ScreenUI {
     using ScreenUI::CloseScreen;
     using ScreenUI::OpenScreen;
     void EnableUI() override;
-    // Fields "participantTemplate", "participantOptionTemplate" (templates),
+    // Fields "participantTemplate", "participantOptionTemplate",
+    // "moreTemplate" (the next page's button) (templates),
     // "checkCorrect", "checkWrong" (sprites).
     void LoadFields(const engine::SceneFields& fields);
 
@@ -119,6 +123,8 @@ class Dashboard : public ScreenUI {
     // the overview, or null when the scene has none.
     engine::GameObject* FillOverviewCommon(const JSON& item, bool journeyKind);
     void FillParticipantsTab(engine::GameObject* overview);
+    // Entry i of the participants tab, at the end of `people`.
+    void AddParticipant(engine::GameObject* people, std::size_t i);
     // The participant screen's name and picture; returns its content.
     engine::GameObject* FillParticipantHeader(const JSON& participant);
     // Shows the phase entries "<prefix> (i)" of `content` for the
@@ -140,6 +146,7 @@ class Dashboard : public ScreenUI {
     std::string mode_ = RESULTS;
     std::shared_ptr<const engine::SceneTemplate> participantTemplate_;
     std::shared_ptr<const engine::SceneTemplate> participantOptionTemplate_;
+    std::shared_ptr<const engine::SceneTemplate> moreTemplate_;
     std::shared_ptr<const engine::Sprite> checkCorrect_;
     std::shared_ptr<const engine::Sprite> checkWrong_;
 };

@@ -12,6 +12,7 @@
 #include "client/core/GlobalPictures.h"
 #include "client/core/Msg.h"
 #include "client/dashboard/Dashboard.h"
+#include "client/dashboard/DashboardPages.h"
 #include "client/dashboard/DashboardParts.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
@@ -123,18 +124,27 @@ void Dashboard::FillQuestionScreen(const JSON& question, int numP) {
             child->SetActive(false);
             engine::Object::Destroy(child);
         }
+        // Listed by page; counted above, ids no longer among the
+        // participants are not listed.
+        std::vector<std::size_t> listed;
         for (std::size_t k = 0; k < n; ++k) {
             const auto found = byId.find(ids[k].Str());
-            // Counted above, but not listed: no longer among the participants.
-            if (found == byId.end()) continue;
-            const JSON who = participants()[found->second];
-            engine::GameObject* entry = AddFromTemplate(participantOptionTemplate_, list);
-            if (!entry) break;
-            if (engine::GameObject* thumb = Find(entry, "thumb")) {
-                GlobalPictures::SetThumb(thumb->GetTransform(), who);
-            }
-            if (engine::Text* name = TextAt(entry, "name")) name->SetText(who["name"].Str());
+            if (found != byId.end()) listed.push_back(found->second);
         }
+        engine::WeakRef<engine::GameObject> target(list);
+        dashboard_pages::Fill(
+            list, listed.size(), moreTemplate_,
+            [this, target, listed](std::size_t k) {
+                const JSON who = participants()[listed[k]];
+                engine::GameObject* entry =
+                    AddFromTemplate(participantOptionTemplate_, target.Get());
+                if (!entry) return;
+                if (engine::GameObject* thumb = Find(entry, "thumb")) {
+                    GlobalPictures::SetThumb(thumb->GetTransform(), who);
+                }
+                if (engine::Text* name = TextAt(entry, "name")) name->SetText(who["name"].Str());
+            },
+            [target] { Refresh(target.Get()); });
         Refresh(list);
         engine::WeakRef<engine::GameObject> self(cont);
         dashboard_parts::OnClick(cont, "btOption", [self] {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/dashboard/DashboardChart.h"
+#include "client/ui/ButtonUI.h"
 #include "engine/assets/SceneCheck.h"
 #include "tests/client/dashboard/DashboardFixture.h"
 
@@ -72,8 +75,8 @@ class DashboardScreenTest : public DashboardFixture {
 TEST_F(DashboardScreenTest, TheSceneChecksClean) {
     for (const char* file :
          {"screens/Dashboard.json", "screens/DashboardParticipant.json",
-          "screens/DashboardParticipantOption.json", "screens/dashboard/Phase.json",
-          "screens/dashboard/PhaseAnswers.json"}) {
+          "screens/DashboardParticipantOption.json", "screens/DashboardMore.json",
+          "screens/dashboard/Phase.json", "screens/dashboard/PhaseAnswers.json"}) {
         SCOPED_TRACE(file);
         const engine::SceneIssues issues = engine::SceneCheck::Run(file);
         for (const auto& issue : issues.GetAll()) ADD_FAILURE() << issue.ToString();
@@ -268,6 +271,82 @@ TEST_F(DashboardScreenTest, AQuizWithNoParticipantsShowsTheEmptyMessage) {
                   ->GetChildCount(),
               0u);
     Draw("dashboard_empty");
+}
+
+// Thousands of participants would stall the phone if built at once: the
+// lists come a page at a time, each page added by a button after the last.
+TEST_F(DashboardScreenTest, LongListsComeAPageAtATime) {
+    const std::size_t n = 120;
+    JSON people = JSON::List();
+    JSON chose = JSON::List();
+    for (std::size_t i = 0; i < n; ++i) {
+        people.Add(JSON::Rec({{"user_id", static_cast<std::int64_t>(i + 1)},
+                              {"name", "Participante " + std::to_string(i + 1)},
+                              {"thumbnail", ""},
+                              {"dt_start", 0},
+                              {"dt_end", 0},
+                              {"number_hits", 1}}));
+        chose.Add(JSON(static_cast<std::int64_t>(i + 1)));
+    }
+    Dashboard::ShowLoaded(Dashboard::Kind::Quiz, JSON::Parse(R"({"name": "Sala cheia",
+        "image": "", "questions": [{"id": 1, "question": "Q?", "options": ["a", "b", "c"],
+        "correct_option": 0, "num_corrects": 120}]})"),
+                          people);
+    driver->StepFrames(2);
+    ASSERT_TRUE(ChildOpen("overviewScreen"));
+    engine::GameObject* list =
+        engine::ScreenDriver::Find(P(kOverview, "ScrollParticipants/ScrollContent"));
+    const auto entries = [](engine::GameObject* l) {
+        std::size_t count = 0;
+        for (engine::GameObject* child : l->GetChildren()) {
+            count += child->IsActiveSelf() && child->GetName() != "btMore";
+        }
+        return count;
+    };
+    const auto more = [](engine::GameObject* l) -> engine::GameObject* {
+        engine::GameObject* last =
+            l->GetChildCount() ? l->GetChild(l->GetChildCount() - 1) : nullptr;
+        return last && last->IsActiveSelf() && last->GetName() == "btMore" ? last : nullptr;
+    };
+    const std::pair<std::size_t, const char*> pages[] = {
+        {50, "Ver mais (70)"}, {100, "Ver mais (20)"}, {120, nullptr}};
+    for (const auto& [shown, label] : pages) {
+        driver->StepFrames(1);
+        EXPECT_EQ(entries(list), shown);
+        engine::GameObject* button = more(list);
+        ASSERT_EQ(button != nullptr, label != nullptr) << shown;
+        if (!button) break;
+        EXPECT_EQ(button->FindChild("label")->GetComponent<engine::Text>()->GetText(), label);
+        // After the last entry.
+        const auto last = engine::ScreenDriver::GetWorldRect(
+            P(kOverview,
+              "ScrollParticipants/ScrollContent/participant (" + std::to_string(shown - 1) + ")"));
+        const auto at = engine::ScreenDriver::GetWorldRect(button->GetPath());
+        ASSERT_TRUE(last && at);
+        EXPECT_LE(at->y + at->height, last->y + 0.5f);
+        button->GetComponent<ButtonUI>()->FireClick();
+    }
+    EXPECT_EQ(Text(P(kOverview, "ScrollParticipants/ScrollContent/participant (119)/name")),
+              "Participante 120");
+
+    // The participants under an option come the same way; all count.
+    Dashboard::instance()->FillQuestionScreen(
+        JSON::Rec({{"question", "Q?"},
+                   {"options", JSON::Parse(R"(["a", "b", "c"])")},
+                   {"correct_option", 0},
+                   {"answers", JSON::Parse("[" + chose.ToString() + ", [], []]")}}),
+        0);
+    driver->StepFrames(1);
+    const std::string cont = "Scroll/ScrollContent/optionCont (0)/";
+    EXPECT_EQ(Text(P(kQuestion, cont + "btOption/num")), "120");
+    EXPECT_EQ(Text(P(kQuestion, "topo/total")), "Total: 120");
+    engine::GameObject* options =
+        engine::ScreenDriver::Find(P(kQuestion, cont + "Scroll/ScrollContent"));
+    EXPECT_EQ(entries(options), 50u);
+    ASSERT_NE(more(options), nullptr);
+    more(options)->GetComponent<ButtonUI>()->FireClick();
+    driver->StepFrames(1);
+    EXPECT_EQ(entries(options), 100u);
 }
 
 TEST_F(DashboardScreenTest, AServerErrorOnADetailKeepsTheOverviewAndSaysWhy) {
