@@ -1,40 +1,29 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "client/data/JSON.h"
-#include "client/ui/ScreenUI.h"
+#include "client/quiz/ListPage.h"
 #include "engine/scene/WeakRef.h"
-
-namespace engine {
-class SceneFields;
-class SceneTemplate;
-}  // namespace engine
 
 namespace vorn {
 
 // The journey page of the home screen, the twin of the quiz page for
-// journeys ("jornadas"): the journeys the user wrote ("My") and entered
-// ("Other"), filtered by the search box; entering one by PIN, playing a
-// listed one on the journey map, and the item menu (share, edit, dashboard,
-// delete, leave) in the pop-ups the quiz page shares. Everything needs the
-// server: offline, the page shows its offline block and refuses actions.
-class JourneyScreen : public ScreenUI {
-    VORN_COMPONENT(JourneyScreen, ScreenUI)
+// journeys ("jornadas"): a ListPage with the journey server functions, a
+// listed journey played on the journey map; its scene field "btJourney" is
+// the template of one list entry.
+class JourneyScreen : public ListPage {
+    VORN_COMPONENT(JourneyScreen, ListPage)
 
   public:
     static constexpr const char* SCREEN = "JourneyScreen";
-    static constexpr const char* MODE_OTHER = "Other";
-    static constexpr const char* MODE_MY = "My";
     static constexpr const char* DELETE_TITLE = "Deletar Jornada";
     static constexpr const char* DASHBOARD_MISSING =
         "O painel desta jornada ainda não está disponível nesta versão.";
 
-    JourneyScreen() = default;
-    ~JourneyScreen() override;
+    JourneyScreen();
 
     // ---- State
     static const engine::WeakRef<JourneyScreen>& instance();
@@ -47,45 +36,25 @@ class JourneyScreen : public ScreenUI {
     // A fetch of the list is under way (its loading indicator shows).
     static bool fetching();
 
-    using ScreenUI::CloseScreen;
-    using ScreenUI::OpenScreen;
     void EnableUI() override;
-    void OpenScreen() override;
-    void BackMethod() override;
 
-    void SetMode(const std::string& m);
-    void CheckAndUpdateList(bool forceReload);
-    void UpdateList(std::optional<JSONList> tempJHs);
-    void OnServerStateChange();
-
-    void BtEnterJourney();
+    void BtEnterJourney() { OpenPinEntry(); }
     // Enters a journey by PIN and plays it (also the deep links' and the
     // sponsors' way in).
     static void EnterJourney(const std::string& pin);
     static void PlayJourney(const std::string& pin);
     void BtCreateJourney();
     static void EditJourney(const std::string& pin);
-    void OpenJourneyMenu(const JSON& journey);
-    void ExitJourney(const std::string& pin);
-    void DeleteJourney(const std::string& pin);
-
-    void BtOther();
-    void BtMy();
+    void OpenJourneyMenu(const JSON& journey) { OpenItemMenu(journey); }
+    void ExitJourney(const std::string& pin) { LeaveItem(pin); }
+    void DeleteJourney(const std::string& pin) { DeleteItem(pin); }
 
     // Opens the dashboard of a journey by its id; without one set, the
     // user is told it is not available.
     static void SetOnOpenDashboard(std::function<void(const std::string& journeyId)> open);
 
-    // Field "btJourney": the template of one list entry.
-    void LoadFields(const engine::SceneFields& fields);
     static void RegisterTypes();
     static void Reset();
-
-  private:
-    void LayOut(const JSONList& kept);
-    void OpenDashboard(const std::string& journeyId);
-
-    std::shared_ptr<const engine::SceneTemplate> btJourney_;
 };
 
 }  // namespace vorn

@@ -76,7 +76,7 @@ class ListPage : public ScreenUI {
 
     // A page's data, kept in the file-local state of the page's .cpp.
     struct State {
-        // The page that draws the list (the page's typed instance too).
+        // The page drawing the list: the object of the page's typed instance().
         engine::WeakRef<ListPage> page;
         // The last list received; nullopt when not loaded (or emptied offline).
         std::optional<JSONList> headers;
@@ -102,7 +102,7 @@ class ListPage : public ScreenUI {
     using ScreenUI::OpenScreen;
     void EnableUI() override;
     void OpenScreen() override;
-    // Closes the page (the home screen's page buttons open another).
+    // Closes the page.
     void BackMethod() override;
 
     void SetMode(const std::string& m);
@@ -125,7 +125,7 @@ class ListPage : public ScreenUI {
   protected:
     // Opens the PIN entry pop-up; its button enters by Kind::enter.
     void OpenPinEntry();
-    // Enters an item by PIN ("enter..." on the server) and plays it.
+    // Enters an item by PIN (Kind::enterFunction) and plays it (Kind::play).
     static void Enter(const Kind& kind, State& state, const std::string& pin);
     void OpenItemMenu(const JSON& item);
     void LeaveItem(const std::string& pin);
