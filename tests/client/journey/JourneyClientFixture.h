@@ -46,12 +46,16 @@ class JourneyClientTest : public QuizClientTest {
         home->GetTransform()->SetOffsetMax({0, 0});
         home->AddComponent<engine::Canvas>();
         home->AddComponent<ScreenUI>();
+        AddToHome(home);
         top->SetActive(true);
         OverlayScreens::Install();
         shared = std::make_shared<SharedTexts>();
         ShareSheet::Install(std::make_unique<RecordingShareSheet>(shared));
         driver->StepFrames(2);
     }
+
+    // Pages a test puts on the stand-in home before the tree wakes.
+    virtual void AddToHome(engine::GameObject* /*home*/) {}
 
     static JSON ThreeQuestions() {
         return JSON::List(

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/journey/JourneyScreen.h"
 #include "client/quiz/QuizScreen.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "tests/client/journey/JourneyClientFixture.h"
 
@@ -208,6 +211,86 @@ TEST_F(JourneyScreenTest, AFailedListFetchDrawsTheListEmptyWithoutALoadingIndica
     Tap(C("menu/btMy"));
     Settle();
     EXPECT_EQ(Listed("My"), std::vector<std::string>{"Minha"});
+}
+
+// The quiz page on the home screen beside the journey page: two pages of one
+// kind of code, each drawing from its own state.
+class JourneyAndQuizPagesTest : public JourneyScreenTest {
+  protected:
+    void AddToHome(engine::GameObject* home) override {
+        engine::SceneLoader::Instantiate("screens/QuizScreen.json", home);
+    }
+    static std::string Q(const std::string& rest) {
+        return std::string("UI/Home/QuizScreen/ScrollUI/ScrollContent/") + rest;
+    }
+    static std::vector<std::string> Names(const std::optional<JSONList>& headers) {
+        std::vector<std::string> names;
+        for (const JSON& header : headers.value_or(JSONList{}))
+            names.push_back(header["name"].Str());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::vector<std::string> QuizListed(const std::string& mode) {
+        std::vector<std::string> names;
+        engine::GameObject* list = engine::ScreenDriver::Find(Q("panel" + mode + "/list"));
+        for (std::size_t i = 0; list && i < list->GetChildCount(); ++i) {
+            names.push_back(
+                list->GetChild(i)->FindChild("name")->GetComponent<engine::Text>()->GetText());
+        }
+        return names;
+    }
+};
+
+TEST_F(JourneyAndQuizPagesTest, EachPageKeepsItsOwnListTabAndStaleness) {
+    TwoAuthors();
+    SaveThroughServer(QuizRecord("Sala da Ana", ThreeQuestions()));
+    OpenPage();
+    OpenMenuOf("Other", 0);
+    EXPECT_EQ(TextAt(P(kMenu, "top/name")), "Jornada da Bia");
+    Tap(P(kMenu, "top/btClose"));
+    driver->StepSeconds(0.5);
+    ScreenUI::OpenRootScreen("Home")->OpenScreen("QuizScreen");
+    Settle();
+    ASSERT_NE(QuizScreen::instance().Get(), nullptr);
+    ASSERT_NE(JourneyScreen::instance().Get(), nullptr);
+    EXPECT_EQ(Names(JourneyScreen::journeyHeaders()),
+              (std::vector<std::string>{"Jornada da Bia", "Vulcões", "xAbCy"}));
+    EXPECT_EQ(Names(QuizScreen::quizHeaders()), std::vector<std::string>{"Sala da Ana"});
+
+    // A tab of one page leaves the other's tab and list alone.
+    Tap(Q("menu/btMy"));
+    Settle();
+    EXPECT_EQ(QuizScreen::mode(), "My");
+    EXPECT_EQ(JourneyScreen::mode(), "Other");
+    EXPECT_EQ(QuizListed("My"), std::vector<std::string>{"Sala da Ana"});
+    EXPECT_EQ(Listed("Other"), std::vector<std::string>{"Jornada da Bia"});
+
+    // Marking one list stale leaves the other trusted.
+    QuizScreen::SetNeedUpdateList(true);
+    EXPECT_FALSE(JourneyScreen::needUpdateList());
+    JourneyScreen::SetNeedUpdateList(true);
+    QuizScreen::SetNeedUpdateList(false);
+    EXPECT_TRUE(JourneyScreen::needUpdateList());
+
+    // Offline and back, each page fetches its own list again.
+    Server::SetOfflineMode(true);
+    driver->StepFrames(2);
+    EXPECT_FALSE(QuizScreen::quizHeaders().has_value());
+    EXPECT_FALSE(JourneyScreen::journeyHeaders().has_value());
+    Server::SetOfflineMode(false);
+    AdvanceServerClock(1000);
+    Settle();
+    EXPECT_EQ(Names(QuizScreen::quizHeaders()), std::vector<std::string>{"Sala da Ana"});
+    EXPECT_EQ(Names(JourneyScreen::journeyHeaders()),
+              (std::vector<std::string>{"Jornada da Bia", "Vulcões", "xAbCy"}));
+
+    // The shared item menu names the item of the page it was opened from.
+    engine::GameObject* list = engine::ScreenDriver::Find(Q("panelMy/list"));
+    ASSERT_TRUE(list && list->GetChildCount() == 1u);
+    Tap(list->GetChild(0)->FindChild("btMenu")->GetPath());
+    driver->StepSeconds(0.5);
+    EXPECT_EQ(TextAt(P(kMenu, "top/name")), "Sala da Ana");
+    EXPECT_TRUE(Shown(P(kMenu, "btDelete"))) << "Ana wrote it";
 }
 
 }  // namespace
