@@ -10,11 +10,11 @@
 #include "server/journey/JourneyDraft.h"
 #include "server/journey/JourneyPlayFunctions.h"
 #include "server/journey/JourneyStore.h"
+#include "server/quiz/QuizCalls.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizImages.h"
 #include "server/quiz/QuizPin.h"
 #include "server/quiz/QuizStore.h"
-#include "server/quiz/QuizText.h"
 #include "server/store/StoreError.h"
 
 namespace server {
@@ -24,12 +24,10 @@ namespace {
 using Limits = JourneyCalls::Limits;
 
 constexpr int kPinTries = 8;
-constexpr std::size_t kMaxSearchBytes = 256;
 
 Json GetJourneys(CallContext& call, Limits& limits) {
     JourneyCalls::CheckFlood(call, limits);
-    const std::string search(
-        QuizText::Trim(call.Fields().OptionalString("search", "", kMaxSearchBytes)));
+    const std::string search = QuizCalls::Search(call);
     JourneyStore store(call.server.store.Db());
     return JourneyCalls::Lists(call, store, search);
 }
@@ -79,13 +77,8 @@ Json GetJourneyData(CallContext& call, Limits& limits) {
     record["map_info"] = {{"blocksThemes", store.Themes(journey.id)}};
     Json list = Json::array();
     for (int64_t quizId : store.QuizIds(journey.id)) {
-        Json questions = Json::array();
-        for (const QuizQuestionRow& row : quizzes.Questions(quizId)) {
-            questions.push_back({{"question", row.content.question},
-                                 {"correct_option", row.content.correctOption},
-                                 {"options", row.content.options}});
-        }
-        list.push_back({{"id", std::to_string(quizId)}, {"questions", std::move(questions)}});
+        list.push_back({{"id", std::to_string(quizId)},
+                        {"questions", QuizCalls::AuthorQuestions(quizzes.Questions(quizId))}});
     }
     record["quizzes"] = std::move(list);
     return record;
@@ -203,16 +196,12 @@ Json SetJourney(CallContext& call, Limits& limits) {
 
 void JourneyFunctions::Register(FunctionTable& table) {
     auto limits = std::make_shared<Limits>();
-    const auto add = [&](const char* name, Json (*handler)(CallContext&, Limits&)) {
-        table.Add(name, FunctionTable::Access::User,
-                  [limits, handler](CallContext& call) { return handler(call, *limits); });
-    };
-    add("getJourneys", GetJourneys);
-    add("enterJourney", EnterJourney);
-    add("leaveJourney", LeaveJourney);
-    add("deleteJourney", DeleteJourney);
-    add("getJourneyData", GetJourneyData);
-    add("setJourney", SetJourney);
+    QuizCalls::Add(table, limits, "getJourneys", GetJourneys);
+    QuizCalls::Add(table, limits, "enterJourney", EnterJourney);
+    QuizCalls::Add(table, limits, "leaveJourney", LeaveJourney);
+    QuizCalls::Add(table, limits, "deleteJourney", DeleteJourney);
+    QuizCalls::Add(table, limits, "getJourneyData", GetJourneyData);
+    QuizCalls::Add(table, limits, "setJourney", SetJourney);
     JourneyPlayFunctions::Register(table, limits);
 }
 

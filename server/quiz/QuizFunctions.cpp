@@ -13,7 +13,6 @@
 #include "server/quiz/QuizPin.h"
 #include "server/quiz/QuizPlayFunctions.h"
 #include "server/quiz/QuizStore.h"
-#include "server/quiz/QuizText.h"
 #include "server/store/StoreError.h"
 
 namespace server {
@@ -25,12 +24,10 @@ using Limits = QuizCalls::Limits;
 // A PIN already taken is drawn again; with a billion PINs a few tries are
 // plenty, so running out means something else is wrong.
 constexpr int kPinTries = 8;
-constexpr std::size_t kMaxSearchBytes = 256;
 
 Json GetQuizzes(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
-    const std::string search(
-        QuizText::Trim(call.Fields().OptionalString("search", "", kMaxSearchBytes)));
+    const std::string search = QuizCalls::Search(call);
     QuizStore store(call.server.store.Db());
     return QuizCalls::Lists(call, store, search);
 }
@@ -68,10 +65,6 @@ Json DeleteQuiz(CallContext& call, Limits& limits) {
     return QuizCalls::Lists(call, store);
 }
 
-Json QuestionRecord(const QuizQuestion& q) {
-    return {{"question", q.question}, {"correct_option", q.correctOption}, {"options", q.options}};
-}
-
 Json GetQuizData(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
     QuizStore store(call.server.store.Db());
@@ -79,11 +72,7 @@ Json GetQuizData(CallContext& call, Limits& limits) {
     // The record holds the right options: only the author reads it.
     QuizCalls::CheckAuthor(call, quiz);
     Json record = QuizCalls::Header(quiz, store.Players(quiz.id));
-    Json questions = Json::array();
-    for (const QuizQuestionRow& row : store.Questions(quiz.id)) {
-        questions.push_back(QuestionRecord(row.content));
-    }
-    record["questions"] = std::move(questions);
+    record["questions"] = QuizCalls::AuthorQuestions(store.Questions(quiz.id));
     return record;
 }
 
@@ -166,16 +155,12 @@ Json SetQuiz(CallContext& call, Limits& limits) {
 void QuizFunctions::Register(FunctionTable& table) {
     // One set of limits per server: the table lives as long as it.
     auto limits = std::make_shared<Limits>();
-    const auto add = [&](const char* name, Json (*handler)(CallContext&, Limits&)) {
-        table.Add(name, FunctionTable::Access::User,
-                  [limits, handler](CallContext& call) { return handler(call, *limits); });
-    };
-    add("getQuizzes", GetQuizzes);
-    add("enterQuiz", EnterQuiz);
-    add("leaveQuiz", LeaveQuiz);
-    add("deleteQuiz", DeleteQuiz);
-    add("getQuizData", GetQuizData);
-    add("setQuiz", SetQuiz);
+    QuizCalls::Add(table, limits, "getQuizzes", GetQuizzes);
+    QuizCalls::Add(table, limits, "enterQuiz", EnterQuiz);
+    QuizCalls::Add(table, limits, "leaveQuiz", LeaveQuiz);
+    QuizCalls::Add(table, limits, "deleteQuiz", DeleteQuiz);
+    QuizCalls::Add(table, limits, "getQuizData", GetQuizData);
+    QuizCalls::Add(table, limits, "setQuiz", SetQuiz);
     QuizPlayFunctions::Register(table, limits);
 }
 
