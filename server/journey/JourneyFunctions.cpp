@@ -11,6 +11,7 @@
 #include "server/journey/JourneyPlayFunctions.h"
 #include "server/journey/JourneyStore.h"
 #include "server/quiz/QuizCalls.h"
+#include "server/quiz/QuizCover.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizImages.h"
 #include "server/quiz/QuizPin.h"
@@ -22,8 +23,6 @@ namespace server {
 namespace {
 
 using Limits = JourneyCalls::Limits;
-
-constexpr int kPinTries = 8;
 
 Json GetJourneys(CallContext& call, Limits& limits) {
     JourneyCalls::CheckFlood(call, limits);
@@ -84,23 +83,6 @@ Json GetJourneyData(CallContext& call, Limits& limits) {
     return record;
 }
 
-// The picture the saved journey will have, as for a quiz.
-std::string ResolveImage(const QuizDraft& header, const JourneyRow* existing) {
-    switch (header.image) {
-        case QuizDraft::Image::None:
-            return "";
-        case QuizDraft::Image::Same:
-            if (!existing || header.imageAddress != existing->image) {
-                throw ApiError(400, QuizErrors::kInvalidQuiz,
-                               "Imagem inválida: escolha uma foto JPEG.");
-            }
-            return existing->image;
-        case QuizDraft::Image::New:
-            break;
-    }
-    return "";
-}
-
 // Writes the slots' quizzes: a quiz the journey had keeps its row (and the
 // players' results) when sent back with its id; a new one gets a row of its
 // own. An id of a quiz outside this journey is refused.
@@ -152,43 +134,39 @@ Json SetJourney(CallContext& call, Limits& limits) {
                        "Muitas jornadas salvas seguidas. Aguarde alguns minutos.");
     }
 
-    QuizImages images(call.server.settings.ContentDir());
-    std::string image = ResolveImage(draft.header, existing ? &*existing : nullptr);
-    const bool newImage = draft.header.image == QuizDraft::Image::New;
-    if (newImage) image = images.Save(draft.header.jpeg);
+    QuizCover cover(call.server.settings.ContentDir(), draft.header,
+                    existing ? std::optional<std::string>(existing->image) : std::nullopt);
+    const std::string& image = cover.Address();
 
     const int64_t now = call.server.NowMs();
     Database& db = call.server.store.Db();
     std::optional<JourneyRow> saved;
     try {
-        for (int attempt = 0; attempt < kPinTries && !saved; ++attempt) {
-            try {
-                std::string pin;
-                db.Transaction([&] {
-                    int64_t id = 0;
-                    std::vector<int64_t> had;
-                    if (existing) {
-                        id = existing->id;
-                        pin = existing->pin;
-                        had = store.QuizIds(id);
-                        store.UpdateHeader(id, draft.header.name, image, now);
-                    } else {
-                        pin = QuizPin::Draw();
-                        id = store.Create(call.UserId(), pin, draft.header.name, image, now);
-                    }
-                    store.SetMap(id, draft.themes, SaveQuizzes(call, draft, had, now));
-                });
-                saved = store.FindByPin(pin);
-            } catch (const StoreConstraintError&) {
-                engine::Log::Warning("journey: a drawn PIN was taken; drawing again");
-            }
-        }
-        if (!saved) throw StoreError("journey: no free PIN after " + std::to_string(kPinTries));
+        // The journey's new quizzes draw PINs too, so an edit may retry.
+        QuizPin::SaveUnderFreshPin("journey", [&] {
+            std::string pin;
+            db.Transaction([&] {
+                int64_t id = 0;
+                std::vector<int64_t> had;
+                if (existing) {
+                    id = existing->id;
+                    pin = existing->pin;
+                    had = store.QuizIds(id);
+                    store.UpdateHeader(id, draft.header.name, image, now);
+                } else {
+                    pin = QuizPin::Draw();
+                    id = store.Create(call.UserId(), pin, draft.header.name, image, now);
+                }
+                store.SetMap(id, draft.themes, SaveQuizzes(call, draft, had, now));
+            });
+            saved = store.FindByPin(pin);
+            return saved.has_value();
+        });
     } catch (...) {
-        if (newImage) images.Remove(image);
+        cover.Abandon();
         throw;
     }
-    if (existing && existing->image != image) images.Remove(existing->image);
+    cover.Keep();
     return JourneyCalls::Header(*saved, store.Players(saved->id));
 }
 

@@ -7,6 +7,7 @@
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/quiz/QuizCalls.h"
+#include "server/quiz/QuizCover.h"
 #include "server/quiz/QuizDraft.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizImages.h"
@@ -20,10 +21,6 @@ namespace server {
 namespace {
 
 using Limits = QuizCalls::Limits;
-
-// A PIN already taken is drawn again; with a billion PINs a few tries are
-// plenty, so running out means something else is wrong.
-constexpr int kPinTries = 8;
 
 Json GetQuizzes(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
@@ -76,24 +73,6 @@ Json GetQuizData(CallContext& call, Limits& limits) {
     return record;
 }
 
-// The cover picture the saved quiz will have: a new file for a picked JPEG,
-// the present address sent back, or none.
-std::string ResolveImage(const QuizDraft& draft, const QuizRow* existing) {
-    switch (draft.image) {
-        case QuizDraft::Image::None:
-            return "";
-        case QuizDraft::Image::Same:
-            if (!existing || draft.imageAddress != existing->image) {
-                throw ApiError(400, QuizErrors::kInvalidQuiz,
-                               "Imagem inválida: escolha uma foto JPEG.");
-            }
-            return existing->image;
-        case QuizDraft::Image::New:
-            break;
-    }
-    return "";
-}
-
 Json SetQuiz(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
     const QuizDraft draft = QuizDraft::Read(call.fields);
@@ -112,10 +91,9 @@ Json SetQuiz(CallContext& call, Limits& limits) {
                        "Muitas salas salvas seguidas. Aguarde alguns minutos.");
     }
 
-    QuizImages images(call.server.settings.ContentDir());
-    std::string image = ResolveImage(draft, existing ? &*existing : nullptr);
-    const bool newImage = draft.image == QuizDraft::Image::New;
-    if (newImage) image = images.Save(draft.jpeg);
+    QuizCover cover(call.server.settings.ContentDir(), draft,
+                    existing ? std::optional<std::string>(existing->image) : std::nullopt);
+    const std::string& image = cover.Address();
 
     const int64_t now = call.server.NowMs();
     std::optional<QuizRow> saved;
@@ -128,25 +106,21 @@ Json SetQuiz(CallContext& call, Limits& limits) {
             });
             saved = store.FindByPin(existing->pin);
         } else {
-            for (int attempt = 0; attempt < kPinTries && !saved; ++attempt) {
+            QuizPin::SaveUnderFreshPin("quiz", [&] {
                 const std::string pin = QuizPin::Draw();
-                try {
-                    db.Transaction([&] {
-                        const int64_t id = store.Create(call.UserId(), pin, draft.name, image, now);
-                        store.SetQuestions(id, draft.questions);
-                    });
-                    saved = store.FindByPin(pin);
-                } catch (const StoreConstraintError&) {
-                    engine::Log::Warning("quiz: a drawn PIN was taken; drawing again");
-                }
-            }
-            if (!saved) throw StoreError("quiz: no free PIN after " + std::to_string(kPinTries));
+                db.Transaction([&] {
+                    const int64_t id = store.Create(call.UserId(), pin, draft.name, image, now);
+                    store.SetQuestions(id, draft.questions);
+                });
+                saved = store.FindByPin(pin);
+                return saved.has_value();
+            });
         }
     } catch (const StoreError&) {
-        if (newImage) images.Remove(image);
+        cover.Abandon();
         throw;
     }
-    if (existing && existing->image != image) images.Remove(existing->image);
+    cover.Keep();
     return QuizCalls::Header(*saved, store.Players(saved->id));
 }
 
