@@ -3,13 +3,12 @@
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/api/IdText.h"
-#include "server/quiz/QuizErrors.h"
-#include "server/quiz/QuizPin.h"
 
 namespace server {
 
 namespace {
-constexpr std::size_t kMaxPinBytes = 64;
+// More than an id can be; the look-up refuses it as unknown.
+constexpr std::size_t kMaxIdBytes = 64;
 }  // namespace
 
 void JourneyCalls::CheckFlood(const CallContext& call, Limits& limits) {
@@ -17,25 +16,13 @@ void JourneyCalls::CheckFlood(const CallContext& call, Limits& limits) {
 }
 
 JourneyRow JourneyCalls::FindJourney(const CallContext& call, Limits& limits, JourneyStore& store) {
-    const std::string key = std::to_string(call.UserId());
-    const int64_t now = call.server.NowMs();
-    if (limits.pinMisses.RetryAfterMs(key, now) > 0) {
-        throw ApiError(429, ErrorType::kTooManyAttempts,
-                       "Muitas tentativas de PIN. Tente de novo em alguns minutos.");
-    }
-    const std::string pin = call.Fields().String("pin", kMaxPinBytes);
-    std::optional<JourneyRow> journey;
-    if (pin.size() == QuizPin::kLength) journey = store.FindByPin(QuizPin::Normalize(pin));
-    if (!journey) {
-        limits.pinMisses.Allow(key, now);
-        throw ApiError(404, ErrorType::kNotFound, "Jornada não encontrada");
-    }
-    return *journey;
+    return QuizCalls::FindByPin(call, limits, "Jornada não encontrada",
+                                [&](const std::string& pin) { return store.FindByPin(pin); });
 }
 
 JourneyRow JourneyCalls::FindJourneyById(const CallContext& call, JourneyStore& store,
                                          const char* field) {
-    const std::optional<int64_t> id = IdText::Parse(call.Fields().String(field, kMaxPinBytes));
+    const std::optional<int64_t> id = IdText::Parse(call.Fields().String(field, kMaxIdBytes));
     std::optional<JourneyRow> journey;
     if (id) journey = store.FindById(*id);
     if (!journey) throw ApiError(404, ErrorType::kNotFound, "Jornada não encontrada");
@@ -43,19 +30,11 @@ JourneyRow JourneyCalls::FindJourneyById(const CallContext& call, JourneyStore& 
 }
 
 void JourneyCalls::CheckAuthor(const CallContext& call, const JourneyRow& journey) {
-    if (journey.adminId != call.UserId()) {
-        throw ApiError(403, QuizErrors::kForbidden, "Apenas o autor pode alterar esta jornada.");
-    }
+    QuizCalls::CheckAuthor(call, journey.adminId, "Apenas o autor pode alterar esta jornada.");
 }
 
 Json JourneyCalls::Header(const JourneyRow& journey, int64_t players) {
-    return {{"id", std::to_string(journey.id)},
-            {"pin", journey.pin},
-            {"name", journey.name},
-            {"image", journey.image},
-            {"num_players", players},
-            {"admin_id", journey.adminId},
-            {"type", journey.type}};
+    return QuizCalls::Header(journey, players);
 }
 
 Json JourneyCalls::Lists(const CallContext& call, JourneyStore& store, const std::string& search) {

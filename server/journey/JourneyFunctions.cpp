@@ -10,11 +10,12 @@
 #include "server/journey/JourneyDraft.h"
 #include "server/journey/JourneyPlayFunctions.h"
 #include "server/journey/JourneyStore.h"
+#include "server/quiz/QuizCalls.h"
+#include "server/quiz/QuizCover.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizImages.h"
 #include "server/quiz/QuizPin.h"
 #include "server/quiz/QuizStore.h"
-#include "server/quiz/QuizText.h"
 #include "server/store/StoreError.h"
 
 namespace server {
@@ -23,13 +24,9 @@ namespace {
 
 using Limits = JourneyCalls::Limits;
 
-constexpr int kPinTries = 8;
-constexpr std::size_t kMaxSearchBytes = 256;
-
 Json GetJourneys(CallContext& call, Limits& limits) {
     JourneyCalls::CheckFlood(call, limits);
-    const std::string search(
-        QuizText::Trim(call.Fields().OptionalString("search", "", kMaxSearchBytes)));
+    const std::string search = QuizCalls::Search(call);
     JourneyStore store(call.server.store.Db());
     return JourneyCalls::Lists(call, store, search);
 }
@@ -79,33 +76,11 @@ Json GetJourneyData(CallContext& call, Limits& limits) {
     record["map_info"] = {{"blocksThemes", store.Themes(journey.id)}};
     Json list = Json::array();
     for (int64_t quizId : store.QuizIds(journey.id)) {
-        Json questions = Json::array();
-        for (const QuizQuestionRow& row : quizzes.Questions(quizId)) {
-            questions.push_back({{"question", row.content.question},
-                                 {"correct_option", row.content.correctOption},
-                                 {"options", row.content.options}});
-        }
-        list.push_back({{"id", std::to_string(quizId)}, {"questions", std::move(questions)}});
+        list.push_back({{"id", std::to_string(quizId)},
+                        {"questions", QuizCalls::AuthorQuestions(quizzes.Questions(quizId))}});
     }
     record["quizzes"] = std::move(list);
     return record;
-}
-
-// The picture the saved journey will have, as for a quiz.
-std::string ResolveImage(const QuizDraft& header, const JourneyRow* existing) {
-    switch (header.image) {
-        case QuizDraft::Image::None:
-            return "";
-        case QuizDraft::Image::Same:
-            if (!existing || header.imageAddress != existing->image) {
-                throw ApiError(400, QuizErrors::kInvalidQuiz,
-                               "Imagem inválida: escolha uma foto JPEG.");
-            }
-            return existing->image;
-        case QuizDraft::Image::New:
-            break;
-    }
-    return "";
 }
 
 // Writes the slots' quizzes: a quiz the journey had keeps its row (and the
@@ -159,43 +134,39 @@ Json SetJourney(CallContext& call, Limits& limits) {
                        "Muitas jornadas salvas seguidas. Aguarde alguns minutos.");
     }
 
-    QuizImages images(call.server.settings.ContentDir());
-    std::string image = ResolveImage(draft.header, existing ? &*existing : nullptr);
-    const bool newImage = draft.header.image == QuizDraft::Image::New;
-    if (newImage) image = images.Save(draft.header.jpeg);
+    QuizCover cover(call.server.settings.ContentDir(), draft.header,
+                    existing ? std::optional<std::string>(existing->image) : std::nullopt);
+    const std::string& image = cover.Address();
 
     const int64_t now = call.server.NowMs();
     Database& db = call.server.store.Db();
     std::optional<JourneyRow> saved;
     try {
-        for (int attempt = 0; attempt < kPinTries && !saved; ++attempt) {
-            try {
-                std::string pin;
-                db.Transaction([&] {
-                    int64_t id = 0;
-                    std::vector<int64_t> had;
-                    if (existing) {
-                        id = existing->id;
-                        pin = existing->pin;
-                        had = store.QuizIds(id);
-                        store.UpdateHeader(id, draft.header.name, image, now);
-                    } else {
-                        pin = QuizPin::Draw();
-                        id = store.Create(call.UserId(), pin, draft.header.name, image, now);
-                    }
-                    store.SetMap(id, draft.themes, SaveQuizzes(call, draft, had, now));
-                });
-                saved = store.FindByPin(pin);
-            } catch (const StoreConstraintError&) {
-                engine::Log::Warning("journey: a drawn PIN was taken; drawing again");
-            }
-        }
-        if (!saved) throw StoreError("journey: no free PIN after " + std::to_string(kPinTries));
+        // The journey's new quizzes draw PINs too, so an edit may retry.
+        QuizPin::SaveUnderFreshPin("journey", [&] {
+            std::string pin;
+            db.Transaction([&] {
+                int64_t id = 0;
+                std::vector<int64_t> had;
+                if (existing) {
+                    id = existing->id;
+                    pin = existing->pin;
+                    had = store.QuizIds(id);
+                    store.UpdateHeader(id, draft.header.name, image, now);
+                } else {
+                    pin = QuizPin::Draw();
+                    id = store.Create(call.UserId(), pin, draft.header.name, image, now);
+                }
+                store.SetMap(id, draft.themes, SaveQuizzes(call, draft, had, now));
+            });
+            saved = store.FindByPin(pin);
+            return saved.has_value();
+        });
     } catch (...) {
-        if (newImage) images.Remove(image);
+        cover.Abandon();
         throw;
     }
-    if (existing && existing->image != image) images.Remove(existing->image);
+    cover.Keep();
     return JourneyCalls::Header(*saved, store.Players(saved->id));
 }
 
@@ -203,16 +174,12 @@ Json SetJourney(CallContext& call, Limits& limits) {
 
 void JourneyFunctions::Register(FunctionTable& table) {
     auto limits = std::make_shared<Limits>();
-    const auto add = [&](const char* name, Json (*handler)(CallContext&, Limits&)) {
-        table.Add(name, FunctionTable::Access::User,
-                  [limits, handler](CallContext& call) { return handler(call, *limits); });
-    };
-    add("getJourneys", GetJourneys);
-    add("enterJourney", EnterJourney);
-    add("leaveJourney", LeaveJourney);
-    add("deleteJourney", DeleteJourney);
-    add("getJourneyData", GetJourneyData);
-    add("setJourney", SetJourney);
+    QuizCalls::Add(table, limits, "getJourneys", GetJourneys);
+    QuizCalls::Add(table, limits, "enterJourney", EnterJourney);
+    QuizCalls::Add(table, limits, "leaveJourney", LeaveJourney);
+    QuizCalls::Add(table, limits, "deleteJourney", DeleteJourney);
+    QuizCalls::Add(table, limits, "getJourneyData", GetJourneyData);
+    QuizCalls::Add(table, limits, "setJourney", SetJourney);
     JourneyPlayFunctions::Register(table, limits);
 }
 

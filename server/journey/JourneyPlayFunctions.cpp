@@ -12,7 +12,7 @@
 #include "server/journey/JourneyRules.h"
 #include "server/journey/JourneyStore.h"
 #include "server/progress/ProgressApplier.h"
-#include "server/quiz/QuizErrors.h"
+#include "server/quiz/QuizPlay.h"
 #include "server/quiz/QuizStore.h"
 #include "server/store/ProgressLedger.h"
 
@@ -31,10 +31,6 @@ const std::map<std::string, int64_t>& PrizeItems() {
     return items;
 }
 
-[[noreturn]] void NoPlay(const std::string& message) {
-    throw ApiError(409, QuizErrors::kNoPlay, message);
-}
-
 // Slot `quizId` of the journey, or NOTFOUND when the journey has no such quiz.
 std::size_t SlotOf(const std::vector<JourneySlot>& slots, const std::string& quizIdText) {
     const std::optional<int64_t> quizId = IdText::Parse(quizIdText);
@@ -42,14 +38,6 @@ std::size_t SlotOf(const std::vector<JourneySlot>& slots, const std::string& qui
         if (slots[k].quizId == *quizId) return k;
     }
     throw ApiError(404, ErrorType::kNotFound, "Sala não encontrada nesta jornada");
-}
-
-Json QuestionFor(const std::vector<QuizQuestionRow>& questions, std::size_t index) {
-    const QuizQuestion& q = questions.at(index).content;
-    return {{"current_question", static_cast<int64_t>(index)},
-            {"number_questions", static_cast<int64_t>(questions.size())},
-            {"question", q.question},
-            {"options", q.options}};
 }
 
 Json PlayJourney(CallContext& call, Limits& limits) {
@@ -75,16 +63,17 @@ Json PlayJourneyQuiz(CallContext& call, Limits& limits) {
     const JourneyRow journey = JourneyCalls::FindJourneyById(call, store, "journeyId");
     const std::vector<JourneySlot> slots = store.Slots(journey.id, call.UserId());
     const std::size_t k = SlotOf(slots, call.Fields().String("quizId", kMaxIdBytes));
-    if (!JourneyRules::Playable(slots, k)) NoPlay("Esta sala da jornada ainda está fechada.");
+    if (!JourneyRules::Playable(slots, k)) {
+        QuizPlay::NoPlay("Esta sala da jornada ainda está fechada.");
+    }
     QuizStore quizzes(call.server.store.Db());
-    const std::vector<QuizQuestionRow> questions = quizzes.Questions(slots[k].quizId);
-    if (questions.empty()) NoPlay("Esta sala não tem perguntas.");
+    const std::vector<QuizQuestionRow> questions = QuizPlay::Questions(quizzes, slots[k].quizId);
     // Whoever plays a journey takes part in it.
     if (journey.adminId != call.UserId()) {
         store.Join(journey.id, call.UserId(), call.server.NowMs());
     }
     quizzes.StartPlay(slots[k].quizId, call.UserId(), 0, call.server.NowMs());
-    return {{"nextQuestion", QuestionFor(questions, 0)}};
+    return {{"nextQuestion", QuizPlay::QuestionFor(questions, 0)}};
 }
 
 // "answerQuestion" naming a journey's quiz: judged as a quiz answer, and the
@@ -102,43 +91,21 @@ Json AnswerJourneyQuestion(CallContext& call, Limits& limits) {
     const int64_t quizId = slots[k].quizId;
 
     QuizStore quizzes(call.server.store.Db());
-    const std::optional<QuizPlayRow> play = quizzes.FindPlay(quizId, userId);
-    if (!play) NoPlay("Nenhuma partida em andamento nesta sala.");
-    const std::vector<QuizQuestionRow> questions = quizzes.Questions(quizId);
-    if (play->nextPosition >= static_cast<int64_t>(questions.size())) {
-        quizzes.EndPlay(quizId, userId);
-        NoPlay("Esta sala foi atualizada. Comece de novo.");
-    }
-    const std::size_t index = static_cast<std::size_t>(play->nextPosition);
-    const QuizQuestionRow& question = questions[index];
-    if (*answer < 0 || *answer >= static_cast<int64_t>(question.content.options.size())) {
-        throw ApiError::BadRequest("Resposta inválida.");
-    }
-    const bool right = *answer == question.content.correctOption;
-    const bool last = index + 1 == questions.size();
-    const int64_t hits = play->hits + (right ? 1 : 0);
-
+    // A journey's quiz is played from its version 0: only a play past the
+    // last question is stale.
+    const QuizPlay::Judged judged = QuizPlay::Judge(quizzes, quizId, userId, *answer, std::nullopt);
     call.server.store.Db().Transaction([&] {
-        if (journey.adminId != userId) {
-            quizzes.RecordAnswer(quizId, question.id, userId, *answer, right, call.server.NowMs());
-        }
-        if (last) {
-            quizzes.EndPlay(quizId, userId);
-            store.RecordResult(journey.id, quizId, userId, hits, call.server.NowMs());
-        } else {
-            quizzes.AdvancePlay(quizId, userId, right);
+        QuizPlay::Record(quizzes, quizId, userId, judged, journey.adminId != userId,
+                         call.server.NowMs());
+        if (judged.last) {
+            store.RecordResult(journey.id, quizId, userId, judged.hits, call.server.NowMs());
         }
     });
 
-    Json response = {{"correct_option", question.content.correctOption}};
-    if (!last) {
-        response["nextQuestion"] = QuestionFor(questions, index + 1);
-        return response;
+    Json response = QuizPlay::Reply(judged);
+    if (judged.last) {
+        response["quizzes"] = JourneyCalls::QuizRecords(store.Slots(journey.id, userId));
     }
-    response["nextQuestion"] = false;
-    response["result"] = {{"number_hits", hits},
-                          {"number_questions", static_cast<int64_t>(questions.size())}};
-    response["quizzes"] = JourneyCalls::QuizRecords(store.Slots(journey.id, userId));
     return response;
 }
 
@@ -158,7 +125,7 @@ Json GetPrizeJourney(CallContext& call, Limits& limits) {
     const JourneyRow journey = JourneyCalls::FindJourney(call, limits, store);
     const int64_t userId = call.UserId();
     if (!JourneyRules::Completed(store.Slots(journey.id, userId))) {
-        throw ApiError(409, QuizErrors::kNoPlay, "Complete a jornada para abrir o baú.");
+        QuizPlay::NoPlay("Complete a jornada para abrir o baú.");
     }
     Json added = {{"score", JourneyPlayFunctions::kPrizeScore}};
     for (const auto& [name, count] : PrizeItems()) added[name] = count;
@@ -173,7 +140,7 @@ Json GetPrizeJourney(CallContext& call, Limits& limits) {
         ProgressApplier(call.server, userId, 0).RaiseLevelByScore();
         BookPrize(call, added);
     });
-    if (!granted) throw ApiError(409, QuizErrors::kNoPlay, "Já coletou o prêmio!");
+    if (!granted) QuizPlay::NoPlay("Já coletou o prêmio!");
     Json items = Json::object();
     for (const auto& [name, count] : PrizeItems()) items[name] = count;
     return {{"prize", {{"score", JourneyPlayFunctions::kPrizeScore}, {"items", items}}}};
@@ -182,12 +149,9 @@ Json GetPrizeJourney(CallContext& call, Limits& limits) {
 }  // namespace
 
 void JourneyPlayFunctions::Register(FunctionTable& table, std::shared_ptr<Limits> limits) {
-    table.Add("playJourney", FunctionTable::Access::User,
-              [limits](CallContext& call) { return PlayJourney(call, *limits); });
-    table.Add("playJourneyQuiz", FunctionTable::Access::User,
-              [limits](CallContext& call) { return PlayJourneyQuiz(call, *limits); });
-    table.Add("getPrizeJourney", FunctionTable::Access::User,
-              [limits](CallContext& call) { return GetPrizeJourney(call, *limits); });
+    QuizCalls::Add(table, limits, "playJourney", PlayJourney);
+    QuizCalls::Add(table, limits, "playJourneyQuiz", PlayJourneyQuiz);
+    QuizCalls::Add(table, limits, "getPrizeJourney", GetPrizeJourney);
     // An answer naming a journey is this domain's; any other stays the quiz's.
     table.Wrap("answerQuestion", [limits](FunctionTable::AsyncHandler quizAnswer) {
         return [limits, quizAnswer](CallContext& call, FunctionTable::Complete complete) {

@@ -1,5 +1,7 @@
 #include "server/journey/JourneyStore.h"
 
+#include "server/store/LikePattern.h"
+
 namespace server {
 
 namespace {
@@ -8,16 +10,6 @@ constexpr const char* kColumns = "id, pin, admin_id, name, image, type, version"
 
 JourneyRow ReadJourney(const Statement& q) {
     return {q.Int(0), q.Text(1), q.Int(2), q.Text(3), q.Text(4), q.Int(5), q.Int(6)};
-}
-
-// A LIKE pattern matching `text` literally, with '\' as the escape.
-std::string LiteralForLike(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') out += '\\';
-        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -173,7 +165,7 @@ std::vector<JourneyListRow> JourneyStore::Lists(int64_t userId, const std::strin
         "WHERE p.journey_id = j.id AND p.user_id = ?)) "
         "AND LOWER(j.name) LIKE ? ESCAPE '\\' "
         "ORDER BY j.updated_at DESC, j.id DESC LIMIT ?");
-    q.Bind(1, userId).Bind(2, userId).Bind(3, "%" + LiteralForLike(search) + "%").Bind(4, limit);
+    q.Bind(1, userId).Bind(2, userId).Bind(3, LikePattern::Holding(search)).Bind(4, limit);
     std::vector<JourneyListRow> rows;
     while (q.Step()) rows.push_back({ReadJourney(q), q.Int(7)});
     return rows;

@@ -7,13 +7,13 @@
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
 #include "server/quiz/QuizCalls.h"
+#include "server/quiz/QuizCover.h"
 #include "server/quiz/QuizDraft.h"
 #include "server/quiz/QuizErrors.h"
 #include "server/quiz/QuizImages.h"
 #include "server/quiz/QuizPin.h"
 #include "server/quiz/QuizPlayFunctions.h"
 #include "server/quiz/QuizStore.h"
-#include "server/quiz/QuizText.h"
 #include "server/store/StoreError.h"
 
 namespace server {
@@ -22,15 +22,9 @@ namespace {
 
 using Limits = QuizCalls::Limits;
 
-// A PIN already taken is drawn again; with a billion PINs a few tries are
-// plenty, so running out means something else is wrong.
-constexpr int kPinTries = 8;
-constexpr std::size_t kMaxSearchBytes = 256;
-
 Json GetQuizzes(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
-    const std::string search(
-        QuizText::Trim(call.Fields().OptionalString("search", "", kMaxSearchBytes)));
+    const std::string search = QuizCalls::Search(call);
     QuizStore store(call.server.store.Db());
     return QuizCalls::Lists(call, store, search);
 }
@@ -68,10 +62,6 @@ Json DeleteQuiz(CallContext& call, Limits& limits) {
     return QuizCalls::Lists(call, store);
 }
 
-Json QuestionRecord(const QuizQuestion& q) {
-    return {{"question", q.question}, {"correct_option", q.correctOption}, {"options", q.options}};
-}
-
 Json GetQuizData(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
     QuizStore store(call.server.store.Db());
@@ -79,30 +69,8 @@ Json GetQuizData(CallContext& call, Limits& limits) {
     // The record holds the right options: only the author reads it.
     QuizCalls::CheckAuthor(call, quiz);
     Json record = QuizCalls::Header(quiz, store.Players(quiz.id));
-    Json questions = Json::array();
-    for (const QuizQuestionRow& row : store.Questions(quiz.id)) {
-        questions.push_back(QuestionRecord(row.content));
-    }
-    record["questions"] = std::move(questions);
+    record["questions"] = QuizCalls::AuthorQuestions(store.Questions(quiz.id));
     return record;
-}
-
-// The cover picture the saved quiz will have: a new file for a picked JPEG,
-// the present address sent back, or none.
-std::string ResolveImage(const QuizDraft& draft, const QuizRow* existing) {
-    switch (draft.image) {
-        case QuizDraft::Image::None:
-            return "";
-        case QuizDraft::Image::Same:
-            if (!existing || draft.imageAddress != existing->image) {
-                throw ApiError(400, QuizErrors::kInvalidQuiz,
-                               "Imagem inválida: escolha uma foto JPEG.");
-            }
-            return existing->image;
-        case QuizDraft::Image::New:
-            break;
-    }
-    return "";
 }
 
 Json SetQuiz(CallContext& call, Limits& limits) {
@@ -123,10 +91,9 @@ Json SetQuiz(CallContext& call, Limits& limits) {
                        "Muitas salas salvas seguidas. Aguarde alguns minutos.");
     }
 
-    QuizImages images(call.server.settings.ContentDir());
-    std::string image = ResolveImage(draft, existing ? &*existing : nullptr);
-    const bool newImage = draft.image == QuizDraft::Image::New;
-    if (newImage) image = images.Save(draft.jpeg);
+    QuizCover cover(call.server.settings.ContentDir(), draft,
+                    existing ? std::optional<std::string>(existing->image) : std::nullopt);
+    const std::string& image = cover.Address();
 
     const int64_t now = call.server.NowMs();
     std::optional<QuizRow> saved;
@@ -139,25 +106,21 @@ Json SetQuiz(CallContext& call, Limits& limits) {
             });
             saved = store.FindByPin(existing->pin);
         } else {
-            for (int attempt = 0; attempt < kPinTries && !saved; ++attempt) {
+            QuizPin::SaveUnderFreshPin("quiz", [&] {
                 const std::string pin = QuizPin::Draw();
-                try {
-                    db.Transaction([&] {
-                        const int64_t id = store.Create(call.UserId(), pin, draft.name, image, now);
-                        store.SetQuestions(id, draft.questions);
-                    });
-                    saved = store.FindByPin(pin);
-                } catch (const StoreConstraintError&) {
-                    engine::Log::Warning("quiz: a drawn PIN was taken; drawing again");
-                }
-            }
-            if (!saved) throw StoreError("quiz: no free PIN after " + std::to_string(kPinTries));
+                db.Transaction([&] {
+                    const int64_t id = store.Create(call.UserId(), pin, draft.name, image, now);
+                    store.SetQuestions(id, draft.questions);
+                });
+                saved = store.FindByPin(pin);
+                return saved.has_value();
+            });
         }
     } catch (const StoreError&) {
-        if (newImage) images.Remove(image);
+        cover.Abandon();
         throw;
     }
-    if (existing && existing->image != image) images.Remove(existing->image);
+    cover.Keep();
     return QuizCalls::Header(*saved, store.Players(saved->id));
 }
 
@@ -166,16 +129,12 @@ Json SetQuiz(CallContext& call, Limits& limits) {
 void QuizFunctions::Register(FunctionTable& table) {
     // One set of limits per server: the table lives as long as it.
     auto limits = std::make_shared<Limits>();
-    const auto add = [&](const char* name, Json (*handler)(CallContext&, Limits&)) {
-        table.Add(name, FunctionTable::Access::User,
-                  [limits, handler](CallContext& call) { return handler(call, *limits); });
-    };
-    add("getQuizzes", GetQuizzes);
-    add("enterQuiz", EnterQuiz);
-    add("leaveQuiz", LeaveQuiz);
-    add("deleteQuiz", DeleteQuiz);
-    add("getQuizData", GetQuizData);
-    add("setQuiz", SetQuiz);
+    QuizCalls::Add(table, limits, "getQuizzes", GetQuizzes);
+    QuizCalls::Add(table, limits, "enterQuiz", EnterQuiz);
+    QuizCalls::Add(table, limits, "leaveQuiz", LeaveQuiz);
+    QuizCalls::Add(table, limits, "deleteQuiz", DeleteQuiz);
+    QuizCalls::Add(table, limits, "getQuizData", GetQuizData);
+    QuizCalls::Add(table, limits, "setQuiz", SetQuiz);
     QuizPlayFunctions::Register(table, limits);
 }
 

@@ -1,5 +1,7 @@
 #include "server/quiz/QuizPin.h"
 
+#include "engine/platform/Log.h"
+#include "server/store/StoreError.h"
 #include "server/util/SecureRandom.h"
 
 namespace server {
@@ -20,6 +22,17 @@ std::string QuizPin::Normalize(std::string_view typed) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return pin;
+}
+
+void QuizPin::SaveUnderFreshPin(const char* domain, const std::function<bool()>& attempt) {
+    for (int k = 0; k < kDrawTries; ++k) {
+        try {
+            if (attempt()) return;
+        } catch (const StoreConstraintError&) {
+            engine::Log::Warning(std::string(domain) + ": a drawn PIN was taken; drawing again");
+        }
+    }
+    throw StoreError(std::string(domain) + ": no free PIN after " + std::to_string(kDrawTries));
 }
 
 }  // namespace server

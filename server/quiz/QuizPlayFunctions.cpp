@@ -5,7 +5,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/ErrorTypes.h"
-#include "server/quiz/QuizErrors.h"
+#include "server/quiz/QuizPlay.h"
 #include "server/quiz/QuizStore.h"
 
 namespace server {
@@ -17,25 +17,11 @@ using Limits = QuizCalls::Limits;
 constexpr const char* kUpdatedMessage =
     "O autor fez mudanças nesta sala desde a sua última partida. Vamos jogar a nova versão!";
 
-[[noreturn]] void NoPlay(const std::string& message) {
-    throw ApiError(409, QuizErrors::kNoPlay, message);
-}
-
-// What a player sees of question `index`: never the right option.
-Json QuestionFor(const std::vector<QuizQuestionRow>& questions, std::size_t index) {
-    const QuizQuestion& q = questions.at(index).content;
-    return {{"current_question", static_cast<int64_t>(index)},
-            {"number_questions", static_cast<int64_t>(questions.size())},
-            {"question", q.question},
-            {"options", q.options}};
-}
-
 Json PlayQuiz(CallContext& call, Limits& limits) {
     QuizCalls::CheckFlood(call, limits);
     QuizStore store(call.server.store.Db());
     const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
-    const std::vector<QuizQuestionRow> questions = store.Questions(quiz.id);
-    if (questions.empty()) NoPlay("Esta sala não tem perguntas.");
+    const std::vector<QuizQuestionRow> questions = QuizPlay::Questions(store, quiz.id);
 
     const int64_t userId = call.UserId();
     if (quiz.adminId != userId) {
@@ -49,7 +35,7 @@ Json PlayQuiz(CallContext& call, Limits& limits) {
         }
     }
     store.StartPlay(quiz.id, userId, quiz.version, call.server.NowMs());
-    return {{"nextQuestion", QuestionFor(questions, 0)}};
+    return {{"nextQuestion", QuizPlay::QuestionFor(questions, 0)}};
 }
 
 Json AnswerQuestion(CallContext& call, Limits& limits) {
@@ -66,53 +52,23 @@ Json AnswerQuestion(CallContext& call, Limits& limits) {
     QuizStore store(call.server.store.Db());
     const QuizRow quiz = QuizCalls::FindQuiz(call, limits, store);
     const int64_t userId = call.UserId();
-    const std::optional<QuizPlayRow> play = store.FindPlay(quiz.id, userId);
-    if (!play) NoPlay("Nenhuma partida em andamento nesta sala.");
-    const std::vector<QuizQuestionRow> questions = store.Questions(quiz.id);
-    if (play->version != quiz.version ||
-        play->nextPosition >= static_cast<int64_t>(questions.size())) {
-        store.EndPlay(quiz.id, userId);
-        NoPlay("Esta sala foi atualizada. Comece de novo.");
-    }
-    const std::size_t index = static_cast<std::size_t>(play->nextPosition);
-    const QuizQuestionRow& question = questions[index];
-    if (*answer < 0 || *answer >= static_cast<int64_t>(question.content.options.size())) {
-        throw ApiError::BadRequest("Resposta inválida.");
-    }
-    const bool right = *answer == question.content.correctOption;
-    const bool last = index + 1 == questions.size();
-
+    const QuizPlay::Judged judged = QuizPlay::Judge(store, quiz.id, userId, *answer, quiz.version);
     call.server.store.Db().Transaction([&] {
         // The author trying their own quiz is no participant of it.
-        if (quiz.adminId != userId) {
-            store.RecordAnswer(quiz.id, question.id, userId, *answer, right, call.server.NowMs());
-        }
-        if (last) {
-            store.EndPlay(quiz.id, userId);
-        } else {
-            store.AdvancePlay(quiz.id, userId, right);
-        }
+        QuizPlay::Record(store, quiz.id, userId, judged, quiz.adminId != userId,
+                         call.server.NowMs());
     });
 
-    Json response = {{"correct_option", question.content.correctOption}};
-    if (!last) {
-        response["nextQuestion"] = QuestionFor(questions, index + 1);
-        return response;
-    }
-    response["nextQuestion"] = false;
-    response["result"] = {{"number_hits", play->hits + (right ? 1 : 0)},
-                          {"number_questions", static_cast<int64_t>(questions.size())},
-                          {"quiz", QuizCalls::Header(quiz, store.Players(quiz.id))}};
+    Json response = QuizPlay::Reply(judged);
+    if (judged.last) response["result"]["quiz"] = QuizCalls::Header(quiz, store.Players(quiz.id));
     return response;
 }
 
 }  // namespace
 
 void QuizPlayFunctions::Register(FunctionTable& table, std::shared_ptr<Limits> limits) {
-    table.Add("playQuiz", FunctionTable::Access::User,
-              [limits](CallContext& call) { return PlayQuiz(call, *limits); });
-    table.Add("answerQuestion", FunctionTable::Access::User,
-              [limits](CallContext& call) { return AnswerQuestion(call, *limits); });
+    QuizCalls::Add(table, limits, "playQuiz", PlayQuiz);
+    QuizCalls::Add(table, limits, "answerQuestion", AnswerQuestion);
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "server/store/DashboardSummary.h"
+#include "server/store/LikePattern.h"
 
 namespace server {
 
@@ -17,16 +18,6 @@ QuizRow ReadQuiz(const Statement& q, int first = 0) {
 
 bool SameQuestion(const QuizQuestion& a, const QuizQuestion& b) {
     return a.question == b.question && a.options == b.options && a.correctOption == b.correctOption;
-}
-
-// A LIKE pattern matching `text` literally, with '\' as the escape.
-std::string LiteralForLike(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') out += '\\';
-        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -141,7 +132,7 @@ std::vector<QuizListRow> QuizStore::Lists(int64_t userId, const std::string& sea
         "(SELECT 1 FROM quiz_participants p WHERE p.quiz_id = q.id AND p.user_id = ?)) "
         "AND LOWER(q.name) LIKE ? ESCAPE '\\' AND q.type <> 2 "  // 2: a journey's quiz
         "ORDER BY q.updated_at DESC, q.id DESC LIMIT ?");
-    q.Bind(1, userId).Bind(2, userId).Bind(3, "%" + LiteralForLike(search) + "%").Bind(4, limit);
+    q.Bind(1, userId).Bind(2, userId).Bind(3, LikePattern::Holding(search)).Bind(4, limit);
     std::vector<QuizListRow> rows;
     while (q.Step()) rows.push_back({ReadQuiz(q), q.Int(7)});
     return rows;
