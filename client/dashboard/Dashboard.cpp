@@ -17,7 +17,6 @@
 #include "client/net/ServerFunctions.h"
 #include "client/ui/ButtonUI.h"
 #include "client/ui/ScrollUI.h"
-#include "client/ui/StackerUI.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneFields.h"
 #include "engine/assets/SceneLoader.h"
@@ -44,6 +43,9 @@ struct DashboardState {
 DashboardState state;
 
 using dashboard_parts::Find;
+using dashboard_parts::Height;
+using dashboard_parts::LayOut;
+using dashboard_parts::SetHeight;
 using dashboard_parts::Show;
 using dashboard_parts::TextAt;
 
@@ -59,11 +61,6 @@ void SetTab(engine::GameObject* overview, const char* path, bool selected) {
     if (engine::GameObject* under = Find(overview, std::string(path) + "/under")) {
         under->GetTransform()->SetLocalScale({selected ? 1.f : 0.f, selected ? 1.f : 0.f, 1.f});
     }
-}
-
-void SetHeight(engine::GameObject* object, float height) {
-    engine::RectTransform* rect = object->GetTransform();
-    rect->SetSizeDelta({rect->GetSizeDelta().x, height});
 }
 
 // The chart of `bars` under its title, both hidden when there is no bar.
@@ -147,7 +144,7 @@ engine::GameObject* Dashboard::AddFromTemplate(
 
 void Dashboard::Refresh(engine::GameObject* content) {
     if (!content) return;
-    if (auto* stack = content->GetComponent<StackerUI>()) stack->UpdateUI(false);
+    LayOut(content);
     engine::GameObject* view = content->GetTransform()->GetParent()
                                    ? content->GetTransform()->GetParent()->GetGameObject()
                                    : nullptr;
@@ -242,14 +239,15 @@ void Dashboard::FillOverviewScreenQuiz() {
     engine::GameObject* results = Find(o, "ScrollResults/ScrollContent");
     const JSON questions = state.quiz["questions"];
     FillPhases(results, kResultsPhase, false, nullptr);
+    // Each question's share of the participants who got it right.
     std::vector<DashboardChart::Bar> bars;
-    for (std::size_t i = 0; i < questions.Count() && i < std::size_t(MAX_QUESTIONS); ++i) {
+    for (std::size_t i = 0; numP > 0 && i < questions.Count() && i < std::size_t(MAX_QUESTIONS);
+         ++i) {
         const int corrects = questions[i]["num_corrects"].AsInt();
-        bars.push_back({numP > 0 ? float(corrects) / float(numP) : 0.f, std::to_string(corrects),
-                        "P" + std::to_string(i + 1)});
+        bars.push_back(
+            {float(corrects) / float(numP), std::to_string(corrects), "P" + std::to_string(i + 1)});
     }
-    FillChart(results, numP > 0 ? bars : std::vector<DashboardChart::Bar>{},
-              "Acertos por pergunta");
+    FillChart(results, bars, "Acertos por pergunta");
     engine::GameObject* list = Find(results, "questionsList");
     Show(list, numP > 0);
     if (numP > 0 && list) FillQuestionsList(questions, list);
@@ -402,8 +400,8 @@ void Dashboard::SetPhaseOpen(engine::GameObject* item, bool open) {
     }
     float height = kPhaseHeader;
     if (open && list) {
-        if (auto* stack = list->GetComponent<StackerUI>()) stack->UpdateUI(false);
-        height += kPhaseGap + list->GetTransform()->GetSizeDelta().y;
+        LayOut(list);
+        height += kPhaseGap + Height(list);
     }
     SetHeight(item, height);
 }
@@ -414,8 +412,8 @@ void Dashboard::SetQuizItemOpen(engine::GameObject* item, bool open) {
 }
 
 void Dashboard::SetQuizPItemOpen(engine::GameObject* item, bool open) {
-    SetPhaseOpen(item, open);
-    Refresh(item->GetTransform()->GetParent()->GetGameObject());
+    // A phase folds alike on both screens.
+    SetQuizItemOpen(item, open);
 }
 
 void Dashboard::OpenChild(const char* name) {
@@ -448,7 +446,7 @@ void Dashboard::FillQuestionsList(const JSON& questions, engine::GameObject* que
             if (Dashboard* d = instance()) d->ShowQuestionScreen(question, i);
         });
     }
-    if (auto* stack = questionsList->GetComponent<StackerUI>()) stack->UpdateUI(false);
+    LayOut(questionsList);
 }
 
 void Dashboard::SetParticipantItemOpen(engine::GameObject* item, bool open) {

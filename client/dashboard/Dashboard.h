@@ -134,8 +134,10 @@ class Dashboard : public ScreenUI {
         const std::function<void(const JSON& questions, engine::GameObject* list)>& fill);
     // A phase entry as tall as its title, or its title and its list.
     static void SetPhaseOpen(engine::GameObject* item, bool open);
-    // An entry of the participants tab folded or not, its list left as it is.
+    // An entry of the participants tab, or a question of the participant
+    // screen, folded or not; the list around it is left as it is.
     static void FoldParticipant(engine::GameObject* item, bool open);
+    static void FoldQuestionP(engine::GameObject* item, bool open);
     void OpenChild(const char* name);
     // Lays the stacks below `content` out again, innermost first, then its
     // scroll view.

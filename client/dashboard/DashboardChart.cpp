@@ -63,15 +63,6 @@ void DashboardChart::Clear() {
     }
 }
 
-void DashboardChart::SetValues(const std::vector<int>& corrects, int participants) {
-    std::vector<Bar> bars;
-    for (std::size_t i = 0; i < corrects.size(); ++i) {
-        const float share = participants > 0 ? float(corrects[i]) / float(participants) : 0.f;
-        bars.push_back({share, std::to_string(corrects[i]), "P" + std::to_string(i + 1)});
-    }
-    SetBars(bars);
-}
-
 void DashboardChart::SetBars(const std::vector<Bar>& bars) {
     bars_ = bars;
     Clear();

@@ -27,9 +27,6 @@ class DashboardChart : public BaseUI {
         std::string label;  // below it
     };
 
-    // One bar per entry of `corrects`, each out of `participants`, labelled
-    // "P1", "P2"…
-    void SetValues(const std::vector<int>& corrects, int participants);
     void SetBars(const std::vector<Bar>& bars);
     const std::vector<Bar>& bars() const { return bars_; }
 

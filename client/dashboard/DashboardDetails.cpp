@@ -16,7 +16,6 @@
 #include "client/dashboard/DashboardParts.h"
 #include "client/net/Server.h"
 #include "client/net/ServerFunctions.h"
-#include "client/ui/StackerUI.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -29,6 +28,9 @@ namespace vorn {
 namespace {
 
 using dashboard_parts::Find;
+using dashboard_parts::Height;
+using dashboard_parts::LayOut;
+using dashboard_parts::SetHeight;
 using dashboard_parts::Show;
 using dashboard_parts::TextAt;
 
@@ -45,19 +47,6 @@ std::vector<std::string> OptionTexts(const JSON& options) {
     for (std::size_t i = 0; i < options.Count(); ++i) texts.push_back(options[i].Str());
     if (texts.size() == 2) texts = {"Verdadeiro", "Falso"};
     return texts;
-}
-
-void SetHeight(engine::GameObject* object, float height) {
-    engine::RectTransform* rect = object->GetTransform();
-    rect->SetSizeDelta({rect->GetSizeDelta().x, height});
-}
-
-float Height(engine::GameObject* object) {
-    return object->GetTransform()->GetSizeDelta().y;
-}
-
-void LayOut(engine::GameObject* object) {
-    if (auto* stack = object ? object->GetComponent<StackerUI>() : nullptr) stack->UpdateUI(false);
 }
 
 void ErrorAnswer(JSON error) {
@@ -291,12 +280,13 @@ void Dashboard::FillQuestionsPList(const JSON& questions, engine::GameObject* qu
             engine::GameObject* first = Find(it, "subList/optionItem (0)");
             d->SetQuestionPItemOpen(it, first && first->GetTransform()->GetLocalScale().y == 0.f);
         });
-        SetQuestionPItemOpen(item, false);
+        // Folded without laying the screen out again: the caller does that.
+        FoldQuestionP(item, false);
     }
     LayOut(questionsList);
 }
 
-void Dashboard::SetQuestionPItemOpen(engine::GameObject* item, bool open) {
+void Dashboard::FoldQuestionP(engine::GameObject* item, bool open) {
     engine::GameObject* sub = Find(item, "subList");
     for (int k = 0; k < MAX_OPTIONS; ++k) {
         if (engine::GameObject* option = Find(sub, "optionItem (" + std::to_string(k) + ")")) {
@@ -308,6 +298,10 @@ void Dashboard::SetQuestionPItemOpen(engine::GameObject* item, bool open) {
     }
     LayOut(sub);
     SetHeight(item, kPItemHeader + Height(sub));
+}
+
+void Dashboard::SetQuestionPItemOpen(engine::GameObject* item, bool open) {
+    FoldQuestionP(item, open);
     engine::GameObject* list = item->GetTransform()->GetParent()->GetGameObject();
     // In a journey's phase the phase grows with its list, then the screen.
     engine::GameObject* phase = list->GetTransform()->GetParent()->GetGameObject();

@@ -2,8 +2,10 @@
 
 #include "client/core/Fhelper.h"
 #include "client/ui/ButtonUI.h"
+#include "client/ui/StackerUI.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace vorn::dashboard_parts {
@@ -21,6 +23,19 @@ engine::Text* TextAt(engine::GameObject* root, const std::string& path) {
 
 void Show(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
+}
+
+float Height(engine::GameObject* object) {
+    return object->GetTransform()->GetSizeDelta().y;
+}
+
+void SetHeight(engine::GameObject* object, float height) {
+    engine::RectTransform* rect = object->GetTransform();
+    rect->SetSizeDelta({rect->GetSizeDelta().x, height});
+}
+
+void LayOut(engine::GameObject* object) {
+    if (auto* stack = object ? object->GetComponent<StackerUI>() : nullptr) stack->UpdateUI(false);
 }
 
 void OnClick(engine::GameObject* root, const std::string& path, std::function<void()> action) {

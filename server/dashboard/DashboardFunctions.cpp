@@ -44,18 +44,10 @@ void CheckAuthor(const CallContext& call, int64_t adminId, const char* refusal =
     throw ApiError(404, ErrorType::kNotFound, "Pergunta não encontrada");
 }
 
-// The quiz id as the lists send it: text of decimal digits. Anything else
-// names no quiz.
-int64_t QuizId(const CallContext& call) {
-    const std::optional<int64_t> id = IdText::Parse(call.Fields().String("quiz_id", 64));
-    if (!id) QuizNotFound();
-    return *id;
-}
-
-int64_t JourneyId(const CallContext& call) {
-    const std::optional<int64_t> id = IdText::Parse(call.Fields().String("journey_id", 64));
-    if (!id) JourneyNotFound();
-    return *id;
+// An id as the lists send it: text of decimal digits. Anything else is 0,
+// which names no row, so it ends in the same NOTFOUND.
+int64_t TextId(const CallContext& call, const char* field) {
+    return IdText::Parse(call.Fields().String(field, 64)).value_or(0);
 }
 
 // An id sent as a JSON integer; a boolean, text or fraction is refused.
@@ -80,7 +72,7 @@ int64_t IdField(const CallContext& call, const char* name) {
 Json GetQuizDashboard(CallContext& call, RateLimit& calls) {
     CheckFlood(call, calls);
     DashboardStore store(call.server.store.Db());
-    const std::optional<DashboardQuiz> quiz = store.FindQuiz(QuizId(call));
+    const std::optional<DashboardQuiz> quiz = store.FindQuiz(TextId(call, "quiz_id"));
     if (!quiz) QuizNotFound();
     CheckAuthor(call, quiz->adminId);
     return DashboardReport::Quiz(call.server.store.Db(), *quiz);
@@ -89,7 +81,7 @@ Json GetQuizDashboard(CallContext& call, RateLimit& calls) {
 Json GetJourneyDashboard(CallContext& call, RateLimit& calls) {
     CheckFlood(call, calls);
     DashboardStore store(call.server.store.Db());
-    const std::optional<DashboardJourney> journey = store.FindJourney(JourneyId(call));
+    const std::optional<DashboardJourney> journey = store.FindJourney(TextId(call, "journey_id"));
     if (!journey) JourneyNotFound();
     CheckAuthor(call, journey->adminId, kNotJourneyAuthor);
     return DashboardReport::Journey(call.server.store.Db(), *journey);
