@@ -54,6 +54,13 @@ class MatchResultSequenceTest : public OfflineRoomFixture {
         auto it = result->screens.find(name);
         return it != result->screens.end() && it->second && it->second->isOpen;
     }
+    // Frames until the ranking shows. The match's end waits for the sync
+    // with the in-process server, which answers in real time: the frames
+    // wait on the network between them, or a loaded machine would see the
+    // virtual seconds run out before the answer comes.
+    bool UntilResultList() {
+        return Pump([] { return SubOpen("ResultList"); });
+    }
     static bool ChestOpen() { return ChestScreen::instance() && ChestScreen::instance()->isOpen; }
     static bool LevelOpen() {
         return NewLevelScreen::instance() && NewLevelScreen::instance()->isOpen;
@@ -153,7 +160,7 @@ TEST_F(MatchResultSequenceTest, TheScreensAfterAMatchComeInTheirOrder) {
         ScreenUI::OpenRootScreen(kHome);
         Enter(4);
         Play(c.answers);
-        ASSERT_TRUE(driver->RunUntil([] { return SubOpen("ResultList"); }, 15));
+        ASSERT_TRUE(UntilResultList());
         EXPECT_EQ(TextAt("UI/Result/ResultList/list/itemResult (0)/pos"), "1º");
         EXPECT_EQ(TextAt("UI/Result/ResultList/list/itemResult (0)/score"),
                   std::to_string(room->score));
@@ -180,7 +187,7 @@ TEST_F(MatchResultSequenceTest, TheCardOpensItsLinkAndTheBackKeyWaitsForIt) {
                                              {"link", "https://pt.wikipedia.org/wiki/Amaz"}})});
     Enter(4);
     Play("WWWW");
-    ASSERT_TRUE(driver->RunUntil([] { return SubOpen("ResultList"); }, 15));
+    ASSERT_TRUE(UntilResultList());
     // Before the card the key does nothing.
     Main::RouteBack();
     driver->StepFrames(2);
@@ -215,7 +222,7 @@ TEST_F(MatchResultSequenceTest, WithoutCardsTheCardScreenStillOpensBlank) {
     Server::cards() = JSON::List();
     Enter(4);
     Play("WWWW");
-    ASSERT_TRUE(driver->RunUntil([] { return SubOpen("ResultList"); }, 15));
+    ASSERT_TRUE(UntilResultList());
     RunToCard();
     ASSERT_TRUE(SubOpen("CardResult"));
     EXPECT_EQ(CountClientLogStartingWith(Result::CARDS_PROBLEM), 1);
@@ -245,7 +252,7 @@ TEST_F(MatchResultSequenceTest, ACardsPictureShowsFromTheDiskCacheWithoutTheNetw
 TEST_F(MatchResultSequenceTest, PlayAgainStartsTheSameCategoryAndLength) {
     Enter(6);
     Play("WWWWWW");
-    ASSERT_TRUE(driver->RunUntil([] { return SubOpen("ResultList"); }, 15));
+    ASSERT_TRUE(UntilResultList());
     RunToCard();
     ASSERT_TRUE(driver->Tap("UI/Result/CardResult/buttons/btRetry")) << driver->GetLastError();
     driver->StepSeconds(0.2);
